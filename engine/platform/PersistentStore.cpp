@@ -1,0 +1,477 @@
+// Persistent integer store.
+//
+//   MemoryStore
+//   SqliteStore: statements, opening and checking the file, moving a bad file aside, operations
+//   Current store
+
+#include "engine/platform/PersistentStore.h"
+
+#include "engine/platform/Log.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <system_error>
+#include <variant>
+
+namespace engine {
+
+// ---- MemoryStore ---------------------------------------------------------------------------
+
+int MemoryStore::GetInt(std::string_view key, int defaultValue) const {
+    auto it = _values.find(key);
+    return it == _values.end() ? defaultValue : it->second;
+}
+
+void MemoryStore::SetInt(std::string_view key, int value) {
+    auto it = _values.find(key);
+    if (it == _values.end()) {
+        _values.emplace(std::string(key), value);
+    } else {
+        it->second = value;
+    }
+}
+
+bool MemoryStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+
+void MemoryStore::DeleteKey(std::string_view key) {
+    auto it = _values.find(key);
+    if (it != _values.end()) {
+        _values.erase(it);
+    }
+}
+
+void MemoryStore::DeleteAll() { _values.clear(); }
+
+// ---- SqliteStore: statements ---------------------------------------------------------------
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+struct DatabaseDeleter {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using DatabasePtr = std::unique_ptr<sqlite3, DatabaseDeleter>;
+
+// Resets a statement and drops its bindings when a call ends, so no read transaction stays open
+// between calls and no bound key outlives the string it points into.
+class ResetGuard {
+public:
+    explicit ResetGuard(sqlite3_stmt* statement) : _statement(statement) {}
+    ~ResetGuard() {
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+    }
+    ResetGuard(const ResetGuard&) = delete;
+    ResetGuard& operator=(const ResetGuard&) = delete;
+
+private:
+    sqlite3_stmt* _statement;
+};
+
+// The file's contents cannot be used: move it aside and start fresh.
+struct Unusable {
+    std::string reason;
+};
+// Something outside the file went wrong (permissions, disk, I/O): report it, touch nothing.
+struct Failure {
+    std::string reason;
+};
+
+bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string ErrorText(sqlite3* db, int code) {
+    return fmt::format("{} (SQLite code {})", db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code), code);
+}
+
+}  // namespace
+
+namespace detail {
+struct SqliteStatements {
+    StatementPtr get;
+    StatementPtr set;
+    StatementPtr remove;
+    StatementPtr removeAll;
+};
+}  // namespace detail
+
+// ---- SqliteStore: opening and checking the file --------------------------------------------
+namespace {
+
+// A connection that passed its checks, with its statements prepared.
+struct Opened {
+    DatabasePtr db;
+    std::unique_ptr<detail::SqliteStatements> statements;
+};
+// What opening produced: a ready connection, a file to move aside, or a failure to report.
+using OpenResult = std::variant<Opened, Unusable, Failure>;
+
+// Runs a statement to completion, handing each row's first column to onRow (may be empty).
+template <typename OnRow>
+int RunSql(sqlite3* db, const char* sql, OnRow&& onRow) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    StatementPtr statement(raw);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement.get(), 0);
+        onRow(statement.get(), text != nullptr ? reinterpret_cast<const char*>(text) : "");
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int RunSql(sqlite3* db, const char* sql) {
+    return RunSql(db, sql, [](sqlite3_stmt*, const char*) {});
+}
+
+// A failed step on the file: damage means move it aside, anything else is reported.
+OpenResult Classify(sqlite3* db, int rc, std::string_view doing) {
+    std::string reason = fmt::format("{}: {}", doing, ErrorText(db, rc));
+    if (IsDamage(rc)) {
+        return Unusable{std::move(reason)};
+    }
+    return Failure{std::move(reason)};
+}
+
+// Checks that the file holds our table and nothing foreign. Returns an explanation when not.
+// An empty database (new file) passes; the table is created afterwards.
+std::optional<std::string> CheckSchema(sqlite3* db, bool& hasTable, int& rc) {
+    hasTable = false;
+    int otherObjects = 0;
+    rc = RunSql(db, "SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%'",
+                [&](sqlite3_stmt*, const char* name) {
+                    if (std::strcmp(name, "ints") == 0) {
+                        hasTable = true;
+                    } else if (std::strncmp(name, "sqlite_autoindex_ints", 21) != 0) {
+                        ++otherObjects;
+                    }
+                });
+    if (rc != SQLITE_OK) {
+        return std::nullopt;
+    }
+    if (!hasTable) {
+        if (otherObjects > 0) {
+            return std::string("it is a database of another kind (no ints table)");
+        }
+        return std::nullopt;
+    }
+    // table_info rows: cid, name, type, notnull, default, pk.
+    bool keyOk = false;
+    bool valueOk = false;
+    int columns = 0;
+    rc = RunSql(db, "PRAGMA table_info(ints)", [&](sqlite3_stmt* row, const char*) {
+        ++columns;
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+        const bool pk = sqlite3_column_int(row, 5) == 1;
+        if (name == nullptr || type == nullptr) {
+            return;
+        }
+        if (std::strcmp(name, "key") == 0 && sqlite3_stricmp(type, "TEXT") == 0 && pk) {
+            keyOk = true;
+        }
+        if (std::strcmp(name, "value") == 0 && sqlite3_stricmp(type, "INTEGER") == 0 && !pk) {
+            valueOk = true;
+        }
+    });
+    if (rc != SQLITE_OK) {
+        return std::nullopt;
+    }
+    if (columns != 2 || !keyOk || !valueOk) {
+        return std::string("its ints table has an unexpected layout");
+    }
+    return std::nullopt;
+}
+
+OpenResult OpenDatabase(const fs::path& file) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    DatabasePtr db(raw);
+    if (rc != SQLITE_OK) {
+        return Failure{"cannot open it: " + ErrorText(db.get(), rc)};
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    // A second copy of the game writing at the same moment waits briefly instead of failing.
+    sqlite3_busy_timeout(db.get(), 2000);
+    // A file judged unusable is kept exactly as found: closing must not checkpoint into it.
+    // Re-enabled below once the file has passed its checks.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    // Read-only checks come first, so that a file we reject has not been written to.
+    std::string problem;
+    rc = RunSql(db.get(), "PRAGMA quick_check", [&](sqlite3_stmt*, const char* line) {
+        if (problem.empty() && std::strcmp(line, "ok") != 0) {
+            problem = line;
+        }
+    });
+    if (rc != SQLITE_OK) {
+        return Classify(db.get(), rc, "it cannot be read");
+    }
+    if (!problem.empty()) {
+        return Unusable{"it is damaged: " + problem};
+    }
+    bool hasTable = false;
+    if (auto wrong = CheckSchema(db.get(), hasTable, rc)) {
+        return Unusable{*wrong};
+    }
+    if (rc != SQLITE_OK) {
+        return Classify(db.get(), rc, "its schema cannot be read");
+    }
+
+    // Durability. In WAL mode a commit is an append to the -wal file. With synchronous=FULL that
+    // append is fsynced before the commit returns, so an acknowledged write survives a power cut
+    // as well as the process being killed; the cost is one fsync per SetInt, the same price as
+    // writing a small file safely, which is what the store is measured against.
+    std::string journalMode;
+    rc = RunSql(db.get(), "PRAGMA journal_mode=WAL",
+                [&](sqlite3_stmt*, const char* mode) { journalMode = mode; });
+    if (rc != SQLITE_OK) {
+        return Failure{"cannot switch it to WAL mode: " + ErrorText(db.get(), rc)};
+    }
+    if (sqlite3_stricmp(journalMode.c_str(), "wal") != 0) {
+        return Failure{"cannot switch it to WAL mode (it stays in " + journalMode + " mode)"};
+    }
+    if ((rc = RunSql(db.get(), "PRAGMA synchronous=FULL")) != SQLITE_OK) {
+        return Failure{"cannot set synchronous mode: " + ErrorText(db.get(), rc)};
+    }
+    if (!hasTable) {
+        rc = RunSql(db.get(), "CREATE TABLE IF NOT EXISTS ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
+        if (rc != SQLITE_OK) {
+            return Failure{"cannot create its table: " + ErrorText(db.get(), rc)};
+        }
+    }
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    auto statements = std::make_unique<detail::SqliteStatements>();
+    const std::pair<StatementPtr*, const char*> sqls[] = {
+        {&statements->get, "SELECT value FROM ints WHERE key = ?1"},
+        {&statements->set, "INSERT INTO ints(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        {&statements->remove, "DELETE FROM ints WHERE key = ?1"},
+        {&statements->removeAll, "DELETE FROM ints"},
+    };
+    for (const auto& [target, sql] : sqls) {
+        sqlite3_stmt* statement = nullptr;
+        rc = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        target->reset(statement);
+        if (rc != SQLITE_OK) {
+            return Failure{"cannot prepare its statements: " + ErrorText(db.get(), rc)};
+        }
+    }
+    return Opened{std::move(db), std::move(statements)};
+}
+
+// ---- SqliteStore: moving a bad file aside --------------------------------------------------
+
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+    return buffer;
+}
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+    fs::path result = file;
+    result += std::string(suffix);
+    return result;
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
+
+// Renames file (and its -wal and -shm companions) to file.corrupt-<stamp>[-N]; returns the new
+// name of the main file. Nothing is deleted; an existing name is never overwritten.
+fs::path MoveAside(const fs::path& file) {
+    const std::string stamp = TimeStamp();
+    fs::path target;
+    for (int n = 1;; ++n) {
+        const std::string suffix = n == 1 ? ".corrupt-" + stamp : fmt::format(".corrupt-{}-{}", stamp, n);
+        target = WithSuffix(file, suffix);
+        if (!Exists(target) && !Exists(WithSuffix(target, "-wal")) && !Exists(WithSuffix(target, "-shm"))) {
+            break;
+        }
+    }
+    for (const char* companion : {"", "-wal", "-shm"}) {
+        const fs::path from = WithSuffix(file, companion);
+        if (!Exists(from)) {
+            continue;
+        }
+        std::error_code ec;
+        fs::rename(from, WithSuffix(target, companion), ec);
+        if (ec) {
+            throw StoreError(fmt::format("The save file {} is unusable and cannot be moved aside to {}: {}",
+                                         from.string(), WithSuffix(target, companion).string(), ec.message()));
+        }
+    }
+    return target;
+}
+
+// ---- SqliteStore: the data folder ----------------------------------------------------------
+
+void PrepareFolder(const fs::path& dataDir) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(dataDir, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+        throw StoreError(fmt::format("The data folder {} cannot be used: it exists and is not a folder",
+                                     dataDir.string()));
+    }
+    fs::create_directories(dataDir, ec);
+    if (ec) {
+        throw StoreError(fmt::format("The data folder {} cannot be created: {}", dataDir.string(), ec.message()));
+    }
+    // SQLite needs to create its -wal and -shm files beside the save file.
+    if (::access(dataDir.c_str(), W_OK | X_OK) != 0) {
+        throw StoreError(fmt::format("The data folder {} is not writable: {}", dataDir.string(),
+                                     std::strerror(errno)));
+    }
+}
+
+}  // namespace
+
+// ---- SqliteStore: operations ---------------------------------------------------------------
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& dataDir) {
+    PrepareFolder(dataDir);
+    const fs::path file = dataDir / kFileName;
+    // A save file we may not read or write is not damaged: report it and leave it where it is.
+    if (Exists(file) && ::access(file.c_str(), R_OK | W_OK) != 0) {
+        throw StoreError(fmt::format("The save file {} cannot be read and written: {}", file.string(),
+                                     std::strerror(errno)));
+    }
+
+    auto result = OpenDatabase(file);
+    if (auto* unusable = std::get_if<Unusable>(&result)) {
+        // The rejected connection is already closed, so its files can be renamed.
+        const std::string reason = unusable->reason;
+        const fs::path moved = MoveAside(file);
+        LogError(fmt::format("The save file {} is unusable ({}); moved it aside to {} and started with empty progress",
+                             file.string(), reason, moved.string()));
+        result = OpenDatabase(file);
+    }
+    if (auto* failure = std::get_if<Failure>(&result)) {
+        throw StoreError(fmt::format("The save file {} cannot be opened: {}", file.string(), failure->reason));
+    }
+    if (auto* unusable = std::get_if<Unusable>(&result)) {
+        throw StoreError(fmt::format("The save file {} is still unusable after moving the old one aside: {}",
+                                     file.string(), unusable->reason));
+    }
+    auto& opened = std::get<Opened>(result);
+    return std::unique_ptr<SqliteStore>(
+        new SqliteStore(file, opened.db.release(), std::move(opened.statements)));
+}
+
+SqliteStore::SqliteStore(std::filesystem::path file, sqlite3* db, std::unique_ptr<detail::SqliteStatements> statements)
+    : _file(std::move(file)), _db(db), _statements(std::move(statements)) {}
+
+SqliteStore::~SqliteStore() {
+    _statements.reset();
+    sqlite3_close(_db);
+}
+
+namespace {
+
+void BindKey(sqlite3_stmt* statement, std::string_view key) {
+    // The key lives until the guard resets the statement, so SQLite need not copy it.
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+}
+
+}  // namespace
+
+int SqliteStore::GetInt(std::string_view key, int defaultValue) const {
+    sqlite3_stmt* statement = _statements->get.get();
+    ResetGuard guard(statement);
+    BindKey(statement, key);
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        return sqlite3_column_int(statement, 0);
+    }
+    if (rc == SQLITE_DONE) {
+        return defaultValue;
+    }
+    throw StoreError(fmt::format("Cannot read key '{}' from {}: {}", key, _file.string(), ErrorText(_db, rc)));
+}
+
+bool SqliteStore::HasKey(std::string_view key) const {
+    sqlite3_stmt* statement = _statements->get.get();
+    ResetGuard guard(statement);
+    BindKey(statement, key);
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        return rc == SQLITE_ROW;
+    }
+    throw StoreError(fmt::format("Cannot read key '{}' from {}: {}", key, _file.string(), ErrorText(_db, rc)));
+}
+
+void SqliteStore::SetInt(std::string_view key, int value) {
+    sqlite3_stmt* statement = _statements->set.get();
+    ResetGuard guard(statement);
+    BindKey(statement, key);
+    sqlite3_bind_int(statement, 2, value);
+    // Autocommit: the statement is its own transaction, committed (and synced) when step is done.
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) {
+        throw StoreError(fmt::format("Cannot write key '{}' to {}: {}", key, _file.string(), ErrorText(_db, rc)));
+    }
+}
+
+void SqliteStore::DeleteKey(std::string_view key) {
+    sqlite3_stmt* statement = _statements->remove.get();
+    ResetGuard guard(statement);
+    BindKey(statement, key);
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) {
+        throw StoreError(fmt::format("Cannot delete key '{}' from {}: {}", key, _file.string(), ErrorText(_db, rc)));
+    }
+}
+
+void SqliteStore::DeleteAll() {
+    sqlite3_stmt* statement = _statements->removeAll.get();
+    ResetGuard guard(statement);
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) {
+        throw StoreError(fmt::format("Cannot delete all keys from {}: {}", _file.string(), ErrorText(_db, rc)));
+    }
+}
+
+// ---- Current store -------------------------------------------------------------------------
+namespace {
+PersistentStore* g_currentStore = nullptr;
+}
+
+PersistentStore& CurrentStore() {
+    if (g_currentStore == nullptr) {
+        throw std::logic_error(
+            "No current store is set: call SetCurrentStore (or hold a ScopedCurrentStore) before reading or "
+            "writing player data");
+    }
+    return *g_currentStore;
+}
+
+void SetCurrentStore(PersistentStore* store) { g_currentStore = store; }
+
+ScopedCurrentStore::ScopedCurrentStore(PersistentStore& store) : _previous(g_currentStore) {
+    g_currentStore = &store;
+}
+
+ScopedCurrentStore::~ScopedCurrentStore() { g_currentStore = _previous; }
+
+}  // namespace engine

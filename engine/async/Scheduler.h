@@ -1,0 +1,73 @@
+#pragma once
+// The scheduler resumes waiting asynchronous operations and frame-stepped routines on the main thread,
+// at their frame phase:
+//   phase 4  task continuations waiting for the next frame or a delay of scaled seconds;
+//   phase 6  routines waiting one frame, a delay that has run out, or (immediately) a finished routine;
+//   phase 12 everything waiting for the end of the frame (after all drawing).
+// A wait registered in a phase never resumes in the same pass of that phase. One scheduler belongs to
+// the running world; Current() reaches it.
+
+#include <coroutine>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Component;
+struct RoutineState;
+class Routine;
+
+// One registration of a suspended task. The awaiter owns it; clearing `handle` cancels the wait
+// (the awaiter does so when its coroutine frame is destroyed while waiting).
+struct WaitEntry {
+    std::coroutine_handle<> handle;
+    float seconds = 0.0f;     // delay waits: the length
+    float elapsed = 0.0f;     // delay waits: scaled time counted so far
+    int registeredFrame = 0;  // the frame in which the wait began
+};
+
+class Scheduler {
+public:
+    Scheduler();
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // The scheduler of the running world. Throws std::logic_error when there is none.
+    static Scheduler& Current();
+    static bool HasCurrent();
+
+    // ---- Task waits (used by the awaiters in Awaiters.h) ------------------------------------
+    std::shared_ptr<WaitEntry> ResumeNextFrame(std::coroutine_handle<> handle);
+    std::shared_ptr<WaitEntry> ResumeAfterSeconds(std::coroutine_handle<> handle, float seconds);
+    std::shared_ptr<WaitEntry> ResumeAtEndOfFrame(std::coroutine_handle<> handle);
+
+    // ---- Routines -------------------------------------------------------------------------------
+    // Starts the routine on `owner` and runs its first step at once. Logs an error and returns a
+    // finished state when the owner's object is not active.
+    std::shared_ptr<RoutineState> StartRoutine(Routine routine, Component* owner);
+    // Stops, for good, every routine started on the component. Their awaiters resume.
+    void StopRoutinesOf(const Component* owner);
+    void StopRoutine(const std::shared_ptr<RoutineState>& state);
+    int RunningRoutineCount() const;
+
+    // ---- Frame phases (the frame loop) -----------------------------------------------------
+    void RunTaskContinuations();  // phase 4
+    void RunRoutines();           // phase 6
+    void RunEndOfFrame();         // phase 12
+
+private:
+    friend struct RoutineStepper;
+    void Step(const std::shared_ptr<RoutineState>& state);
+    void Finish(const std::shared_ptr<RoutineState>& state);
+    std::shared_ptr<RoutineState> StartInternal(Routine routine, Component* owner);
+
+    std::vector<std::shared_ptr<WaitEntry>> _nextFrame;
+    std::vector<std::shared_ptr<WaitEntry>> _delays;
+    std::vector<std::shared_ptr<WaitEntry>> _endOfFrame;
+    std::vector<std::shared_ptr<RoutineState>> _routines;
+    std::vector<std::shared_ptr<RoutineState>> _routinesAtEndOfFrame;
+    Scheduler* _previous = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "engine/async/Task.h"
+
+#include <unordered_set>
+
+#include "engine/platform/Log.h"
+
+namespace engine {
+namespace detail {
+namespace {
+std::unordered_set<void*>& Detached() {
+    static std::unordered_set<void*> detached;
+    return detached;
+}
+}  // namespace
+
+void RegisterDetached(std::coroutine_handle<> handle) { Detached().insert(handle.address()); }
+void UnregisterDetached(std::coroutine_handle<> handle) { Detached().erase(handle.address()); }
+
+void ReportUnobserved(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        LogError(std::string("Unobserved failure of an asynchronous operation: ") + e.what());
+    } catch (...) {
+        LogError("Unobserved failure of an asynchronous operation: unknown exception");
+    }
+}
+}  // namespace detail
+
+void DestroyDetachedTasks() {
+    auto& detached = detail::Detached();
+    // Destroying a frame destroys the tasks it holds, which may detach more frames: repeat until none.
+    while (!detached.empty()) {
+        void* address = *detached.begin();
+        detached.erase(detached.begin());
+        std::coroutine_handle<>::from_address(address).destroy();
+    }
+}
+
+int DetachedTaskCount() { return static_cast<int>(detail::Detached().size()); }
+
+}  // namespace engine

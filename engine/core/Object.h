@@ -1,0 +1,143 @@
+#pragma once
+// Engine objects and weak references to them.
+//
+// Contents: Object (the base of scene objects, components and assets), MissingReference (the error of
+// using a destroyed or unset reference), Ref<T> (a weak handle that tests false once its target is
+// destroyed), RefVisitor (how clone and remap reach a component's reference fields).
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Object;
+
+// Raised when code uses a reference whose target was destroyed or never set.
+class MissingReference : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Shared between an object and every handle to it; `object` becomes null when the object is
+// destroyed, so every handle then compares equal to none.
+struct Lifetime {
+    Object* object = nullptr;
+};
+
+// ---- Object ---------------------------------------------------------------------------------
+// Copying an object (as clone does) copies its name and gives the copy an identity of its own.
+class Object {
+public:
+    Object();
+    Object(const Object& other);
+    Object& operator=(const Object& other);
+    virtual ~Object();
+
+    const std::string& Name() const { return _name; }
+    void Name(std::string name) { _name = std::move(name); }
+    std::uint64_t InstanceId() const { return _instanceId; }
+
+    // The handle block shared with Ref<T>; never null while the object exists.
+    const std::shared_ptr<Lifetime>& LifetimeBlock() const { return _lifetime; }
+
+protected:
+    // Makes every handle to this object compare equal to none from now on. Called at destruction;
+    // assets call it to be "unset" while still owned somewhere.
+    void InvalidateHandles();
+
+private:
+    std::string _name;
+    std::uint64_t _instanceId;
+    std::shared_ptr<Lifetime> _lifetime;
+};
+
+// ---- Ref<T> ---------------------------------------------------------------------------------
+// A weak handle. Tests true while its target lives; after the target's destruction it equals none.
+// Using it (-> or *) when it is none raises MissingReference naming the expected type.
+class RefBase {
+public:
+    RefBase() = default;
+    virtual ~RefBase() = default;
+
+    Object* TargetObject() const { return _lifetime ? _lifetime->object : nullptr; }
+    bool IsSet() const { return TargetObject() != nullptr; }
+    // True when the handle was given a target once, even if that target is gone now.
+    bool WasAssigned() const { return _lifetime != nullptr; }
+
+    // Points the handle at another object; returns false (and clears) when the object is not of the
+    // handle's type. Used by clone to redirect references into the copied tree.
+    virtual bool Retarget(Object* object) = 0;
+
+protected:
+    std::shared_ptr<Lifetime> _lifetime;
+};
+
+template <typename T>
+class Ref final : public RefBase {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) { Assign(target); }
+    template <typename U, typename = std::enable_if_t<std::is_base_of_v<T, U>>>
+    Ref(const Ref<U>& other) {
+        Assign(other.Get());
+    }
+
+    T* Get() const { return IsSet() ? _ptr : nullptr; }
+    T* operator->() const { return Require(); }
+    T& operator*() const { return *Require(); }
+    explicit operator bool() const { return IsSet(); }
+
+    friend bool operator==(const Ref& a, std::nullptr_t) { return !a.IsSet(); }
+    friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+
+    bool Retarget(Object* object) override {
+        T* typed = dynamic_cast<T*>(object);
+        Assign(typed);
+        return typed != nullptr || object == nullptr;
+    }
+
+private:
+    void Assign(T* target) {
+        _ptr = target;
+        _lifetime = target ? static_cast<const Object*>(target)->LifetimeBlock() : nullptr;
+    }
+    T* Require() const;
+
+    T* _ptr = nullptr;
+};
+
+[[noreturn]] void ThrowMissingReference(const char* typeName, bool wasAssigned);
+
+template <typename T>
+T* Ref<T>::Require() const {
+    if (!IsSet()) ThrowMissingReference(typeid(T).name(), WasAssigned());
+    return _ptr;
+}
+
+// ---- RefVisitor -----------------------------------------------------------------------------
+// A component lists its reference fields once; clone (remap) and missing-reference checks share it.
+class RefVisitor {
+public:
+    virtual ~RefVisitor() = default;
+    virtual void Visit(RefBase& ref) = 0;
+
+    template <typename... Fields>
+    void operator()(Fields&... fields) {
+        (VisitField(fields), ...);
+    }
+
+private:
+    void VisitField(RefBase& ref) { Visit(ref); }
+    template <typename T>
+    void VisitField(std::vector<Ref<T>>& refs) {
+        for (auto& ref : refs) Visit(ref);
+    }
+};
+
+}  // namespace engine

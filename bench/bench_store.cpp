@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     engine::SetLogToStderr(false);
     fs::path root;
     bool removeRoot = false;
-    if (argc > 1) {
+    if (argc > 1 && argv[1][0] != '\0') {
         root = argv[1];
         fs::create_directories(root);
     } else {
@@ -117,6 +117,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "store lost a write\n");
         return 1;
     }
+    // Game code reads the store on every access to player data, so reads are worth a figure too.
+    std::vector<double> readMicros;
+    readMicros.reserve(writes);
+    long long checksum = 0;
+    for (int i = 0; i < writes; ++i) {
+        const auto start = Clock::now();
+        checksum += store->GetInt(i % 2 == 0 ? "Level" : "Key7");
+        readMicros.push_back(MicrosSince(start));
+    }
     store.reset();
 
     const Figures s = Summarise(storeMicros);
@@ -127,6 +136,9 @@ int main(int argc, char** argv) {
                 s.median, s.p99, s.max);
     std::printf("floor write+fsync+rename of a small file:    median %8.1f us   p99 %8.1f us   max %8.1f us\n",
                 f.median, f.p99, f.max);
+    const Figures r = Summarise(readMicros);
+    std::printf("store GetInt (for reference, no goal):       median %8.1f us   p99 %8.1f us   max %8.1f us   (checksum %lld)\n",
+                r.median, r.p99, r.max, checksum);
     std::printf("ratio median(store)/median(floor): %.2f\n", s.median / f.median);
     std::printf("ratio p99(store)/p99(floor): %.2f   (goal <= 1.00: %s)\n", s.p99 / f.p99,
                 s.p99 <= f.p99 ? "met" : "NOT met");

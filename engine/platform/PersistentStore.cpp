@@ -234,10 +234,12 @@ OpenResult OpenDatabase(const fs::path& file) {
         return Classify(db.get(), rc, "its schema cannot be read");
     }
 
-    // Durability. In WAL mode a commit is an append to the -wal file. With synchronous=FULL that
-    // append is fsynced before the commit returns, so an acknowledged write survives a power cut
-    // as well as the process being killed; the cost is one fsync per SetInt, the same price as
-    // writing a small file safely, which is what the store is measured against.
+    // Durability. In WAL mode a commit is an append to the -wal file. synchronous=NORMAL would
+    // already keep every acknowledged write through a kill -9 (the append sits in the OS page
+    // cache), but could lose the last writes on a power cut. synchronous=FULL fsyncs the append
+    // before the commit returns, so a write survives both; it costs one fsync of an append per
+    // SetInt, which is still cheaper than the safe write-fsync-rename of a small file, so there is
+    // no reason to take the weaker mode.
     std::string journalMode;
     rc = RunSql(db.get(), "PRAGMA journal_mode=WAL",
                 [&](sqlite3_stmt*, const char* mode) { journalMode = mode; });
@@ -390,8 +392,10 @@ SqliteStore::~SqliteStore() {
 namespace {
 
 void BindKey(sqlite3_stmt* statement, std::string_view key) {
-    // The key lives until the guard resets the statement, so SQLite need not copy it.
-    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    // The key lives until the guard resets the statement, so SQLite need not copy it. An empty
+    // view may carry a null pointer, which SQLite would bind as NULL rather than as "".
+    const char* text = key.data() != nullptr ? key.data() : "";
+    sqlite3_bind_text(statement, 1, text, static_cast<int>(key.size()), SQLITE_STATIC);
 }
 
 }  // namespace

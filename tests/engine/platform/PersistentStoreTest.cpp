@@ -59,6 +59,7 @@ struct StoreKind {
     const char* name;
     std::function<std::unique_ptr<PersistentStore>(const fs::path& dir)> make;
 };
+void PrintTo(const StoreKind& kind, std::ostream* out) { *out << kind.name; }
 
 class StoreContract : public ::testing::TestWithParam<StoreKind> {
 protected:
@@ -120,6 +121,10 @@ TEST_P(StoreContract, AwkwardKeysAreStoredAsGiven) {
     for (const char* nearMiss : {"Level", "Levelx", "it", "x", "a", "cafe"}) {
         EXPECT_FALSE(Store().HasKey(nearMiss)) << nearMiss;
     }
+    // An empty view without storage names the same empty key.
+    EXPECT_EQ(Store().GetInt(std::string_view{}), 100);
+    Store().SetInt(std::string_view{}, 5);
+    EXPECT_EQ(Store().GetInt(""), 5);
     Store().DeleteKey("' OR '1'='1");
     EXPECT_FALSE(Store().HasKey("' OR '1'='1"));
     EXPECT_EQ(Store().GetInt("it's"), 102);
@@ -220,6 +225,7 @@ struct BadSave {
     std::function<void(const fs::path& dir)> make;
     bool withWal;  // whether a -wal companion is left beside the file
 };
+void PrintTo(const BadSave& save, std::ostream* out) { *out << save.name; }
 
 class SqliteStoreBadSave : public ::testing::TestWithParam<BadSave> {};
 

@@ -60,17 +60,14 @@ private:
 // Using it (-> or *) when it is none raises MissingReference naming the expected type.
 class RefBase {
 public:
-    RefBase() = default;
-    virtual ~RefBase() = default;
-
     Object* TargetObject() const { return _lifetime ? _lifetime->object : nullptr; }
     bool IsSet() const { return TargetObject() != nullptr; }
     // True when the handle was given a target once, even if that target is gone now.
     bool WasAssigned() const { return _lifetime != nullptr; }
 
-    // Points the handle at another object; returns false (and clears) when the object is not of the
-    // handle's type. Used by clone to redirect references into the copied tree.
-    virtual bool Retarget(Object* object) = 0;
+    // Points the handle at another object of the same type (clone redirects references into the
+    // copied tree with it; the copy of an object always has the source's type).
+    void Retarget(Object* object) { _lifetime = object ? object->LifetimeBlock() : nullptr; }
 
 protected:
     std::shared_ptr<Lifetime> _lifetime;
@@ -82,34 +79,24 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { Assign(target); }
-    template <typename U, typename = std::enable_if_t<std::is_base_of_v<T, U>>>
+    template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) {
         Assign(other.Get());
     }
 
-    T* Get() const { return IsSet() ? _ptr : nullptr; }
+    // The target, or null when it is unset or destroyed. Needs T complete.
+    T* Get() const { return IsSet() ? static_cast<T*>(TargetObject()) : nullptr; }
     T* operator->() const { return Require(); }
     T& operator*() const { return *Require(); }
     explicit operator bool() const { return IsSet(); }
 
     friend bool operator==(const Ref& a, std::nullptr_t) { return !a.IsSet(); }
-    friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+    friend bool operator==(const Ref& a, const Ref& b) { return a.TargetObject() == b.TargetObject(); }
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
-    bool Retarget(Object* object) override {
-        T* typed = dynamic_cast<T*>(object);
-        Assign(typed);
-        return typed != nullptr || object == nullptr;
-    }
-
 private:
-    void Assign(T* target) {
-        _ptr = target;
-        _lifetime = target ? static_cast<const Object*>(target)->LifetimeBlock() : nullptr;
-    }
+    void Assign(T* target) { _lifetime = target ? static_cast<const Object*>(target)->LifetimeBlock() : nullptr; }
     T* Require() const;
-
-    T* _ptr = nullptr;
 };
 
 [[noreturn]] void ThrowMissingReference(const char* typeName, bool wasAssigned);
@@ -117,7 +104,7 @@ private:
 template <typename T>
 T* Ref<T>::Require() const {
     if (!IsSet()) ThrowMissingReference(typeid(T).name(), WasAssigned());
-    return _ptr;
+    return static_cast<T*>(TargetObject());
 }
 
 // ---- RefVisitor -----------------------------------------------------------------------------

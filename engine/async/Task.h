@@ -33,6 +33,7 @@ struct TaskPromiseBase {
     std::coroutine_handle<> continuation;
     std::exception_ptr error;
     bool detached = false;
+    bool observed = false;  // the result (or failure) was taken by an awaiter or Result()
 
     std::suspend_never initial_suspend() noexcept { return {}; }
     void unhandled_exception() noexcept { error = std::current_exception(); }
@@ -69,6 +70,7 @@ struct TaskPromise : TaskPromiseBase {
         value.template emplace<1>(std::forward<U>(v));
     }
     T TakeResult() {
+        observed = true;
         if (error) std::rethrow_exception(error);
         return std::move(std::get<1>(value));
     }
@@ -79,6 +81,7 @@ struct TaskPromise<void> : TaskPromiseBase {
     FinalAwaiter<TaskPromise> final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void TakeResult() {
+        observed = true;
         if (error) std::rethrow_exception(error);
     }
 };
@@ -140,7 +143,7 @@ private:
         Handle h = std::exchange(_handle, {});
         if (h.done()) {
             // Finished but never awaited: its failure was never observed.
-            if (h.promise().error && !h.promise().continuation) detail::ReportUnobserved(h.promise().error);
+            if (h.promise().error && !h.promise().observed) detail::ReportUnobserved(h.promise().error);
             h.destroy();
             return;
         }

@@ -37,6 +37,8 @@ void Object::InvalidateHandles() {
     if (_lifetime) _lifetime->object = nullptr;
 }
 
+std::string DemangledTypeName(const std::type_info& type) { return Demangle(type.name()); }
+
 void ThrowMissingReference(const char* typeName, bool wasAssigned) {
     std::string type = Demangle(typeName);
     if (wasAssigned) {

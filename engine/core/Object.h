@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -100,6 +101,8 @@ private:
 };
 
 [[noreturn]] void ThrowMissingReference(const char* typeName, bool wasAssigned);
+// The readable name of a type ("engine::Transform"), for error messages.
+std::string DemangledTypeName(const std::type_info& type);
 
 template <typename T>
 T* Ref<T>::Require() const {

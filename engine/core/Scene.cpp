@@ -13,10 +13,7 @@ Scene* gActive = nullptr;
 
 bool CallsAllowed(const Scene& scene) { return scene.IsLive() && !scene.IsLoading(); }
 
-std::string TypeName(const Component& component) {
-    std::string name = typeid(component).name();
-    return name;
-}
+std::string TypeName(const Component& component) { return DemangledTypeName(typeid(component)); }
 }  // namespace
 
 Scene::Scene(Kind kind) : _kind(kind) {
@@ -61,6 +58,9 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
     // The transform comes first; the object is attached before it is made active.
     auto transform = std::make_unique<Transform>();
     transform->_sceneObject = object;
+    transform->_cloner = [](const Component& source) -> std::unique_ptr<Component> {
+        return std::make_unique<Transform>(static_cast<const Transform&>(source));
+    };
     object->_transform = transform.get();
     object->_components.push_back(std::move(transform));
     object->_transform->_parent = parent;

@@ -1,0 +1,108 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace Corvane::Covertake::App {
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && ptr == last;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) && width >= 16 &&
+           height >= 16 && width <= 16384 && height <= 16384;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: covertake [options]\n"
+           "  --headless            run without a window (offscreen GL), default size 1080x1920\n"
+           "  --size WxH            window or surface size in pixels (window default 540x960)\n"
+           "  --frames N            exit after N frames\n"
+           "  --fixed-dt S          advance every frame by S seconds instead of real time\n"
+           "  --seed N              seed the random generator (replays a run)\n"
+           "  --data-dir D          folder for saves and the log (default $XDG_DATA_HOME/covertake)\n"
+           "  --content-dir D       folder of the game's content (default: content/ beside the program's source)\n"
+           "  --scene NAME          build another scene than the game (see the list below)\n"
+           "  --reset-progress      forget the level, money and tutorial counters before starting\n"
+           "  --screenshot FILE     write the frame given by --at-frame to a PNG file\n"
+           "  --at-frame N          the frame for --screenshot (default 1)\n"
+           "  --help                show this text\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    auto fail = [&](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (flag == "--headless") {
+            o.headless = true;
+        } else if (flag == "--reset-progress") {
+            o.resetProgress = true;
+        } else if (flag == "--help" || flag == "-h") {
+            o.help = true;
+        } else if (flag == "--size") {
+            if (!value(v) || !ParseSize(v, o.width, o.height)) {
+                return fail("--size needs WIDTHxHEIGHT in pixels, 16 to 16384 each (for example 540x960)");
+            }
+        } else if (flag == "--frames") {
+            long frames = 0;
+            if (!value(v) || !ParseNumber(v, frames) || frames < 1) return fail("--frames needs a whole number of at least 1");
+            o.frames = frames;
+        } else if (flag == "--fixed-dt") {
+            double dt = 0;
+            if (!value(v) || !ParseNumber(v, dt) || !std::isfinite(dt) || dt <= 0.0 || dt > 1.0) {
+                return fail("--fixed-dt needs seconds per frame, above 0 and at most 1 (for example 0.016666)");
+            }
+            o.fixedDt = dt;
+        } else if (flag == "--seed") {
+            std::uint64_t seed = 0;
+            if (!value(v) || !ParseNumber(v, seed)) return fail("--seed needs a whole number of at least 0");
+            o.seed = seed;
+        } else if (flag == "--data-dir") {
+            if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
+            o.dataDir = v;
+        } else if (flag == "--content-dir") {
+            if (!value(v) || v.empty()) return fail("--content-dir needs a folder");
+            o.contentDir = v;
+        } else if (flag == "--scene") {
+            if (!value(v) || v.empty()) return fail("--scene needs a scene name");
+            o.scene = v;
+        } else if (flag == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs a PNG file name");
+            o.screenshot = v;
+        } else if (flag == "--at-frame") {
+            long frame = 0;
+            if (!value(v) || !ParseNumber(v, frame) || frame < 1) return fail("--at-frame needs a whole number of at least 1");
+            o.screenshotFrame = frame;
+        } else {
+            return fail("unknown option '" + flag + "' (see --help)");
+        }
+    }
+    if (o.screenshot && o.frames && *o.frames < o.screenshotFrame) {
+        return fail("--at-frame " + std::to_string(o.screenshotFrame) + " comes after the last frame (--frames " +
+                    std::to_string(*o.frames) + ")");
+    }
+    return result;
+}
+
+}  // namespace Corvane::Covertake::App

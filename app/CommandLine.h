@@ -1,0 +1,36 @@
+#pragma once
+// The command line of the covertake program.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Corvane::Covertake::App {
+
+struct Options {
+    bool headless = false;
+    int width = 0;   // 0: the default for the mode (540x960 window, 1080x1920 headless)
+    int height = 0;
+    std::optional<long> frames;        // exit after this many frames
+    std::optional<double> fixedDt;     // seconds per frame; real time when absent
+    std::optional<std::uint64_t> seed;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> contentDir;
+    std::string scene;                 // empty: the game
+    bool resetProgress = false;
+    std::optional<std::filesystem::path> screenshot;
+    long screenshotFrame = 1;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line is good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace Corvane::Covertake::App

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace Corvane::Covertake::App {
+namespace {
+
+TEST(CommandLineTest, GoodFlags) {
+    ParseResult r = ParseCommandLine({"--headless", "--size", "720x1280", "--frames", "120", "--fixed-dt", "0.02",
+                                      "--seed", "42", "--data-dir", "saves", "--scene", "bench-set", "--reset-progress",
+                                      "--screenshot", "shot.png", "--at-frame", "60"});
+    ASSERT_EQ(r.error, "");
+    const Options& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.width, 720);
+    EXPECT_EQ(o.height, 1280);
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_DOUBLE_EQ(*o.fixedDt, 0.02);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.dataDir, std::filesystem::path("saves"));
+    EXPECT_EQ(o.scene, "bench-set");
+    EXPECT_TRUE(o.resetProgress);
+    EXPECT_EQ(o.screenshot, std::filesystem::path("shot.png"));
+    EXPECT_EQ(o.screenshotFrame, 60);
+    EXPECT_TRUE(ParseCommandLine({}).error.empty());
+}
+
+TEST(CommandLineTest, BadFlagsGiveOneClearMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--size", "540"}, "--size"},
+        {{"--size", "0x960"}, "--size"},
+        {{"--size", "540x960x2"}, "--size"},
+        {{"--frames"}, "--frames"},
+        {{"--frames", "-3"}, "--frames"},
+        {{"--frames", "12abc"}, "--frames"},
+        {{"--fixed-dt", "0"}, "--fixed-dt"},
+        {{"--fixed-dt", "nan"}, "--fixed-dt"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--scene", "--headless"}, "--scene"},
+        {{"--screenshot", "a.png", "--at-frame", "90", "--frames", "10"}, "--at-frame 90"},
+    };
+    for (const Case& c : cases) {
+        ParseResult r = ParseCommandLine(c.args);
+        EXPECT_NE(r.error.find(c.mentions), std::string::npos) << "got: " << r.error;
+    }
+}
+
+}  // namespace
+}  // namespace Corvane::Covertake::App

@@ -49,13 +49,16 @@ int RunApp(const Options& options) {
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
+    // The log opens first so that whatever the save reports lands in the file too.
+    std::error_code folderError;
+    std::filesystem::create_directories(dataDir, folderError);
+    if (!folderError) engine::OpenLogFile(dataDir / "covertake.log");
     std::unique_ptr<engine::SqliteStore> store;
     try {
         store = engine::SqliteStore::Open(dataDir);
     } catch (const std::exception& e) {
         return Fail(std::string("cannot open the save: ") + e.what());
     }
-    engine::OpenLogFile(dataDir / "covertake.log");
     if (options.resetProgress) {
         store->DeleteAll();
         engine::Log("Progress reset by --reset-progress");

@@ -1,0 +1,98 @@
+#include "engine/platform/SdlEvents.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+
+namespace engine {
+namespace {
+
+SDL_FingerID gActiveFinger = -1;
+bool gFingerDown = false;
+
+// Window coordinates (points, origin top left) to drawable pixels, origin bottom left.
+glm::vec2 FromWindow(SDL_Window* window, float x, float y) {
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    if (window) {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        if (ww > 0 && wh > 0 && dw > 0 && dh > 0) {
+            scaleX = static_cast<float>(dw) / static_cast<float>(ww);
+            scaleY = static_cast<float>(dh) / static_cast<float>(wh);
+        }
+    }
+    const float px = x * scaleX;
+    const float py = y * scaleY;
+    return {px, static_cast<float>(Screen::Height()) - py};
+}
+
+glm::vec2 FromTouch(float nx, float ny) {
+    return {nx * static_cast<float>(Screen::Width()), (1.0f - ny) * static_cast<float>(Screen::Height())};
+}
+
+int ButtonIndex(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+SdlFrameEvents PumpSdlEvents(SDL_Window* window) {
+    SdlFrameEvents result;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT: result.quit = true; break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_ESCAPE) result.quit = true;
+                if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) result.toggleFullscreen = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) result.resized = true;
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+                Input::QueuePosition(FromWindow(window, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (event.button.which == SDL_TOUCH_MOUSEID) break;
+                const int button = ButtonIndex(event.button.button);
+                if (button < 0) break;
+                Input::QueuePosition(FromWindow(window, static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                Input::QueueButton(button, event.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            }
+            case SDL_FINGERDOWN:
+                if (gFingerDown) break;  // only the first finger is the pointer
+                gFingerDown = true;
+                gActiveFinger = event.tfinger.fingerId;
+                Input::QueuePosition(FromTouch(event.tfinger.x, event.tfinger.y));
+                Input::QueueButton(0, true);
+                break;
+            case SDL_FINGERMOTION:
+                if (gFingerDown && event.tfinger.fingerId == gActiveFinger) {
+                    Input::QueuePosition(FromTouch(event.tfinger.x, event.tfinger.y));
+                }
+                break;
+            case SDL_FINGERUP:
+                if (gFingerDown && event.tfinger.fingerId == gActiveFinger) {
+                    gFingerDown = false;
+                    Input::QueuePosition(FromTouch(event.tfinger.x, event.tfinger.y));
+                    Input::QueueButton(0, false);
+                }
+                break;
+            default: break;
+        }
+    }
+    return result;
+}
+
+}  // namespace engine

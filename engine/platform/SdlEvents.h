@@ -1,0 +1,22 @@
+#pragma once
+// Turns SDL's events into the engine's pointer input and tells the app host what else happened
+// (quit, resize, fullscreen toggle). Main thread only, between frames.
+//
+// Mouse and touch both drive button 0; touches use the first finger only, and SDL's mouse events
+// synthesised from touches are ignored so one tap is one press. Positions are converted to drawable
+// pixels with the origin at the bottom left.
+
+struct SDL_Window;
+
+namespace engine {
+
+struct SdlFrameEvents {
+    bool quit = false;              // window closed or Esc pressed
+    bool resized = false;           // the drawable size changed
+    bool toggleFullscreen = false;  // F11
+};
+
+// Drains SDL's queue; `window` may be null (headless), then positions are taken as they come.
+SdlFrameEvents PumpSdlEvents(SDL_Window* window);
+
+}  // namespace engine

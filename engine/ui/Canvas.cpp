@@ -1,0 +1,235 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTween.h"
+
+namespace engine {
+namespace {
+
+// Live canvases in the order they became live. Entries are weak so a canvas that vanished without
+// OnDisable cannot be touched.
+std::vector<Ref<Canvas>>& Registry() {
+    static std::vector<Ref<Canvas>> registry;
+    return registry;
+}
+
+bool HasCanvasAbove(const Transform& transform) {
+    for (Transform* t = transform.Parent(); t; t = t->Parent()) {
+        if (t->GetSceneObject()->GetComponent<Canvas>()) return true;
+    }
+    return false;
+}
+
+// Stable in-place insertion sort by sort order: no allocation, and the registry is short.
+void SortRegistry() {
+    auto& registry = Registry();
+    std::erase_if(registry, [](const Ref<Canvas>& ref) { return !ref; });
+    for (std::size_t i = 1; i < registry.size(); ++i) {
+        for (std::size_t j = i; j > 0 && registry[j - 1]->Settings().sortOrder > registry[j]->Settings().sortOrder; --j) {
+            std::swap(registry[j - 1], registry[j]);
+        }
+    }
+}
+
+glm::mat4 LocalMatrix(const Transform& t) {
+    return glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+           glm::scale(glm::mat4(1.0f), t.LocalScale());
+}
+
+glm::vec4 Intersect(const glm::vec4& a, const glm::vec4& b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::min(a.z, b.z), std::min(a.w, b.w)};
+}
+
+glm::vec4 ScreenBounds(const glm::mat4& m, const Rect& local) {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    const glm::vec2 corners[4] = {{local.XMin(), local.YMin()}, {local.XMin(), local.YMax()},
+                                  {local.XMax(), local.YMax()}, {local.XMax(), local.YMin()}};
+    for (const auto& c : corners) {
+        const glm::vec2 p(m * glm::vec4(c, 0.0f, 1.0f));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo.x, lo.y, hi.x, hi.y};
+}
+
+struct WalkState {
+    glm::mat4 matrix;
+    glm::vec4 clip;
+    float alpha;
+    bool blocksRaycasts;
+};
+
+// Visits the live graphics below `transform` in drawing order (parents before children, earlier
+// siblings before later ones). `visit(graphic, state, isMaskGraphic)`.
+template <typename Visit>
+void Walk(Transform& transform, const WalkState& parent, Visit& visit) {
+    SceneObject& object = *transform.GetSceneObject();
+    if (!object.ActiveInHierarchy()) return;
+    RectTransform* rect = AsRectTransform(transform);
+    if (rect) rect->Sync();
+    WalkState state{parent.matrix * LocalMatrix(transform), parent.clip, parent.alpha, parent.blocksRaycasts};
+    const Mask* mask = nullptr;
+    for (const auto& owned : object.Components()) {
+        Component* component = owned.get();
+        if (!component->IsLive()) continue;
+        if (auto* group = dynamic_cast<CanvasGroup*>(component)) {
+            state.alpha *= group->Alpha();
+            state.blocksRaycasts = state.blocksRaycasts && group->BlocksRaycasts();
+        } else if (auto* tween = dynamic_cast<UiTween*>(component)) {
+            state.alpha *= tween->CurrentAlpha();
+        } else if (auto* found = dynamic_cast<Mask*>(component)) {
+            mask = found;
+        }
+    }
+    for (const auto& owned : object.Components()) {
+        if (!owned->IsLive()) continue;
+        if (auto* graphic = dynamic_cast<Graphic*>(owned.get())) visit(*graphic, state, mask != nullptr);
+    }
+    if (mask && rect) state.clip = Intersect(state.clip, ScreenBounds(state.matrix, rect->LocalRect()));
+    for (Transform* child : transform.Children()) Walk(*child, state, visit);
+}
+
+template <typename Visit>
+void WalkCanvases(Visit& visit) {
+    SortRegistry();
+    for (const Ref<Canvas>& canvas : Registry()) {
+        Transform& root = canvas->GetTransform();
+        if (!canvas->IsLive() || HasCanvasAbove(root)) continue;
+        visit.BeginCanvas(*canvas);
+        // A canvas is meant to sit at the root; if it does not, its parents still place it.
+        const glm::mat4 above = root.Parent() ? root.Parent()->LocalToWorldMatrix() : glm::mat4(1.0f);
+        const WalkState state{above, kUiNoClip, 1.0f, true};
+        Walk(root, state, visit);
+    }
+}
+
+void RebuildGroups(Transform& transform) {
+    SceneObject& object = *transform.GetSceneObject();
+    if (!object.ActiveInHierarchy()) return;
+    for (const auto& owned : object.Components()) {
+        if (!owned->IsLive()) continue;
+        if (auto* group = dynamic_cast<HorizontalLayoutGroup*>(owned.get())) group->Rebuild();
+    }
+    for (Transform* child : transform.Children()) RebuildGroups(*child);
+}
+
+}  // namespace
+
+void Canvas::Configure(const Setup& setup) {
+    _setup = setup;
+    if (IsLive()) FitToScreen();
+}
+
+float Canvas::ScaleFactorFor(const Setup& setup, int screenWidth, int screenHeight) {
+    const float wRatio = static_cast<float>(screenWidth) / std::max(1.0f, setup.referenceResolution.x);
+    const float hRatio = static_cast<float>(screenHeight) / std::max(1.0f, setup.referenceResolution.y);
+    switch (setup.scaleMode) {
+        case ScaleMode::Expand:
+            return std::max(1e-4f, std::min(wRatio, hRatio));
+        case ScaleMode::MatchWidthOrHeight: {
+            const float match = std::clamp(setup.match, 0.0f, 1.0f);
+            const float logScale = std::log2(std::max(wRatio, 1e-4f)) * (1.0f - match) +
+                                   std::log2(std::max(hRatio, 1e-4f)) * match;
+            return std::exp2(logScale);
+        }
+        case ScaleMode::ConstantPixelSize:
+            return 1.0f;
+    }
+    return 1.0f;
+}
+
+float Canvas::ScaleFactor() const { return ScaleFactorFor(_setup, Screen::Width(), Screen::Height()); }
+
+RectTransform& Canvas::Root() const {
+    auto* rect = AsRectTransform(GetTransform());
+    if (!rect) {
+        throw MissingReference("The canvas object '" + GetSceneObject()->Name() + "' has no RectTransform.");
+    }
+    return *rect;
+}
+
+void Canvas::FitToScreen() {
+    RectTransform& root = Root();
+    const float scale = ScaleFactor();
+    const glm::vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    if (root.AnchorMin() != glm::vec2(0.0f) || root.AnchorMax() != glm::vec2(0.0f)) root.Anchors({0, 0}, {0, 0});
+    if (root.Pivot() != glm::vec2(0.0f)) root.Pivot({0.0f, 0.0f});
+    if (root.LocalScale() != glm::vec3(scale, scale, 1.0f)) root.LocalScale({scale, scale, 1.0f});
+    if (root.LocalRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) root.LocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (root.AnchoredPosition() != glm::vec2(0.0f)) root.AnchoredPosition({0.0f, 0.0f});
+    const glm::vec2 size = screen / scale;
+    if (root.SizeDelta() != size) root.SizeDelta(size);
+}
+
+void Canvas::RunLayout() {
+    if (!IsLive()) return;
+    FitToScreen();
+    Root().SyncSubtree();
+    RebuildGroups(Root());
+}
+
+void Canvas::OnCreate() {
+    if (!World::HasCurrent()) return;
+    World::Current().AddHook(World::Phase::Layout, [canvas = Ref<Canvas>(this)] {
+        if (canvas) canvas->RunLayout();
+    });
+}
+
+void Canvas::OnEnable() {
+    Registry().push_back(Ref<Canvas>(this));
+    FitToScreen();
+}
+
+void Canvas::OnDisable() {
+    std::erase_if(Registry(), [this](const Ref<Canvas>& ref) { return !ref || ref.Get() == this; });
+}
+
+void Canvas::BuildDrawList(UiDrawList& list) {
+    struct Painter {
+        UiDrawList& list;
+        float scale = 1.0f;
+        void BeginCanvas(const Canvas& canvas) { scale = canvas.ScaleFactor(); }
+        void operator()(Graphic& graphic, const WalkState& state, bool isMaskGraphic) {
+            if (isMaskGraphic) {
+                const Mask* mask = graphic.GetComponent<Mask>();
+                if (mask && !mask->ShowMaskGraphic()) return;
+            }
+            if (state.alpha <= 0.0f) return;
+            UiPaintContext context{list, state.matrix, state.clip, state.alpha, scale};
+            graphic.Paint(context);
+        }
+    } painter{list};
+    WalkCanvases(painter);
+}
+
+Graphic* Canvas::RaycastTopmost(glm::vec2 screenPoint) {
+    struct Hitter {
+        glm::vec2 point;
+        Graphic* top = nullptr;
+        void BeginCanvas(const Canvas&) {}
+        void operator()(Graphic& graphic, const WalkState& state, bool) {
+            if (!graphic.RaycastTarget() || !state.blocksRaycasts) return;
+            const glm::vec4& c = state.clip;
+            if (point.x < c.x || point.y < c.y || point.x >= c.z || point.y >= c.w) return;
+            if (graphic.GetRectTransform().ContainsScreenPoint(point)) top = &graphic;
+        }
+    } hitter{screenPoint};
+    WalkCanvases(hitter);
+    return hitter.top;
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// EventSystem: turns the primary pointer into UI events, in the update phase (put one on any live
+// object of the scene; it does its work in OnUpdate).
+//
+// Hit test: the topmost live raycast-target graphic under the pointer across all canvases (later
+// canvases, later siblings and children on top); only that hit receives events. Handlers are found
+// by walking up from the hit object to the first object with a live component of the needed kind.
+//   Press:   pointer-down to the press target (first down-handler up the chain; without one, the
+//            first click-handler); the first drag-handler up the chain becomes the drag target.
+//   Drag:    begins in a frame where the pointer moved once its distance from the press position
+//            reaches the threshold; begin-drag and the first drag come in that frame; drags go to the
+//            drag target wherever the pointer is. If the drag target is not the press target, the
+//            press target gets pointer-up then and the click is cancelled.
+//   Release: pointer-up to the press target; a click when the click-handler above what is under the
+//            pointer now is the press target and nothing cancelled it; then drop (to the drop
+//            handler under the pointer) and end-drag to the drag target, if dragging.
+// A press and a release in the same frame make a whole click in that frame.
+
+#include "engine/core/Component.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+
+class Graphic;
+
+class EventSystem final : public Component {
+public:
+    struct Setup {
+        float dragThreshold = 10.0f;  // pixels
+    };
+    void Configure(const Setup& setup) { _setup = setup; }
+
+    // Whether a drag is in progress.
+    bool IsDragging() const { return _dragging; }
+
+protected:
+    void OnUpdate() override;
+    void OnDisable() override;
+
+private:
+    void Press(glm::vec2 position);
+    void Move(glm::vec2 position);
+    void Release(glm::vec2 position);
+    void Reset();
+
+    Setup _setup;
+    bool _pressed = false;
+    bool _dragging = false;
+    bool _eligibleForClick = false;
+    Ref<SceneObject> _pressTarget;
+    Ref<SceneObject> _dragTarget;
+    PointerEventData _event;
+    glm::vec2 _lastPosition{0.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+// Mask: clips the drawing of everything below its object to its own rect, and keeps the pointer from
+// hitting children where they lie outside that rect. The clip is the screen-aligned rectangle around
+// the rect's corners (masks are meant for unrotated rects); nested masks intersect. The mask's own
+// graphic, if any, draws normally unless showMaskGraphic is off.
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Mask final : public Component {
+public:
+    struct Setup {
+        bool showMaskGraphic = true;
+    };
+    void Configure(const Setup& setup) { _setup = setup; }
+
+    bool ShowMaskGraphic() const { return _setup.showMaskGraphic; }
+    void ShowMaskGraphic(bool value) { _setup.showMaskGraphic = value; }
+
+private:
+    Setup _setup;
+};
+
+}  // namespace engine

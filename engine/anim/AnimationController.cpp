@@ -1,0 +1,254 @@
+#include "engine/anim/AnimationController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/platform/Time.h"
+
+namespace engine {
+
+// ---- Set-up ---------------------------------------------------------------------------------------
+
+AnimationController::AnimationController(const AnimationController& other)
+    : Component(other),
+      _joints(other._joints),
+      _rest(other._rest),
+      _states(other._states),
+      _defaultState(other._defaultState),
+      _current(other._current),
+      _normalizedTime(other._normalizedTime),
+      _speed(other._speed),
+      _triggers(other._triggers),
+      _queuedPlay(other._queuedPlay) {}
+
+AnimationController::~AnimationController() { Unregister(); }
+
+void AnimationController::Configure(const Setup& setup) {
+    std::vector<BoundState> states;
+    for (const State& state : setup.states) {
+        if (state.name.empty()) throw std::invalid_argument("AnimationController: a state has no name");
+        if (!state.clip) throw std::invalid_argument("AnimationController: state '" + state.name + "' has no clip");
+        for (const BoundState& earlier : states) {
+            if (earlier.name == state.name) {
+                throw std::invalid_argument("AnimationController: state '" + state.name + "' is listed twice");
+            }
+        }
+        BoundState bound{state.name, StateHash(state.name), state.clip, {}};
+        for (const ClipChannel& channel : state.clip->Channels()) {
+            int joint = -1;
+            for (std::size_t j = 0; j < setup.joints.size(); ++j) {
+                if (setup.joints[j] && setup.joints[j]->GetSceneObject()->Name() == channel.joint) {
+                    joint = static_cast<int>(j);
+                    break;
+                }
+            }
+            bound.channelJoint.push_back(joint);
+        }
+        states.push_back(std::move(bound));
+    }
+    int defaultState = states.empty() ? -1 : 0;
+    if (!setup.defaultState.empty()) {
+        defaultState = -1;
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            if (states[i].name == setup.defaultState) defaultState = static_cast<int>(i);
+        }
+        if (defaultState < 0) {
+            throw std::invalid_argument("AnimationController: the default state '" + setup.defaultState +
+                                        "' is not among the states");
+        }
+    }
+
+    _joints = setup.joints;
+    _rest.clear();
+    for (const Ref<Transform>& joint : _joints) {
+        _rest.push_back(joint ? RestPose{joint->LocalPosition(), joint->LocalRotation()} : RestPose{});
+    }
+    _states = std::move(states);
+    _defaultState = defaultState;
+    ResetToDefault();
+}
+
+std::int32_t AnimationController::StateHash(std::string_view stateName) {
+    std::uint32_t hash = 2166136261u;
+    auto mix = [&hash](std::string_view text) {
+        for (unsigned char c : text) {
+            hash ^= c;
+            hash *= 16777619u;
+        }
+    };
+    mix(kBaseLayerName);
+    mix(".");
+    mix(stateName);
+    if (hash == 0) hash = 1;  // 0 is what an unconfigured controller reports
+    return static_cast<std::int32_t>(hash);
+}
+
+// ---- Commands -----------------------------------------------------------------------------------
+
+int AnimationController::FindState(std::string_view stateName) const {
+    for (std::size_t i = 0; i < _states.size(); ++i) {
+        if (_states[i].name == stateName) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int AnimationController::RequireState(std::string_view stateName, const char* what) const {
+    const int index = FindState(stateName);
+    if (index < 0) {
+        throw std::invalid_argument(std::string(what) + ": the controller on '" + GetSceneObject()->Name() +
+                                    "' has no state '" + std::string(stateName) + "'");
+    }
+    return index;
+}
+
+void AnimationController::SetTrigger(std::string_view stateName) {
+    const int state = RequireState(stateName, "SetTrigger");
+    if (std::find(_triggers.begin(), _triggers.end(), state) == _triggers.end()) _triggers.push_back(state);
+}
+
+void AnimationController::ResetTrigger(std::string_view stateName) {
+    const int state = RequireState(stateName, "ResetTrigger");
+    std::erase(_triggers, state);
+}
+
+void AnimationController::Play(std::string_view stateName, int layer, float normalizedTime) {
+    if (layer != kBaseLayer) {
+        throw std::out_of_range("Play: the controller on '" + GetSceneObject()->Name() + "' has no layer " +
+                                std::to_string(layer));
+    }
+    _queuedPlay = PlayCommand{RequireState(stateName, "Play"), normalizedTime};
+}
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+StateSample AnimationController::CurrentStateSample(int layer) const {
+    if (layer != kBaseLayer) {
+        throw std::out_of_range("CurrentStateSample: the controller on '" + GetSceneObject()->Name() +
+                                "' has no layer " + std::to_string(layer));
+    }
+    if (_current < 0) return {};
+    return StateSample{_states[_current].hash, static_cast<float>(_normalizedTime)};
+}
+
+const std::string& AnimationController::CurrentStateName() const {
+    static const std::string kNone;
+    return _current < 0 ? kNone : _states[_current].name;
+}
+
+bool AnimationController::HasState(std::string_view stateName) const { return FindState(stateName) >= 0; }
+
+bool AnimationController::IsTriggerSet(std::string_view stateName) const {
+    const int state = FindState(stateName);
+    return state >= 0 && std::find(_triggers.begin(), _triggers.end(), state) != _triggers.end();
+}
+
+std::vector<std::string> AnimationController::StateNames() const {
+    std::vector<std::string> names;
+    for (const BoundState& state : _states) names.push_back(state.name);
+    return names;
+}
+
+// ---- Evaluation ---------------------------------------------------------------------------------
+
+void AnimationController::Evaluate(float deltaTime) {
+    if (_current < 0) return;
+    bool entered = false;
+    if (_queuedPlay) {
+        _current = _queuedPlay->state;
+        _normalizedTime = _queuedPlay->normalizedTime;
+        _queuedPlay.reset();
+        entered = true;
+    }
+    // One move per evaluation: the oldest trigger that leads somewhere else.
+    for (auto it = _triggers.begin(); it != _triggers.end(); ++it) {
+        if (*it == _current) continue;
+        _current = *it;
+        _normalizedTime = 0.0;
+        _triggers.erase(it);
+        entered = true;
+        break;
+    }
+    if (!entered) {
+        const float length = _states[_current].clip->Length();
+        _normalizedTime += static_cast<double>(deltaTime) * _speed / length;
+    }
+    WritePose();
+}
+
+void AnimationController::WritePose() {
+    const BoundState& state = _states[_current];
+    const AnimationClip& clip = *state.clip;
+    // Joints without a channel go back to rest, so nothing of the previous state lingers.
+    for (std::size_t j = 0; j < _joints.size(); ++j) {
+        if (Transform* joint = _joints[j].Get()) joint->LocalRotation(_rest[j].rotation);
+    }
+    for (std::size_t c = 0; c < state.channelJoint.size(); ++c) {
+        const int j = state.channelJoint[c];
+        if (j < 0) continue;
+        if (Transform* joint = _joints[j].Get()) {
+            joint->LocalRotation(_rest[j].rotation * clip.SampleRotation(static_cast<int>(c), _normalizedTime));
+        }
+    }
+    if (!_joints.empty()) {
+        if (Transform* root = _joints[0].Get()) {
+            root->LocalPosition(_rest[0].position + clip.SampleRootOffset(_normalizedTime));
+        }
+    }
+}
+
+void AnimationController::ResetToDefault() {
+    _current = _defaultState;
+    _normalizedTime = 0.0;
+    _triggers.clear();
+    _queuedPlay.reset();
+}
+
+// ---- Lifecycle ----------------------------------------------------------------------------------
+
+void AnimationController::OnEnable() {
+    std::shared_ptr<AnimationSystem> system = AnimationSystem::Of(World::Current());
+    system->Add(this);
+    _system = system;
+}
+
+void AnimationController::OnDisable() {
+    Unregister();
+    ResetToDefault();
+}
+
+void AnimationController::Unregister() {
+    if (std::shared_ptr<AnimationSystem> system = _system.lock()) system->Remove(this);
+    _system.reset();
+}
+
+// ---- AnimationSystem ----------------------------------------------------------------------------
+
+std::shared_ptr<AnimationSystem> AnimationSystem::Of(World& world) {
+    // The world keeps its system alive through its hook; this table only finds it again.
+    static std::vector<std::pair<World*, std::weak_ptr<AnimationSystem>>> systems;
+    std::erase_if(systems, [](const auto& entry) { return entry.second.expired(); });
+    for (const auto& [owner, system] : systems) {
+        if (owner == &world) return system.lock();
+    }
+    auto system = std::make_shared<AnimationSystem>();
+    world.AddHook(World::Phase::Animation, [system] { system->EvaluateAll(Time::DeltaTime()); });
+    systems.emplace_back(&world, system);
+    return system;
+}
+
+void AnimationSystem::Add(AnimationController* controller) {
+    if (std::find(_controllers.begin(), _controllers.end(), controller) == _controllers.end()) {
+        _controllers.push_back(controller);
+    }
+}
+
+void AnimationSystem::Remove(AnimationController* controller) { std::erase(_controllers, controller); }
+
+void AnimationSystem::EvaluateAll(float deltaTime) {
+    for (std::size_t i = 0; i < _controllers.size(); ++i) _controllers[i]->Evaluate(deltaTime);
+}
+
+}  // namespace engine

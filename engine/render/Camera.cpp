@@ -1,0 +1,89 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+
+#include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
+
+namespace engine {
+namespace {
+std::vector<Camera*>& Registry() {
+    static std::vector<Camera*> live;
+    return live;
+}
+std::uint64_t NextOrder() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+}  // namespace
+
+Camera::Camera() : _addedOrder(NextOrder()) {}
+
+Camera::Camera(const Camera& other) : Component(other), _setup(other._setup), _addedOrder(NextOrder()) {}
+
+Camera::~Camera() { Unregister(); }
+
+void Camera::CopyFrom(const Camera& other) {
+    if (&other == this) return;
+    _setup = other._setup;
+    Transform& mine = GetTransform();
+    const Transform& theirs = other.GetTransform();
+    mine.Position(theirs.Position());
+    mine.Rotation(theirs.Rotation());
+}
+
+Rect Camera::PixelRect() const {
+    const float width = static_cast<float>(_setup.targetTexture ? _setup.targetTexture->Width() : Screen::Width());
+    const float height = static_cast<float>(_setup.targetTexture ? _setup.targetTexture->Height() : Screen::Height());
+    const Rect& v = _setup.viewport;
+    const float x0 = std::clamp(v.x, 0.0f, 1.0f) * width, x1 = std::clamp(v.XMax(), 0.0f, 1.0f) * width;
+    const float y0 = std::clamp(v.y, 0.0f, 1.0f) * height, y1 = std::clamp(v.YMax(), 0.0f, 1.0f) * height;
+    return Rect::MinMax(x0, y0, x1, y1);
+}
+
+int Camera::PixelWidth() const { return static_cast<int>(PixelRect().width); }
+int Camera::PixelHeight() const { return static_cast<int>(PixelRect().height); }
+
+float Camera::Aspect() const {
+    const Rect r = PixelRect();
+    return r.height > 0.0f ? r.width / r.height : 1.0f;
+}
+
+glm::mat4 Camera::WorldToCameraMatrix() const {
+    const Transform& t = GetTransform();
+    return ViewMatrix(t.Position(), t.Rotation());
+}
+
+glm::mat4 Camera::ProjectionMatrix() const {
+    if (_setup.orthographic) {
+        return OrthographicLH(_setup.orthographicSize, Aspect(), _setup.nearClipPlane, _setup.farClipPlane);
+    }
+    return PerspectiveLH(_setup.fieldOfView, Aspect(), _setup.nearClipPlane, _setup.farClipPlane);
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    return WorldToScreen(WorldToCameraMatrix(), ProjectionMatrix(), PixelRect(), world);
+}
+
+Ray Camera::ScreenPointToRay(const glm::vec2& pixel) const {
+    return ScreenToRay(WorldToCameraMatrix(), ProjectionMatrix(), PixelRect(), pixel);
+}
+
+const std::vector<Camera*>& Camera::LiveCameras() { return Registry(); }
+
+void Camera::OnEnable() {
+    if (_registered) return;
+    Registry().push_back(this);
+    _registered = true;
+}
+
+void Camera::OnDisable() { Unregister(); }
+
+void Camera::Unregister() {
+    if (!_registered) return;
+    auto& live = Registry();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    _registered = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/render/Light.h"
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "engine/math/Quaternion.h"
+
+namespace engine {
+namespace {
+std::vector<Light*>& Registry() {
+    static std::vector<Light*> live;
+    return live;
+}
+}  // namespace
+
+Light::Light(const Light& other) : Component(other), _setup(other._setup) {}
+
+Light::~Light() { Unregister(); }
+
+const std::vector<Light*>& Light::LiveLights() { return Registry(); }
+
+void Light::OnEnable() {
+    if (_registered) return;
+    Registry().push_back(this);
+    _registered = true;
+}
+
+void Light::OnDisable() { Unregister(); }
+
+void Light::Unregister() {
+    if (!_registered) return;
+    auto& live = Registry();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    _registered = false;
+}
+
+StudioLightSet StudioLightSet::Default(glm::vec3 subject) {
+    StudioLightSet set;
+    Light::Setup key;
+    key.kind = LightKind::Spot;
+    key.color = Color(1.0f, 0.95f, 0.86f, 1.0f);
+    key.intensity = 1.35f;
+    key.innerAngle = 18.0f;
+    key.outerAngle = 42.0f;
+    set.lights.push_back({key, subject + glm::vec3(-3.5f, 4.0f, -5.0f), subject});
+
+    Light::Setup fill;
+    fill.kind = LightKind::Directional;
+    fill.color = Color(0.78f, 0.86f, 1.0f, 1.0f);
+    fill.intensity = 0.35f;
+    set.lights.push_back({fill, subject + glm::vec3(4.0f, 1.0f, -3.0f), subject});
+
+    Light::Setup rim;
+    rim.kind = LightKind::Directional;
+    rim.color = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    rim.intensity = 0.55f;
+    set.lights.push_back({rim, subject + glm::vec3(1.5f, 3.0f, 4.0f), subject});
+
+    Light::Setup ambient;
+    ambient.kind = LightKind::Ambient;
+    ambient.color = Color(0.42f, 0.42f, 0.45f, 1.0f);
+    ambient.groundColor = Color(0.25f, 0.22f, 0.2f, 1.0f);
+    ambient.intensity = 1.0f;
+    set.lights.push_back({ambient, subject + glm::vec3(0.0f, 5.0f, 0.0f), subject});
+    return set;
+}
+
+void StudioLightSet::Build(Scene& scene, Transform* parent) const {
+    static const char* const kNames[] = {"Key Light", "Fill Light", "Rim Light", "Ambient Light"};
+    int index = 0;
+    for (const auto& entry : lights) {
+        const char* name = index < 4 ? kNames[index] : "Light";
+        SceneObject* object = scene.CreateObject(name, parent);
+        object->GetTransform().Position(entry.position);
+        object->GetTransform().Rotation(LookRotation(entry.target - entry.position));
+        object->AddComponent<Light>()->Configure(entry.setup);
+        ++index;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// Material: how a mesh's surface looks: a shader (lit by the studio lights, or unlit), a main
+// colour, an optional texture (multiplied with the colour) and, for lit surfaces, a smoothness
+// that sets the size and strength of the highlight.
+//
+// Materials are shared assets: many renderers may draw with one. A renderer's GetMaterial() hands
+// out a copy of its own the first time (so colour changes stay on that renderer).
+
+#include <memory>
+#include <string>
+
+#include <glm/vec4.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/math/Color.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+enum class ShaderKind { Lit, Unlit };
+
+class Material final : public Object {
+public:
+    static std::shared_ptr<Material> Create(ShaderKind shader = ShaderKind::Lit, Color color = Color::kWhite,
+                                            std::string name = "Material");
+    // A copy with the same settings (named "<name> (Instance)" when instance is true).
+    std::shared_ptr<Material> Clone(bool instance = false) const;
+
+    ShaderKind Shader() const { return _shader; }
+    void Shader(ShaderKind shader) { _shader = shader; }
+
+    Color MainColor() const { return _color; }
+    void MainColor(Color color) { _color = color; }
+    void MainColor(const glm::vec4& rgba) { _color = Color(rgba); }
+
+    const std::shared_ptr<Texture2D>& MainTexture() const { return _texture; }
+    void MainTexture(std::shared_ptr<Texture2D> texture) { _texture = std::move(texture); }
+
+    // 0 = matte (broad, faint highlight) .. 1 = glossy (small, bright highlight).
+    float Smoothness() const { return _smoothness; }
+    void Smoothness(float value);
+
+private:
+    Material(ShaderKind shader, Color color, std::string name);
+    Material(const Material&) = default;
+
+    ShaderKind _shader;
+    Color _color;
+    std::shared_ptr<Texture2D> _texture;
+    float _smoothness = 0.3f;
+};
+
+}  // namespace engine

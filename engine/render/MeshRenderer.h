@@ -1,0 +1,54 @@
+#pragma once
+// MeshRenderer: draws a mesh with a material at its object's transform, for every camera whose
+// culling mask holds the object's layer.
+//
+// Materials: SharedMaterial() is the asset as assigned. GetMaterial() makes a copy of it for this
+// renderer on first call and uses that copy from then on, so edits through it change only this
+// renderer. A cloned renderer shares whatever material its source had, and makes its own copy on
+// its first GetMaterial().
+//
+// Renderers with the same mesh, shader, texture and smoothness are drawn together in one instanced
+// draw, whatever their colours.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(const MeshRenderer& other);
+    ~MeshRenderer() override;
+
+    const std::shared_ptr<Mesh>& GetMesh() const { return _mesh; }
+    void SetMesh(std::shared_ptr<Mesh> mesh) { _mesh = std::move(mesh); }
+
+    const std::shared_ptr<Material>& SharedMaterial() const { return _material; }
+    void SharedMaterial(std::shared_ptr<Material> material);
+    // This renderer's own material (copied from the shared one on first call). Throws
+    // MissingReference when the renderer has no material.
+    const std::shared_ptr<Material>& GetMaterial();
+    void SetMaterial(std::shared_ptr<Material> material);  // same as SharedMaterial(material)
+
+    // Live renderers of every scene, in the order they became live. For the renderer.
+    static const std::vector<MeshRenderer*>& LiveRenderers();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Unregister();
+
+    std::shared_ptr<Mesh> _mesh;
+    std::shared_ptr<Material> _material;
+    bool _ownsMaterial = false;
+    bool _registered = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,247 @@
+#include "engine/render/PostEffect.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <glm/common.hpp>
+#include <glm/exponential.hpp>
+#include <glm/geometric.hpp>
+
+namespace engine {
+namespace {
+constexpr glm::vec3 kLuma(0.2126f, 0.7152f, 0.0722f);
+
+bool ParseFloat(std::string_view text, float& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+}  // namespace
+
+glm::vec3 ColorGrading::Apply(glm::vec3 c) const {
+    c *= std::exp2(exposure);
+    // White balance: warm raises red and lowers blue; magenta tint lowers green.
+    c *= glm::vec3(1.0f + 0.18f * temperature + 0.04f * tint, 1.0f - 0.06f * tint,
+                   1.0f - 0.22f * temperature + 0.04f * tint);
+    c = (c - 0.5f) * contrast + 0.5f;
+    c = glm::max(c, glm::vec3(0.0f));
+    const float luma = glm::dot(c, kLuma);
+    c = glm::vec3(luma) + (c - glm::vec3(luma)) * saturation;
+    c = glm::max(c, glm::vec3(0.0f));
+    c = gain * (c + lift * (glm::vec3(1.0f) - c));
+    c = glm::pow(glm::max(c, glm::vec3(0.0f)), 1.0f / glm::max(gamma, glm::vec3(0.01f)));
+    if (toneAmount > 0.0f) {
+        const float l = glm::dot(c, kLuma);
+        // Toning keeps the luminance: the tone colour is scaled so that white stays white-ish.
+        const glm::vec3 toned = glm::vec3(l) * toneColor / std::max(glm::dot(toneColor, kLuma), 0.01f);
+        c = glm::mix(c, toned, toneAmount);
+    }
+    return glm::clamp(c, glm::vec3(0.0f), glm::vec3(1.0f));
+}
+
+std::shared_ptr<ColorLut> ColorLut::FromGrading(const ColorGrading& grading, int size) {
+    size = std::clamp(size, 2, 64);
+    std::vector<glm::vec3> entries;
+    entries.reserve(static_cast<std::size_t>(size) * size * size);
+    const float scale = 1.0f / static_cast<float>(size - 1);
+    for (int b = 0; b < size; ++b) {
+        for (int g = 0; g < size; ++g) {
+            for (int r = 0; r < size; ++r) {
+                entries.push_back(grading.Apply(glm::vec3(r, g, b) * scale));
+            }
+        }
+    }
+    return std::shared_ptr<ColorLut>(new ColorLut(size, std::move(entries)));
+}
+
+std::shared_ptr<ColorLut> ColorLut::LoadCube(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot open colour table \"" + file.string() + "\"");
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseCube(text.str(), file.string());
+}
+
+std::shared_ptr<ColorLut> ColorLut::ParseCube(std::string_view text, const std::string& sourceName) {
+    int size = 0;
+    glm::vec3 domainMin(0.0f), domainMax(1.0f);
+    std::vector<glm::vec3> entries;
+    int lineNumber = 0;
+    auto fail = [&](const std::string& what) -> std::runtime_error {
+        return std::runtime_error("Colour table \"" + sourceName + "\", line " + std::to_string(lineNumber) + ": " + what);
+    };
+    auto parseTriple = [&](const std::vector<std::string_view>& words, std::size_t first) {
+        if (words.size() != first + 3) throw fail("expected three numbers");
+        glm::vec3 v;
+        for (int i = 0; i < 3; ++i) {
+            if (!ParseFloat(words[first + i], v[i])) throw fail("\"" + std::string(words[first + i]) + "\" is not a number");
+        }
+        return v;
+    };
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', pos), text.size());
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNumber;
+        if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        const auto words = Words(line);
+        if (words.empty()) {
+            if (end == text.size()) break;
+            continue;
+        }
+        const std::string_view key = words[0];
+        if (key == "TITLE" || key == "LUT_1D_INPUT_RANGE" || key == "LUT_3D_INPUT_RANGE") continue;
+        if (key == "LUT_1D_SIZE") throw fail("1D tables are not supported");
+        if (key == "LUT_3D_SIZE") {
+            if (words.size() != 2 || !std::from_chars(words[1].data(), words[1].data() + words[1].size(), size).ptr ||
+                size < 2 || size > 256) {
+                throw fail("bad LUT_3D_SIZE");
+            }
+            entries.reserve(static_cast<std::size_t>(size) * size * size);
+            continue;
+        }
+        if (key == "DOMAIN_MIN") {
+            domainMin = parseTriple(words, 1);
+            continue;
+        }
+        if (key == "DOMAIN_MAX") {
+            domainMax = parseTriple(words, 1);
+            continue;
+        }
+        if (size == 0) throw fail("data before LUT_3D_SIZE");
+        glm::vec3 v = parseTriple(words, 0);
+        if (entries.size() >= static_cast<std::size_t>(size) * size * size) throw fail("more entries than LUT_3D_SIZE^3");
+        entries.push_back(glm::clamp((v - domainMin) / glm::max(domainMax - domainMin, glm::vec3(1e-6f)), 0.0f, 1.0f));
+        if (end == text.size()) break;
+    }
+    if (size == 0) throw fail("no LUT_3D_SIZE");
+    const std::size_t expected = static_cast<std::size_t>(size) * size * size;
+    if (entries.size() != expected) {
+        throw fail(std::to_string(entries.size()) + " entries, expected " + std::to_string(expected));
+    }
+    return std::shared_ptr<ColorLut>(new ColorLut(size, std::move(entries)));
+}
+
+ColorLut::ColorLut(int size, std::vector<glm::vec3> entries) : _size(size), _entries(std::move(entries)) {}
+
+glm::vec3 ColorLut::Sample(glm::vec3 color) const {
+    const glm::vec3 p = glm::clamp(color, 0.0f, 1.0f) * static_cast<float>(_size - 1);
+    const glm::ivec3 i0 = glm::min(glm::ivec3(p), glm::ivec3(_size - 2));
+    const glm::vec3 f = p - glm::vec3(i0);
+    auto at = [&](int r, int g, int b) { return _entries[(static_cast<std::size_t>(b) * _size + g) * _size + r]; };
+    glm::vec3 result(0.0f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const int dr = corner & 1, dg = (corner >> 1) & 1, db = (corner >> 2) & 1;
+        const float w = (dr ? f.r : 1 - f.r) * (dg ? f.g : 1 - f.g) * (db ? f.b : 1 - f.b);
+        result += w * at(i0.r + dr, i0.g + dg, i0.b + db);
+    }
+    return result;
+}
+
+void PostEffect::Configure(const Setup& setup) {
+    std::shared_ptr<ColorLut> lut;
+    if (!setup.cubeFile.empty()) lut = ColorLut::LoadCube(setup.cubeFile);
+    _setup = setup;
+    _setup.posterizeLevels = setup.posterizeLevels <= 0 ? 0 : std::clamp(setup.posterizeLevels, 2, 255);
+    _setup.vignette = std::clamp(setup.vignette, 0.0f, 1.0f);
+    _setup.grain = std::clamp(setup.grain, 0.0f, 1.0f);
+    _lut = std::move(lut);
+}
+
+const std::shared_ptr<ColorLut>& PostEffect::Lut() {
+    if (!_lut) _lut = ColorLut::FromGrading(_setup.grading);
+    return _lut;
+}
+
+PostEffect::Setup PostEffect::LookSetup(Look look) {
+    Setup s;
+    ColorGrading& g = s.grading;
+    switch (look) {
+        case Look::Neutral:
+            break;
+        case Look::WarmFilm:
+            g.temperature = 0.7f;
+            g.contrast = 1.12f;
+            g.saturation = 1.1f;
+            g.lift = {0.05f, 0.03f, 0.0f};
+            g.gain = {1.04f, 0.99f, 0.88f};
+            s.vignette = 0.2f;
+            s.grain = 0.05f;
+            break;
+        case Look::Cool:
+            g.temperature = -0.8f;
+            g.tint = -0.2f;
+            g.saturation = 0.8f;
+            g.contrast = 1.05f;
+            g.gain = {0.9f, 1.0f, 1.08f};
+            g.lift = {0.0f, 0.02f, 0.05f};
+            break;
+        case Look::Mono:
+            g.saturation = 0.0f;
+            g.contrast = 1.15f;
+            break;
+        case Look::Sepia:
+            g.saturation = 0.0f;
+            g.contrast = 1.05f;
+            g.toneColor = {1.0f, 0.78f, 0.52f};
+            g.toneAmount = 1.0f;
+            g.lift = {0.04f, 0.03f, 0.02f};
+            s.vignette = 0.25f;
+            break;
+        case Look::Pop:
+            g.saturation = 1.7f;
+            g.contrast = 1.25f;
+            g.exposure = 0.1f;
+            s.posterizeLevels = 5;
+            break;
+        case Look::Vintage:
+            g.saturation = 0.7f;
+            g.contrast = 0.85f;
+            g.lift = {0.1f, 0.08f, 0.05f};
+            g.gain = {1.0f, 0.96f, 0.85f};
+            s.vignette = 0.65f;
+            s.grain = 0.14f;
+            break;
+        case Look::Noir:
+            g.saturation = 0.0f;
+            g.contrast = 1.7f;
+            g.exposure = -0.1f;
+            s.vignette = 0.55f;
+            s.grain = 0.04f;
+            break;
+    }
+    return s;
+}
+
+const char* PostEffect::LookName(Look look) {
+    switch (look) {
+        case Look::Neutral: return "Neutral";
+        case Look::WarmFilm: return "Warm Film";
+        case Look::Cool: return "Cool";
+        case Look::Mono: return "Mono";
+        case Look::Sepia: return "Sepia";
+        case Look::Pop: return "Pop";
+        case Look::Vintage: return "Vintage";
+        case Look::Noir: return "Noir";
+    }
+    return "?";
+}
+
+}  // namespace engine

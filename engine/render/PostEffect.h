@@ -1,0 +1,107 @@
+#pragma once
+// PostEffect: processes the image of the camera on the same object before it reaches the camera's
+// target: colour grading through a 3D lookup table, then posterisation, vignette and film grain.
+// Several effects on one object run in the order they were added. An effect on an object without a
+// camera does nothing.
+//
+// The lookup table is built from grading parameters, or read from a .cube file (the common text
+// format: LUT_3D_SIZE, optional DOMAIN_MIN / DOMAIN_MAX, then size^3 "r g b" lines, red fastest).
+// Looks are ready-made setups that differ clearly from each other.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+
+namespace engine {
+
+// Colour grading parameters, applied in this order to colours in display space (0..1).
+struct ColorGrading {
+    float exposure = 0.0f;      // stops
+    float temperature = 0.0f;   // -1 cool .. 1 warm
+    float tint = 0.0f;          // -1 green .. 1 magenta
+    float contrast = 1.0f;      // around mid grey
+    float saturation = 1.0f;    // 0 = grey
+    glm::vec3 lift{0.0f};       // raises the shadows per channel
+    glm::vec3 gamma{1.0f};      // mid tones (above 1 brightens)
+    glm::vec3 gain{1.0f};       // scales the highlights
+    glm::vec3 toneColor{1.0f};  // colour that toning maps the luminance onto (sepia)
+    float toneAmount = 0.0f;    // 0 = none, 1 = fully toned (monochrome in toneColor)
+
+    glm::vec3 Apply(glm::vec3 color) const;
+};
+
+// A 3D colour lookup table: size^3 RGB entries, red index fastest, then green, then blue.
+class ColorLut {
+public:
+    static std::shared_ptr<ColorLut> FromGrading(const ColorGrading& grading, int size = 32);
+    // Throws std::runtime_error naming the file (and line) when it cannot be read or parsed.
+    static std::shared_ptr<ColorLut> LoadCube(const std::filesystem::path& file);
+    static std::shared_ptr<ColorLut> ParseCube(std::string_view text, const std::string& sourceName);
+    ~ColorLut();
+    ColorLut(const ColorLut&) = delete;
+    ColorLut& operator=(const ColorLut&) = delete;
+
+    int Size() const { return _size; }
+    const std::vector<glm::vec3>& Entries() const { return _entries; }
+    // Trilinear lookup of a colour in 0..1.
+    glm::vec3 Sample(glm::vec3 color) const;
+
+    // GL 3D texture, made on first call. Needs a GL context.
+    std::uint32_t GpuTexture();
+
+private:
+    ColorLut(int size, std::vector<glm::vec3> entries);
+    int _size;
+    std::vector<glm::vec3> _entries;
+    std::uint32_t _gpuTexture = 0;
+    std::uint64_t _gpuGeneration = 0;
+};
+
+enum class Look {
+    Neutral,     // no change
+    WarmFilm,    // warm, a little contrast, soft grain
+    Cool,        // blue cast, muted
+    Mono,        // black and white
+    Sepia,       // brown-toned monochrome
+    Pop,         // vivid and posterised
+    Vintage,     // faded, strong vignette and grain
+    Noir,        // hard black and white with a dark vignette
+};
+
+class PostEffect : public Component {
+public:
+    struct Setup {
+        ColorGrading grading;
+        std::filesystem::path cubeFile;  // when set, the table comes from this file instead
+        int posterizeLevels = 0;         // 0 = off; otherwise levels per channel (2..255)
+        float vignette = 0.0f;           // 0..1 darkening of the corners
+        float grain = 0.0f;              // 0..1 strength of monochrome film grain
+    };
+
+    PostEffect() = default;
+    PostEffect(const PostEffect& other) = default;
+
+    // Replaces the setup; a cube file is read here (throws as LoadCube does).
+    void Configure(const Setup& setup);
+    const Setup& GetSetup() const { return _setup; }
+    void SetLook(Look look) { Configure(LookSetup(look)); }
+    static Setup LookSetup(Look look);
+    static const char* LookName(Look look);
+
+    // The table in use (built on first call).
+    const std::shared_ptr<ColorLut>& Lut();
+
+private:
+    Setup _setup;
+    std::shared_ptr<ColorLut> _lut;
+};
+
+}  // namespace engine

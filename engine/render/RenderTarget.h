@@ -1,0 +1,58 @@
+#pragma once
+// RenderTarget: an off-screen image a camera can draw into: RGBA8 colour plus a depth buffer.
+//
+// A depth request is rounded up to what the GL offers: 0 = none, 1..16 -> 16, 17..24 -> 24
+// (so 20 becomes 24), above 24 -> 32. The GPU objects are made on first use (needs a GL context).
+//
+// The active render target is the one that read-back (Texture2D::ReadPixels) reads from; none
+// means the screen. It is engine state, independent of what a camera currently draws into.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class RenderTarget final : public Object {
+public:
+    // Throws std::invalid_argument for a size below 1 or a negative depth request.
+    static std::shared_ptr<RenderTarget> Create(int width, int height, int depthBits = 24);
+    ~RenderTarget() override;
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    // The depth precision granted (see the rounding above).
+    int DepthBits() const { return _depthBits; }
+    int RequestedDepthBits() const { return _requestedDepthBits; }
+
+    // ---- Active target for reading ------------------------------------------------------------
+    static std::shared_ptr<RenderTarget> Active();
+    static void SetActive(std::shared_ptr<RenderTarget> target);  // nullptr = the screen
+
+    // ---- For renderers ------------------------------------------------------------------------
+    // GL framebuffer and colour texture names, made on first call. Need a GL context.
+    std::uint32_t GpuFramebuffer();
+    std::uint32_t GpuColorTexture();
+
+private:
+    RenderTarget(int width, int height, int requestedDepth, int depthBits);
+    void CreateGpu();
+    void ReleaseGpu();
+
+    int _width;
+    int _height;
+    int _requestedDepthBits;
+    int _depthBits;
+    std::uint32_t _framebuffer = 0;
+    std::uint32_t _colorTexture = 0;
+    std::uint32_t _depthBuffer = 0;
+    std::uint64_t _gpuGeneration = 0;
+};
+
+// Depth bits granted for a request (the rounding described above).
+int GrantedDepthBits(int requested);
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+// Renderer: draws the world's cameras every frame and presents the result.
+//
+// Constructed with the world and the GL context, it hooks itself into the world's Render phase
+// (cameras, post effects, after-render calls, then the overlay) and Present phase (screenshots,
+// buffer swap with frame pacing). Destroying the renderer unhooks it; it must go before the context.
+//
+// Per frame: the screen is cleared to black unless the first screen camera clears it anyway; cameras
+// draw in order (targets first, then the screen; ascending depth; ties in the order added); after
+// each camera, SendPostRender() on its scene object; last the overlay callback with the default
+// framebuffer bound and a viewport of the whole drawable (the UI draws there).
+//
+// Batching: renderers with the same mesh, shader, texture and smoothness are one instanced draw;
+// colour and pose are per instance.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+class World;
+class GlContext;
+class Camera;
+
+// Pixels read from the screen: RGBA, rows from the bottom up.
+struct ScreenImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    Color32 Pixel(int x, int y) const;
+};
+
+// Writes RGBA pixels (rows bottom-up) as a PNG with the top row first. Throws std::runtime_error
+// naming the file when it cannot be written.
+void WritePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgbaBottomUp);
+
+class Renderer {
+public:
+    struct FrameStats {
+        int cameras = 0;
+        int drawCalls = 0;       // mesh draws (each may hold many instances)
+        int instances = 0;       // renderers drawn, summed over cameras
+        int postPasses = 0;      // post-effect passes
+    };
+    struct ScreenshotResult {
+        std::filesystem::path file;
+        int frame = 0;
+        bool ok = false;
+        std::string error;
+    };
+
+    Renderer(World& world, GlContext& context);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Called every frame after the cameras with the default framebuffer bound.
+    void SetOverlay(std::function<void(int width, int height)> overlay);
+
+    // Writes the screen of the current frame (or, between frames, of the next one) just before it
+    // is presented.
+    void Screenshot(std::filesystem::path file);
+    // Writes the screen of frame `atFrame` (1 = the world's first frame) before it is presented.
+    void RequestScreenshot(std::filesystem::path file, int atFrame);
+    bool ScreenshotPending() const { return !_screenshots.empty(); }
+    const std::vector<ScreenshotResult>& ScreenshotResults() const { return _screenshotResults; }
+
+    // The default framebuffer as it is now: the frame drawn so far (complete from the end of the
+    // render phase until the present; a headless surface keeps it after the present too).
+    ScreenImage ReadScreen() const;
+
+    const FrameStats& LastFrameStats() const { return _stats; }
+    GlContext& Context() const { return _context; }
+
+    // The two frame phases; the world's hooks call them.
+    void RenderFrame();
+    void Present();
+
+private:
+    struct Gpu;
+    void RenderCamera(Camera& camera);
+
+    World& _world;
+    GlContext& _context;
+    std::unique_ptr<Gpu> _gpu;
+    std::shared_ptr<bool> _alive;
+    std::function<void(int, int)> _overlay;
+    struct PendingShot {
+        std::filesystem::path file;
+        int frame;  // 0 = the next present
+    };
+    std::vector<PendingShot> _screenshots;
+    std::vector<ScreenshotResult> _screenshotResults;
+    FrameStats _stats;
+};
+
+}  // namespace engine

@@ -1,0 +1,187 @@
+#include "engine/render/Texture2D.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "engine/render/TextureCompression.h"
+
+namespace engine {
+namespace {
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+std::string SizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+}  // namespace
+
+Color32 Color32::FromColor(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureFormat format, bool mipmaps) {
+    if (width < 1 || height < 1) throw std::invalid_argument("Texture2D: invalid size " + SizeText(width, height));
+    if (format == TextureFormat::DXT1 || format == TextureFormat::DXT5) {
+        throw std::invalid_argument("Texture2D: create an RGBA32 or RGB24 texture and compress it");
+    }
+    return std::shared_ptr<Texture2D>(new Texture2D(width, height, format, mipmaps));
+}
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipmaps)
+    : _width(width), _height(height), _format(format), _mipmaps(mipmaps) {
+    Name("Texture2D");
+    _levels.emplace_back(static_cast<std::size_t>(width) * height * BytesPerPixel(), std::uint8_t{0});
+    if (format == TextureFormat::RGB24) Fill({0, 0, 0, 255});
+}
+
+Texture2D::~Texture2D() { ReleaseGpu(); }
+
+int Texture2D::MipmapCount() const {
+    if (!_mipmaps) return 1;
+    return static_cast<int>(std::bit_width(static_cast<unsigned>(std::max(_width, _height))));
+}
+
+int Texture2D::BytesPerPixel() const { return _format == TextureFormat::RGB24 ? 3 : 4; }
+
+void Texture2D::Filter(FilterMode mode) {
+    _filter = mode;
+    _samplerDirty = true;
+}
+
+void Texture2D::Wrap(WrapMode mode) {
+    _wrap = mode;
+    _samplerDirty = true;
+}
+
+std::span<const std::uint8_t> Texture2D::LevelData(int level) const {
+    if (level < 0 || level >= StoredLevelCount()) {
+        throw std::out_of_range("Texture2D \"" + Name() + "\": no stored level " + std::to_string(level));
+    }
+    return _levels[static_cast<std::size_t>(level)];
+}
+
+void Texture2D::RequireEditable(const char* what) const {
+    if (IsCompressed()) throw std::logic_error(std::string("Texture2D \"") + Name() + "\": " + what + " on a compressed texture");
+}
+
+Color32 Texture2D::GetPixel(int x, int y) const {
+    x = std::clamp(x, 0, _width - 1);
+    y = std::clamp(y, 0, _height - 1);
+    if (IsCompressed()) {
+        // Decode just the block holding the pixel.
+        const DxtFormat dxt = _format == TextureFormat::DXT5 ? DxtFormat::DXT5 : DxtFormat::DXT1;
+        const int blockBytes = dxt == DxtFormat::DXT5 ? 16 : 8;
+        const int blocksWide = (_width + 3) / 4;
+        const std::uint8_t* block = _levels[0].data() + (static_cast<std::size_t>(y / 4) * blocksWide + x / 4) * blockBytes;
+        const auto decoded = DecodeDxt(block, 4, 4, dxt);
+        const std::uint8_t* p = decoded.data() + ((y % 4) * 4 + (x % 4)) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    const int bpp = BytesPerPixel();
+    const std::uint8_t* p = _levels[0].data() + (static_cast<std::size_t>(y) * _width + x) * bpp;
+    return {p[0], p[1], p[2], bpp == 4 ? p[3] : std::uint8_t{255}};
+}
+
+std::vector<std::uint8_t> Texture2D::GetPixelsRGBA() const {
+    if (_format == TextureFormat::DXT5) return DecodeDxt(_levels[0].data(), _width, _height, DxtFormat::DXT5);
+    if (_format == TextureFormat::DXT1) return DecodeDxt(_levels[0].data(), _width, _height, DxtFormat::DXT1);
+    if (_format == TextureFormat::RGBA32) return _levels[0];
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(_width) * _height * 4);
+    const std::uint8_t* src = _levels[0].data();
+    for (std::size_t i = 0, n = static_cast<std::size_t>(_width) * _height; i < n; ++i) {
+        out[i * 4] = src[i * 3];
+        out[i * 4 + 1] = src[i * 3 + 1];
+        out[i * 4 + 2] = src[i * 3 + 2];
+        out[i * 4 + 3] = 255;
+    }
+    return out;
+}
+
+void Texture2D::SetPixel(int x, int y, Color32 color) {
+    RequireEditable("SetPixel");
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;  // outside: ignored, like a clipped draw
+    const int bpp = BytesPerPixel();
+    std::uint8_t* p = _levels[0].data() + (static_cast<std::size_t>(y) * _width + x) * bpp;
+    p[0] = color.r;
+    p[1] = color.g;
+    p[2] = color.b;
+    if (bpp == 4) p[3] = color.a;
+}
+
+void Texture2D::SetPixels(std::span<const std::uint8_t> rgba) {
+    RequireEditable("SetPixels");
+    const std::size_t count = static_cast<std::size_t>(_width) * _height;
+    if (rgba.size() != count * 4) {
+        throw std::invalid_argument("Texture2D \"" + Name() + "\": SetPixels needs " + std::to_string(count * 4) +
+                                    " bytes, got " + std::to_string(rgba.size()));
+    }
+    if (_format == TextureFormat::RGBA32) {
+        std::copy(rgba.begin(), rgba.end(), _levels[0].begin());
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        _levels[0][i * 3] = rgba[i * 4];
+        _levels[0][i * 3 + 1] = rgba[i * 4 + 1];
+        _levels[0][i * 3 + 2] = rgba[i * 4 + 2];
+    }
+}
+
+void Texture2D::Fill(Color32 color) {
+    RequireEditable("Fill");
+    const int bpp = BytesPerPixel();
+    const std::uint8_t c[4] = {color.r, color.g, color.b, color.a};
+    auto& data = _levels[0];
+    for (std::size_t i = 0; i < data.size(); i += bpp) std::copy(c, c + bpp, data.begin() + i);
+}
+
+void Texture2D::Compress(bool highQuality) {
+    if (IsCompressed()) return;
+    const int bpp = BytesPerPixel();
+    const DxtFormat dxt = _format == TextureFormat::RGBA32 ? DxtFormat::DXT5 : DxtFormat::DXT1;
+    std::vector<std::vector<std::uint8_t>> compressed;
+    compressed.push_back(CompressDxt(_levels[0].data(), _width, _height, bpp, dxt, highQuality));
+    if (_mipmaps) {
+        auto chain = BuildMipChain(_levels[0].data(), _width, _height, bpp);
+        int w = _width, h = _height;
+        for (auto& level : chain) {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            compressed.push_back(CompressDxt(level.data(), w, h, bpp, dxt, false));
+        }
+    }
+    _levels = std::move(compressed);
+    _format = dxt == DxtFormat::DXT5 ? TextureFormat::DXT5 : TextureFormat::DXT1;
+    _gpuDirty = true;
+    Upload(false);
+}
+
+std::vector<std::vector<std::uint8_t>> BuildMipChain(const std::uint8_t* pixels, int width, int height,
+                                                     int bytesPerPixel) {
+    std::vector<std::vector<std::uint8_t>> chain;
+    const std::uint8_t* src = pixels;
+    int w = width, h = height;
+    while (w > 1 || h > 1) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        std::vector<std::uint8_t> level(static_cast<std::size_t>(nw) * nh * bytesPerPixel);
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
+                for (int c = 0; c < bytesPerPixel; ++c) {
+                    const int sum = src[(static_cast<std::size_t>(y0) * w + x0) * bytesPerPixel + c] +
+                                    src[(static_cast<std::size_t>(y0) * w + x1) * bytesPerPixel + c] +
+                                    src[(static_cast<std::size_t>(y1) * w + x0) * bytesPerPixel + c] +
+                                    src[(static_cast<std::size_t>(y1) * w + x1) * bytesPerPixel + c];
+                    level[(static_cast<std::size_t>(y) * nw + x) * bytesPerPixel + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        chain.push_back(std::move(level));
+        src = chain.back().data();
+        w = nw;
+        h = nh;
+    }
+    return chain;
+}
+
+}  // namespace engine

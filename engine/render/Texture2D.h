@@ -1,0 +1,128 @@
+#pragma once
+// Texture2D: a shared 2D image asset with a CPU copy of its pixels and a GPU texture.
+//
+// Pixel rows run from the bottom up (row 0 is the bottom of the picture), matching read-back and
+// GL. The CPU copy is the truth: edit it (SetPixel, SetPixels, ReadPixels), then Apply() uploads
+// it. Compress() turns the CPU copy into DXT blocks (DXT5 for RGBA, DXT1 for RGB); a compressed
+// texture can still be read (decoded) but not edited.
+//
+// The GPU copy is made by Apply() when a GL context exists, otherwise on first use by a renderer.
+// Shared through std::shared_ptr; released when the last holder lets go.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+
+namespace engine {
+
+enum class TextureFormat {
+    RGBA32,  // four 8-bit channels (the default format)
+    RGB24,   // three 8-bit channels
+    DXT1,    // compressed, opaque
+    DXT5,    // compressed, with alpha
+};
+
+enum class FilterMode { Point, Bilinear, Trilinear };
+enum class WrapMode { Clamp, Repeat };
+
+// An 8-bit RGBA colour, as stored in textures.
+struct Color32 {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    constexpr bool operator==(const Color32&) const = default;
+    static Color32 FromColor(const Color& c);
+    Color ToColor() const { return Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f); }
+};
+
+class Texture2D final : public Object {
+public:
+    // A new texture filled with transparent black (opaque black for RGB24). Throws
+    // std::invalid_argument for a size below 1 or a compressed format (compress instead).
+    static std::shared_ptr<Texture2D> Create(int width, int height, TextureFormat format = TextureFormat::RGBA32,
+                                             bool mipmaps = true);
+    ~Texture2D() override;
+    Texture2D(const Texture2D&) = delete;
+    Texture2D& operator=(const Texture2D&) = delete;
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    TextureFormat Format() const { return _format; }
+    bool IsCompressed() const { return _format == TextureFormat::DXT1 || _format == TextureFormat::DXT5; }
+    bool HasMipmaps() const { return _mipmaps; }
+    // Levels down to 1x1 when the texture has mipmaps, else 1.
+    int MipmapCount() const;
+
+    FilterMode Filter() const { return _filter; }
+    void Filter(FilterMode mode);
+    WrapMode Wrap() const { return _wrap; }
+    void Wrap(WrapMode mode);
+
+    // ---- CPU pixels ------------------------------------------------------------------------
+    // Level 0 as stored: packed pixels (4 or 3 bytes each) or DXT blocks when compressed.
+    std::span<const std::uint8_t> RawData() const { return _levels.front(); }
+    // Stored data of a mip level; only compressed textures keep levels above 0 on the CPU.
+    std::span<const std::uint8_t> LevelData(int level) const;
+    int StoredLevelCount() const { return static_cast<int>(_levels.size()); }
+    // The pixel at (x, y) (clamped to the texture); decodes compressed data.
+    Color32 GetPixel(int x, int y) const;
+    // Level 0 as RGBA, rows bottom-up; decodes compressed data.
+    std::vector<std::uint8_t> GetPixelsRGBA() const;
+    // Edits (uncompressed only; throw std::logic_error on a compressed texture).
+    void SetPixel(int x, int y, Color32 color);
+    void SetPixels(std::span<const std::uint8_t> rgba);  // width * height RGBA pixels
+    void Fill(Color32 color);
+
+    // Copies `source` (pixels, origin bottom left) of the active render target (RenderTarget::Active(),
+    // none = the screen) into the CPU copy at (destX, destY). Needs a GL context. Throws
+    // std::out_of_range when the rectangle leaves the target or the texture, and std::logic_error on
+    // a compressed texture. The GPU copy changes only at Apply().
+    void ReadPixels(const Rect& source, int destX, int destY);
+
+    // Uploads the CPU copy; with updateMipmaps the smaller levels are rebuilt from level 0.
+    void Apply(bool updateMipmaps = true);
+
+    // Compresses the CPU copy (DXT5 for RGBA32, DXT1 for RGB24) and uploads it. With mipmaps, every
+    // level is rebuilt from level 0 and compressed. highQuality runs the encoder's refinement on
+    // level 0; the smaller levels, seen only when the picture is minified, use the fast mode.
+    // No effect on a texture that is already compressed.
+    void Compress(bool highQuality);
+
+    // ---- For renderers ------------------------------------------------------------------------
+    // The GL texture name, uploading first when the CPU copy changed since. Needs a GL context.
+    std::uint32_t GpuTexture();
+    // True when the GPU holds the texture in a compressed format.
+    bool GpuCompressed() const { return _gpuCompressed; }
+
+private:
+    Texture2D(int width, int height, TextureFormat format, bool mipmaps);
+    int BytesPerPixel() const;
+    void RequireEditable(const char* what) const;
+    void Upload(bool updateMipmaps);
+    void ReleaseGpu();
+
+    int _width;
+    int _height;
+    TextureFormat _format;
+    bool _mipmaps;
+    FilterMode _filter = FilterMode::Bilinear;
+    WrapMode _wrap = WrapMode::Clamp;
+    std::vector<std::vector<std::uint8_t>> _levels;
+
+    // GPU copy.
+    std::uint32_t _gpuTexture = 0;
+    std::uint64_t _gpuGeneration = 0;
+    bool _gpuDirty = true;
+    bool _gpuCompressed = false;
+    bool _samplerDirty = true;
+};
+
+// The smaller levels of an image: level i + 1 halves level i (rounded down, at least 1) with a
+// box filter. Returned levels exclude level 0. Used for compressed mip chains.
+std::vector<std::vector<std::uint8_t>> BuildMipChain(const std::uint8_t* pixels, int width, int height,
+                                                     int bytesPerPixel);
+
+}  // namespace engine

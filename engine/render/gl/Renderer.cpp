@@ -1,0 +1,655 @@
+#include "engine/render/Renderer.h"
+
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <optional>
+#include <tuple>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/core/Layers.h"
+#include "engine/core/World.h"
+#include "engine/math/Projection.h"
+#include "engine/math/Quaternion.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PostEffect.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/GlUtil.h"
+#include "engine/render/gl/Shaders.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxLights = 4;
+
+// One renderer's per-instance attributes, as the vertex shader reads them.
+struct InstanceData {
+    float model[16];
+    float normal[9];
+    float color[4];
+};
+static_assert(sizeof(InstanceData) == 29 * sizeof(float));
+
+struct MeshProgram {
+    GLuint program = 0;
+    GLint viewProjection = -1;
+    GLint texture = -1;
+    GLint cameraPosition = -1;
+    GLint lightCount = -1;
+    GLint lightPosition = -1;
+    GLint lightDirection = -1;
+    GLint lightColor = -1;
+    GLint ambientSky = -1;
+    GLint ambientGround = -1;
+    GLint smoothness = -1;
+
+    void Load(const char* name, const char* fragment) {
+        program = gl::BuildProgram(name, gl::shaders::kMeshVertex, fragment);
+        viewProjection = glGetUniformLocation(program, "uViewProjection");
+        texture = glGetUniformLocation(program, "uTexture");
+        cameraPosition = glGetUniformLocation(program, "uCameraPosition");
+        lightCount = glGetUniformLocation(program, "uLightCount");
+        lightPosition = glGetUniformLocation(program, "uLightPosition");
+        lightDirection = glGetUniformLocation(program, "uLightDirection");
+        lightColor = glGetUniformLocation(program, "uLightColor");
+        ambientSky = glGetUniformLocation(program, "uAmbientSky");
+        ambientGround = glGetUniformLocation(program, "uAmbientGround");
+        smoothness = glGetUniformLocation(program, "uSmoothness");
+    }
+};
+
+struct LightUniforms {
+    int count = 0;
+    glm::vec4 position[kMaxLights]{};
+    glm::vec4 direction[kMaxLights]{};
+    glm::vec4 color[kMaxLights]{};
+    glm::vec3 ambientSky{0.0f};
+    glm::vec3 ambientGround{0.0f};
+
+    void Add(const Light::Setup& setup, glm::vec3 position, glm::vec3 forward) {
+        const glm::vec3 rgb = glm::vec3(setup.color.r, setup.color.g, setup.color.b) * setup.intensity;
+        if (setup.kind == LightKind::Ambient) {
+            ambientSky += rgb;
+            ambientGround += glm::vec3(setup.groundColor.r, setup.groundColor.g, setup.groundColor.b) * setup.intensity;
+            return;
+        }
+        if (count >= kMaxLights) return;
+        const bool spot = setup.kind == LightKind::Spot;
+        const float outer = std::cos(glm::radians(std::max(setup.outerAngle, setup.innerAngle + 0.5f)));
+        const float inner = std::cos(glm::radians(setup.innerAngle));
+        this->position[count] = glm::vec4(position, spot ? 1.0f : 0.0f);
+        direction[count] = glm::vec4(glm::normalize(forward), outer);
+        color[count] = glm::vec4(rgb, inner);
+        ++count;
+    }
+};
+
+// Draw-order key of a batch: what must match for renderers to share one instanced draw.
+struct BatchKey {
+    Mesh* mesh;
+    ShaderKind shader;
+    Texture2D* texture;
+    float smoothness;
+    bool mirrored;
+    auto Tie() const { return std::tie(mesh, shader, texture, smoothness, mirrored); }
+    bool operator<(const BatchKey& o) const { return Tie() < o.Tie(); }
+    bool operator==(const BatchKey& o) const { return Tie() == o.Tie(); }
+};
+
+struct FrameItem {
+    MeshRenderer* renderer;
+    BatchKey key;
+    std::uint32_t layerMask;
+    glm::vec3 position;
+    InstanceData instance;
+};
+
+void CheckedUpload(Mesh& mesh, GLuint instanceBuffer) {
+    auto& gpu = mesh.Gpu();
+    if (gl::IsCurrentGeneration(gpu.generation) && gpu.uploadedVersion == mesh.Version()) return;
+    if (!gl::IsCurrentGeneration(gpu.generation)) gpu = {};
+    if (!gpu.vertexArray) {
+        GLuint vao = 0, buffers[2] = {};
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(2, buffers);
+        gpu.vertexArray = vao;
+        gpu.vertexBuffer = buffers[0];
+        gpu.indexBuffer = buffers[1];
+        gpu.generation = GlContext::CurrentGeneration();
+    }
+    const auto& positions = mesh.Positions();
+    const auto& normals = mesh.Normals();
+    const auto& uvs = mesh.Uvs();
+    const auto& colors = mesh.Colors();
+    const std::size_t count = positions.size();
+    std::vector<float> interleaved(count * 12);
+    for (std::size_t i = 0; i < count; ++i) {
+        float* v = interleaved.data() + i * 12;
+        const glm::vec3 n = i < normals.size() ? normals[i] : glm::vec3(0.0f, 1.0f, 0.0f);
+        const glm::vec2 uv = i < uvs.size() ? uvs[i] : glm::vec2(0.0f);
+        const glm::vec4 c = i < colors.size() ? colors[i] : glm::vec4(1.0f);
+        v[0] = positions[i].x, v[1] = positions[i].y, v[2] = positions[i].z;
+        v[3] = n.x, v[4] = n.y, v[5] = n.z;
+        v[6] = uv.x, v[7] = uv.y;
+        v[8] = c.r, v[9] = c.g, v[10] = c.b, v[11] = c.a;
+    }
+    glBindVertexArray(gpu.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 12 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+    const auto& indices = mesh.Indices();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    // Instance attributes come from the shared instance buffer; their offsets are set per draw.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (int location = 4; location <= 11; ++location) {
+        glEnableVertexAttribArray(static_cast<GLuint>(location));
+        glVertexAttribDivisor(static_cast<GLuint>(location), 1);
+    }
+    glBindVertexArray(0);
+    gpu.uploadedVersion = mesh.Version();
+}
+
+void PointInstances(GLuint instanceBuffer, std::size_t firstInstance) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const GLsizei stride = sizeof(InstanceData);
+    const std::size_t base = firstInstance * sizeof(InstanceData);
+    for (int column = 0; column < 4; ++column) {
+        glVertexAttribPointer(static_cast<GLuint>(4 + column), 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, model) + column * 4 * sizeof(float)));
+    }
+    for (int column = 0; column < 3; ++column) {
+        glVertexAttribPointer(static_cast<GLuint>(8 + column), 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + column * 3 * sizeof(float)));
+    }
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+}
+
+bool InScene(const Component& component, const Scene& scene) {
+    const SceneObject* object = component.GetSceneObject();
+    return object && &object->GetScene() == &scene;
+}
+
+}  // namespace
+
+// ---- ScreenImage and PNG ------------------------------------------------------------------------
+
+Color32 ScreenImage::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        throw std::out_of_range("ScreenImage: pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") outside " +
+                                std::to_string(width) + "x" + std::to_string(height));
+    }
+    const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void WritePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgbaBottomUp) {
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    // Bottom-up rows: start at the last row and walk back with a negative stride.
+    const std::uint8_t* topRow = rgbaBottomUp + stride * static_cast<std::size_t>(height - 1);
+    std::vector<std::uint8_t> flipped(stride * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) std::memcpy(flipped.data() + stride * y, topRow - stride * y, stride);
+    if (!stbi_write_png(file.string().c_str(), width, height, 4, flipped.data(), static_cast<int>(stride))) {
+        throw std::runtime_error("Cannot write PNG \"" + file.string() + "\"");
+    }
+}
+
+// ---- GPU state ----------------------------------------------------------------------------------
+
+struct Renderer::Gpu {
+    MeshProgram lit;
+    MeshProgram unlit;
+    GLuint post = 0;
+    GLint postSource = -1, postLut = -1, postLutSize = -1, postPosterize = -1, postVignette = -1, postGrain = -1,
+          postSeed = -1, postSize = -1;
+    GLuint emptyVertexArray = 0;
+    GLuint instanceBuffer = 0;
+    std::size_t instanceCapacity = 0;
+    std::shared_ptr<Texture2D> white;
+    std::uint64_t generation = 0;
+
+    struct Scratch {
+        std::shared_ptr<RenderTarget> target;
+        int lastUsedFrame = 0;
+        bool busy = false;
+    };
+    std::vector<Scratch> scratch;
+
+    // Frame data.
+    std::vector<FrameItem> items;
+    std::vector<std::size_t> order;
+    std::vector<InstanceData> instances;
+    LightUniforms lights;
+    int frame = 0;
+
+    Gpu() {
+        generation = GlContext::CurrentGeneration();
+        lit.Load("lit", gl::shaders::kLitFragment);
+        unlit.Load("unlit", gl::shaders::kUnlitFragment);
+        post = gl::BuildProgram("post effect", gl::shaders::kFullscreenVertex, gl::shaders::kPostFragment);
+        postSource = glGetUniformLocation(post, "uSource");
+        postLut = glGetUniformLocation(post, "uLut");
+        postLutSize = glGetUniformLocation(post, "uLutSize");
+        postPosterize = glGetUniformLocation(post, "uPosterize");
+        postVignette = glGetUniformLocation(post, "uVignette");
+        postGrain = glGetUniformLocation(post, "uGrain");
+        postSeed = glGetUniformLocation(post, "uSeed");
+        postSize = glGetUniformLocation(post, "uSize");
+        glGenVertexArrays(1, &emptyVertexArray);
+        glGenBuffers(1, &instanceBuffer);
+        white = Texture2D::Create(1, 1, TextureFormat::RGBA32, false);
+        white->Name("White");
+        white->Fill({255, 255, 255, 255});
+        white->Apply(false);
+    }
+
+    ~Gpu() {
+        if (!gl::IsCurrentGeneration(generation)) return;
+        glDeleteProgram(lit.program);
+        glDeleteProgram(unlit.program);
+        glDeleteProgram(post);
+        glDeleteVertexArrays(1, &emptyVertexArray);
+        glDeleteBuffers(1, &instanceBuffer);
+    }
+
+    RenderTarget& AcquireScratch(int width, int height) {
+        for (auto& s : scratch) {
+            if (!s.busy && s.target->Width() == width && s.target->Height() == height) {
+                s.busy = true;
+                s.lastUsedFrame = frame;
+                return *s.target;
+            }
+        }
+        auto target = RenderTarget::Create(width, height, 24);
+        target->Name("Post Effect Scratch");
+        scratch.push_back({target, frame, true});
+        return *scratch.back().target;
+    }
+
+    void ReleaseScratch() {
+        for (auto& s : scratch) s.busy = false;
+        // Targets nobody used for a while (a camera changed size) are let go.
+        std::erase_if(scratch, [&](const Scratch& s) { return frame - s.lastUsedFrame > 120; });
+    }
+};
+
+// ---- Renderer -----------------------------------------------------------------------------------
+
+Renderer::Renderer(World& world, GlContext& context)
+    : _world(world), _context(context), _gpu(std::make_unique<Gpu>()), _alive(std::make_shared<bool>(true)) {
+    std::weak_ptr<bool> alive = _alive;
+    _world.AddHook(World::Phase::Render, [this, alive] {
+        if (alive.lock()) RenderFrame();
+    });
+    _world.AddHook(World::Phase::Present, [this, alive] {
+        if (alive.lock()) Present();
+    });
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::SetOverlay(std::function<void(int, int)> overlay) { _overlay = std::move(overlay); }
+
+void Renderer::Screenshot(std::filesystem::path file) { _screenshots.push_back({std::move(file), 0}); }
+
+void Renderer::RequestScreenshot(std::filesystem::path file, int atFrame) {
+    _screenshots.push_back({std::move(file), std::max(1, atFrame)});
+}
+
+ScreenImage Renderer::ReadScreen() const {
+    ScreenImage image;
+    image.width = _context.Width();
+    image.height = _context.Height();
+    image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+    GLint previousRead = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+    return image;
+}
+
+void Renderer::RenderFrame() {
+    Gpu& gpu = *_gpu;
+    ++gpu.frame;
+    _stats = {};
+    Scene& scene = _world.GetScene();
+
+    // Cameras in draw order.
+    std::vector<Camera*> cameras;
+    for (Camera* camera : Camera::LiveCameras()) {
+        if (InScene(*camera, scene)) cameras.push_back(camera);
+    }
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+        const bool aTarget = a->TargetTexture() != nullptr, bTarget = b->TargetTexture() != nullptr;
+        if (aTarget != bTarget) return aTarget;
+        if (a->Depth() != b->Depth()) return a->Depth() < b->Depth();
+        return a->AddedOrder() < b->AddedOrder();
+    });
+
+    // Lights.
+    gpu.lights = {};
+    bool anyLight = false;
+    for (Light* light : Light::LiveLights()) {
+        if (!InScene(*light, scene)) continue;
+        anyLight = true;
+        const Transform& t = light->GetTransform();
+        gpu.lights.Add(light->GetSetup(), t.Position(), t.Forward());
+    }
+    if (!anyLight) {
+        for (const auto& entry : StudioLightSet::Default().lights) {
+            gpu.lights.Add(entry.setup, entry.position, entry.target - entry.position);
+        }
+    }
+
+    // Renderers: pose and colour once per frame, shared by every camera.
+    gpu.items.clear();
+    for (MeshRenderer* renderer : MeshRenderer::LiveRenderers()) {
+        if (!InScene(*renderer, scene)) continue;
+        Mesh* mesh = renderer->GetMesh().get();
+        Material* material = renderer->SharedMaterial().get();
+        if (!mesh || !material || mesh->Indices().empty()) continue;
+        const Transform& t = renderer->GetTransform();
+        const glm::mat4 model = t.LocalToWorldMatrix();
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        FrameItem item;
+        item.renderer = renderer;
+        item.key = {mesh, material->Shader(), material->MainTexture().get(), material->Smoothness(),
+                    glm::determinant(glm::mat3(model)) < 0.0f};
+        item.layerMask = Layers::Mask(renderer->GetSceneObject()->Layer());
+        item.position = glm::vec3(model[3]);
+        std::memcpy(item.instance.model, glm::value_ptr(model), sizeof(item.instance.model));
+        std::memcpy(item.instance.normal, glm::value_ptr(normal), sizeof(item.instance.normal));
+        const Color c = material->MainColor();
+        item.instance.color[0] = c.r;
+        item.instance.color[1] = c.g;
+        item.instance.color[2] = c.b;
+        item.instance.color[3] = c.a;
+        gpu.items.push_back(item);
+    }
+
+    // The screen starts black unless the first screen camera covers it with a clear anyway.
+    bool screenCleared = false;
+    for (Camera* camera : cameras) {
+        if (camera->TargetTexture()) continue;
+        const Rect v = camera->ViewportRect();
+        screenCleared = camera->GetClearFlags() == ClearFlags::SolidColor && v.x <= 0.0f && v.y <= 0.0f &&
+                        v.XMax() >= 1.0f && v.YMax() >= 1.0f;
+        break;
+    }
+    if (!screenCleared) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, _context.Width(), _context.Height());
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    for (Camera* camera : cameras) {
+        if (!camera->IsLive()) continue;  // switched off by an earlier camera's after-render call
+        RenderCamera(*camera);
+    }
+    gpu.ReleaseScratch();
+
+    // Overlay.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _context.Width(), _context.Height());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    if (_overlay) _overlay(_context.Width(), _context.Height());
+}
+
+void Renderer::RenderCamera(Camera& camera) {
+    Gpu& gpu = *_gpu;
+    const std::shared_ptr<RenderTarget> target = camera.TargetTexture();
+    const int fullWidth = target ? target->Width() : _context.Width();
+    const int fullHeight = target ? target->Height() : _context.Height();
+    const Rect v = camera.ViewportRect();
+    const int x0 = static_cast<int>(std::lround(std::clamp(v.x, 0.0f, 1.0f) * fullWidth));
+    const int y0 = static_cast<int>(std::lround(std::clamp(v.y, 0.0f, 1.0f) * fullHeight));
+    const int x1 = static_cast<int>(std::lround(std::clamp(v.XMax(), 0.0f, 1.0f) * fullWidth));
+    const int y1 = static_cast<int>(std::lround(std::clamp(v.YMax(), 0.0f, 1.0f) * fullHeight));
+    const int width = x1 - x0, height = y1 - y0;
+    if (width <= 0 || height <= 0) return;
+    ++_stats.cameras;
+
+    std::vector<PostEffect*> effects;
+    for (PostEffect* effect : camera.GetSceneObject()->GetComponents<PostEffect>()) {
+        if (effect->IsLive()) effects.push_back(effect);
+    }
+    const GLuint targetFramebuffer = target ? target->GpuFramebuffer() : 0;
+
+    RenderTarget* scene = nullptr;
+    if (effects.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+        glViewport(x0, y0, width, height);
+    } else {
+        scene = &gpu.AcquireScratch(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene->GpuFramebuffer());
+        glViewport(0, 0, width, height);
+        if (camera.GetClearFlags() != ClearFlags::SolidColor) {
+            // The effect works on the whole image, including what earlier cameras left there.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFramebuffer);
+            glBlitFramebuffer(x0, y0, x1, y1, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, scene->GpuFramebuffer());
+        }
+    }
+
+    // Clear.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_SCISSOR_TEST);
+    if (scene) glScissor(0, 0, width, height);
+    else glScissor(x0, y0, width, height);
+    const ClearFlags flags = camera.GetClearFlags();
+    if (flags == ClearFlags::SolidColor) {
+        const Color bg = camera.BackgroundColor();
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (flags == ClearFlags::DepthOnly || scene) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    // Matrices from the real pixel size drawn into.
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const glm::mat4 projection =
+        camera.Orthographic()
+            ? OrthographicLH(camera.OrthographicSize(), aspect, camera.NearClipPlane(), camera.FarClipPlane())
+            : PerspectiveLH(camera.FieldOfView(), aspect, camera.NearClipPlane(), camera.FarClipPlane());
+    const glm::mat4 view = camera.WorldToCameraMatrix();
+    const glm::mat4 viewProjection = projection * view;
+    const glm::vec3 cameraPosition = camera.GetTransform().Position();
+    const glm::vec3 forward = camera.GetTransform().Forward();
+
+    // Batches of this camera, nearest first so that depth testing rejects hidden pixels early.
+    gpu.order.clear();
+    const std::uint32_t mask = camera.CullingMask();
+    for (std::size_t i = 0; i < gpu.items.size(); ++i) {
+        if (gpu.items[i].layerMask & mask) gpu.order.push_back(i);
+    }
+    std::sort(gpu.order.begin(), gpu.order.end(), [&](std::size_t a, std::size_t b) {
+        const auto& ka = gpu.items[a].key;
+        const auto& kb = gpu.items[b].key;
+        if (ka == kb) return a < b;
+        return ka < kb;
+    });
+    struct Batch {
+        std::size_t first;
+        std::size_t count;
+        float nearest;
+    };
+    std::vector<Batch> batches;
+    gpu.instances.clear();
+    for (std::size_t i = 0; i < gpu.order.size(); ++i) {
+        const FrameItem& item = gpu.items[gpu.order[i]];
+        const float depth = glm::dot(item.position - cameraPosition, forward);
+        if (batches.empty() || !(gpu.items[gpu.order[batches.back().first]].key == item.key)) {
+            batches.push_back({i, 0, depth});
+        }
+        batches.back().count++;
+        batches.back().nearest = std::min(batches.back().nearest, depth);
+        gpu.instances.push_back(item.instance);
+    }
+    std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+
+    if (!batches.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
+        const std::size_t bytes = gpu.instances.size() * sizeof(InstanceData);
+        if (bytes > gpu.instanceCapacity) {
+            gpu.instanceCapacity = std::max(bytes, gpu.instanceCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.instanceCapacity), nullptr, GL_STREAM_DRAW);
+        } else {
+            // Orphan the old contents so that the previous camera's draws need not finish first.
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.instanceCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), gpu.instances.data());
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_BLEND);
+        glActiveTexture(GL_TEXTURE0);
+
+        const MeshProgram* bound = nullptr;
+        for (const Batch& batch : batches) {
+            const BatchKey& key = gpu.items[gpu.order[batch.first]].key;
+            const MeshProgram& program = key.shader == ShaderKind::Lit ? gpu.lit : gpu.unlit;
+            if (bound != &program) {
+                glUseProgram(program.program);
+                glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+                glUniform1i(program.texture, 0);
+                if (key.shader == ShaderKind::Lit) {
+                    glUniform3fv(program.cameraPosition, 1, glm::value_ptr(cameraPosition));
+                    glUniform1i(program.lightCount, gpu.lights.count);
+                    glUniform4fv(program.lightPosition, kMaxLights, glm::value_ptr(gpu.lights.position[0]));
+                    glUniform4fv(program.lightDirection, kMaxLights, glm::value_ptr(gpu.lights.direction[0]));
+                    glUniform4fv(program.lightColor, kMaxLights, glm::value_ptr(gpu.lights.color[0]));
+                    glUniform3fv(program.ambientSky, 1, glm::value_ptr(gpu.lights.ambientSky));
+                    glUniform3fv(program.ambientGround, 1, glm::value_ptr(gpu.lights.ambientGround));
+                }
+                bound = &program;
+            }
+            if (key.shader == ShaderKind::Lit) glUniform1f(program.smoothness, key.smoothness);
+            glBindTexture(GL_TEXTURE_2D, key.texture ? key.texture->GpuTexture() : gpu.white->GpuTexture());
+            glFrontFace(key.mirrored ? GL_CW : GL_CCW);
+            CheckedUpload(*key.mesh, gpu.instanceBuffer);
+            glBindVertexArray(key.mesh->Gpu().vertexArray);
+            PointInstances(gpu.instanceBuffer, batch.first);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(key.mesh->Indices().size()), GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(batch.count));
+            ++_stats.drawCalls;
+            _stats.instances += static_cast<int>(batch.count);
+        }
+        glBindVertexArray(0);
+        glFrontFace(GL_CCW);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    if (scene) {
+        // Post effects: ping-pong through scratch targets, the last pass into the camera's target.
+        glUseProgram(gpu.post);
+        glBindVertexArray(gpu.emptyVertexArray);
+        glUniform1i(gpu.postSource, 0);
+        glUniform1i(gpu.postLut, 1);
+        glUniform2f(gpu.postSize, static_cast<float>(width), static_cast<float>(height));
+        glUniform1f(gpu.postSeed, static_cast<float>(gpu.frame % 997));
+        RenderTarget* source = scene;
+        for (std::size_t i = 0; i < effects.size(); ++i) {
+            PostEffect& effect = *effects[i];
+            const bool last = i + 1 == effects.size();
+            RenderTarget* destination = last ? nullptr : &gpu.AcquireScratch(width, height);
+            if (destination) {
+                glBindFramebuffer(GL_FRAMEBUFFER, destination->GpuFramebuffer());
+                glViewport(0, 0, width, height);
+            } else {
+                glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+                glViewport(x0, y0, width, height);
+            }
+            const auto& lut = effect.Lut();
+            const auto& setup = effect.GetSetup();
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_3D, lut->GpuTexture());
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, source->GpuColorTexture());
+            glUniform1f(gpu.postLutSize, static_cast<float>(lut->Size()));
+            glUniform1f(gpu.postPosterize, static_cast<float>(setup.posterizeLevels));
+            glUniform1f(gpu.postVignette, setup.vignette);
+            glUniform1f(gpu.postGrain, setup.grain);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++_stats.postPasses;
+            source = destination;
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_3D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(0);
+    }
+    glUseProgram(0);
+
+    camera.GetSceneObject()->SendPostRender();
+}
+
+void Renderer::Present() {
+    const int frame = _world.FramesRun() + 1;
+    if (!_screenshots.empty()) {
+        std::vector<PendingShot> keep;
+        std::optional<ScreenImage> image;
+        for (auto& shot : _screenshots) {
+            if (shot.frame != 0 && shot.frame > frame) {
+                keep.push_back(shot);
+                continue;
+            }
+            ScreenshotResult result{shot.file, frame, false, {}};
+            if (shot.frame != 0 && shot.frame < frame) {
+                result.error = "frame " + std::to_string(shot.frame) + " had already passed";
+            } else {
+                try {
+                    if (!image) image = ReadScreen();
+                    WritePng(shot.file, image->width, image->height, image->rgba.data());
+                    result.ok = true;
+                } catch (const std::exception& e) {
+                    result.error = e.what();
+                }
+            }
+            if (!result.ok) LogError("Screenshot \"" + shot.file.string() + "\" failed: " + result.error);
+            _screenshotResults.push_back(std::move(result));
+        }
+        _screenshots = std::move(keep);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _context.Swap();
+}
+
+}  // namespace engine

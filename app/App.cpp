@@ -4,8 +4,13 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <SDL2/SDL.h>
+
 #include "app/SceneRegistry.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlContext.h"
+#include "engine/platform/SdlEvents.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PersistentStore.h"
@@ -72,28 +77,80 @@ int RunApp(const Options& options) {
 
     const int width = options.width ? options.width : (options.headless ? 1080 : 540);
     const int height = options.height ? options.height : (options.headless ? 1920 : 960);
-    engine::Screen::SetSize(width, height);
 
-    engine::World world;
-    if (options.fixedDt) world.SetFixedStep(*options.fixedDt);
-    SceneContext context{world, width, height, false, options.contentDir ? *options.contentDir : DefaultContentDir(),
-                         DefaultAssetsDir()};
+    std::unique_ptr<engine::GlContext> gl;
     try {
-        world.GetScene().BeginLoad();
-        (*builder)(context);
-        world.GetScene().EndLoad();
+        engine::GlContextOptions glOptions;
+        glOptions.headless = options.headless;
+        glOptions.width = width;
+        glOptions.height = height;
+        glOptions.title = "Covertake";
+        glOptions.vsync = !options.headless;
+        glOptions.resizable = !options.headless;
+        gl = engine::GlContext::Create(glOptions);
     } catch (const std::exception& e) {
-        return Fail("cannot build the scene '" + sceneName + "': " + e.what());
+        return Fail(std::string("cannot open ") + (options.headless ? "the offscreen surface" : "the window") + ": " +
+                    e.what() + (options.headless ? "" : " (no display? try --headless)"));
     }
+    engine::Screen::SetSize(gl->Width(), gl->Height());
+    engine::Log("Rendering with " + gl->RendererName() + " at " + std::to_string(gl->Width()) + "x" +
+                std::to_string(gl->Height()));
 
-    long frame = 0;
-    while (!options.frames || frame < *options.frames) {
-        world.Step();
-        ++frame;
+    int exitCode = 0;
+    {
+        engine::World world;
+        if (options.fixedDt) world.SetFixedStep(*options.fixedDt);
+        engine::Renderer renderer(world, *gl);
+        SceneContext context{world,
+                             gl->Width(),
+                             gl->Height(),
+                             true,
+                             gl.get(),
+                             &renderer,
+                             options.contentDir ? *options.contentDir : DefaultContentDir(),
+                             DefaultAssetsDir()};
+        try {
+            world.GetScene().BeginLoad();
+            (*builder)(context);
+            world.GetScene().EndLoad();
+        } catch (const std::exception& e) {
+            return Fail("cannot build the scene '" + sceneName + "': " + e.what());
+        }
+        if (options.screenshot) renderer.RequestScreenshot(*options.screenshot, static_cast<int>(options.screenshotFrame));
+
+        // A screenshot without a frame count ends the run once it is written.
+        const std::optional<long> lastFrame =
+            options.frames ? options.frames : (options.screenshot ? std::optional<long>(options.screenshotFrame) : std::nullopt);
+        bool fullscreen = false;
+        long frame = 0;
+        while (!lastFrame || frame < *lastFrame) {
+            engine::SdlFrameEvents events = engine::PumpSdlEvents(gl->Window());
+            if (events.quit) break;
+            if (events.toggleFullscreen && !options.headless) {
+                fullscreen = !fullscreen;
+                SDL_SetWindowFullscreen(gl->Window(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            }
+            engine::Screen::SetSize(gl->Width(), gl->Height());
+            world.Step();
+            ++frame;
+        }
+        for (const auto& shot : renderer.ScreenshotResults()) {
+            if (!shot.ok) {
+                std::fprintf(stderr, "covertake: the screenshot %s was not written: %s\n", shot.file.string().c_str(),
+                             shot.error.c_str());
+                exitCode = 1;
+            }
+        }
+        if (options.screenshot && renderer.ScreenshotResults().empty()) {
+            std::fprintf(stderr, "covertake: the run ended before frame %ld, so no screenshot was written\n",
+                         options.screenshotFrame);
+            exitCode = 1;
+        }
+        engine::Log("Exited after " + std::to_string(frame) + " frames");
     }
-    engine::Log("Exited after " + std::to_string(frame) + " frames");
+    gl.reset();
     engine::CloseLogFile();
-    return 0;
+    return exitCode;
 }
 
 }  // namespace Corvane::Covertake::App

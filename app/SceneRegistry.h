@@ -10,6 +10,11 @@
 
 #include "engine/core/World.h"
 
+namespace engine {
+class GlContext;
+class Renderer;
+}  // namespace engine
+
 namespace Corvane::Covertake::App {
 
 struct SceneContext {
@@ -17,6 +22,8 @@ struct SceneContext {
     int screenWidth;
     int screenHeight;
     bool hasRenderer;                    // false when running without a GL context
+    engine::GlContext* gl = nullptr;     // the window or offscreen surface, when there is one
+    engine::Renderer* renderer = nullptr;
     std::filesystem::path contentDir;    // content/ (JSON data)
     std::filesystem::path assetsDir;     // assets/ (fonts and art)
 };

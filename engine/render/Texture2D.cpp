@@ -152,7 +152,6 @@ void Texture2D::Compress(bool highQuality) {
     _levels = std::move(compressed);
     _format = dxt == DxtFormat::DXT5 ? TextureFormat::DXT5 : TextureFormat::DXT1;
     _gpuDirty = true;
-    Upload(false);
 }
 
 std::vector<std::vector<std::uint8_t>> BuildMipChain(const std::uint8_t* pixels, int width, int height,

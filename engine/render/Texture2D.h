@@ -82,10 +82,11 @@ public:
     // a compressed texture. The GPU copy changes only at Apply().
     void ReadPixels(const Rect& source, int destX, int destY);
 
-    // Uploads the CPU copy; with updateMipmaps the smaller levels are rebuilt from level 0.
+    // Marks the CPU copy for upload; with updateMipmaps the smaller levels are rebuilt from level 0.
+    // The upload happens when a renderer first needs the texture (GpuTexture()).
     void Apply(bool updateMipmaps = true);
 
-    // Compresses the CPU copy (DXT5 for RGBA32, DXT1 for RGB24) and uploads it. With mipmaps, every
+    // Compresses the CPU copy (DXT5 for RGBA32, DXT1 for RGB24) for upload. With mipmaps, every
     // level is rebuilt from level 0 and compressed. highQuality runs the encoder's refinement on
     // level 0; the smaller levels, seen only when the picture is minified, use the fast mode.
     // No effect on a texture that is already compressed.
@@ -116,6 +117,7 @@ private:
     std::uint32_t _gpuTexture = 0;
     std::uint64_t _gpuGeneration = 0;
     bool _gpuDirty = true;
+    bool _gpuMipsWanted = true;
     bool _gpuCompressed = false;
     bool _samplerDirty = true;
 };

@@ -28,8 +28,10 @@ void Texture2D::ReleaseGpu() {
 }
 
 void Texture2D::Apply(bool updateMipmaps) {
+    // The upload itself waits for the first draw that needs the texture: a capture that compresses
+    // right after applying then uploads only the compressed blocks.
     _gpuDirty = true;
-    if (GlContext::Current()) Upload(updateMipmaps);
+    _gpuMipsWanted = _gpuMipsWanted || updateMipmaps;
 }
 
 void Texture2D::Upload(bool updateMipmaps) {
@@ -117,7 +119,10 @@ void Texture2D::Upload(bool updateMipmaps) {
 
 std::uint32_t Texture2D::GpuTexture() {
     gl::RequireContext("Texture2D::GpuTexture");
-    if (_gpuDirty || !_gpuTexture || !gl::IsCurrentGeneration(_gpuGeneration) || _samplerDirty) Upload(true);
+    if (_gpuDirty || !_gpuTexture || !gl::IsCurrentGeneration(_gpuGeneration) || _samplerDirty) {
+        Upload(_gpuMipsWanted);
+        _gpuMipsWanted = false;
+    }
     return _gpuTexture;
 }
 

@@ -223,6 +223,7 @@ void Scheduler::Finish(const std::shared_ptr<RoutineState>& state) {
     auto taskWaiters = std::move(state->taskWaiters);
     state->routineWaiters.clear();
     state->taskWaiters.clear();
+    if (_shuttingDown) return;
     for (auto& weak : routineWaiters) {
         auto waiter = weak.lock();
         if (waiter && !waiter->IsOver() && waiter->waitingOn == state) {

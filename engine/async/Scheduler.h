@@ -51,6 +51,10 @@ public:
     void StopRoutine(const std::shared_ptr<RoutineState>& state);
     int RunningRoutineCount() const;
 
+    // From now on nothing resumes: routines that stop (their objects are torn down) no longer wake
+    // the operations that await them. The world calls it before tearing the scene down.
+    void BeginShutdown() { _shuttingDown = true; }
+
     // ---- Frame phases (the frame loop) -----------------------------------------------------
     void RunTaskContinuations();  // phase 4
     void RunRoutines();           // phase 6
@@ -68,6 +72,7 @@ private:
     std::vector<std::shared_ptr<RoutineState>> _routines;
     std::vector<std::shared_ptr<RoutineState>> _routinesAtEndOfFrame;
     Scheduler* _previous = nullptr;
+    bool _shuttingDown = false;
 };
 
 }  // namespace engine

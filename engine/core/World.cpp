@@ -28,7 +28,8 @@ World::World()
 
 World::~World() {
     // Objects go first (their routines stop), then operations that will never resume, then the
-    // scheduler they were registered with.
+    // scheduler they were registered with. Nothing resumes during the teardown.
+    _scheduler->BeginShutdown();
     _scene.reset();
     _templates.reset();
     DestroyDetachedTasks();

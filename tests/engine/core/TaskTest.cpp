@@ -155,3 +155,42 @@ TEST_F(TaskTest, AwaitingAnEmptyTaskThrows) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+Routine Forever() {
+    for (;;) co_yield nullptr;
+}
+
+TEST(WorldTeardownTest, OperationsAwaitingStoppedRoutinesDoNotResumeDuringTeardown) {
+    bool resumed = false;
+    {
+        TestWorld world;
+        Host* host = world.Create("host")->AddComponent<Host>();
+        auto body = [&]() -> Task<void> {
+            co_await host->StartRoutine(Forever());
+            resumed = true;  // would touch a world that is being torn down
+        };
+        body().Forget();
+        world.Step(2);
+    }
+    EXPECT_FALSE(resumed);
+}
+
+TEST(WorldTeardownTest, DeactivationStillWakesTheAwaiterOfAStoppedRoutine) {
+    TestWorld world;
+    Host* host = world.Create("host")->AddComponent<Host>();
+    auto body = [&]() -> Task<bool> {
+        co_await host->StartRoutine(Forever());
+        co_return true;
+    };
+    Task<bool> task = body();
+    world.Step(2);
+    host->GetSceneObject()->SetActive(false);
+    ASSERT_TRUE(task.IsDone()) << "a stopped routine has ended; its awaiter goes on";
+    EXPECT_TRUE(task.Result());
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,204 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/math/Scalar.h"
+#include "engine/render/Picture.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void Image::Configure(const Setup& setup) {
+    _setup = setup;
+    _setup.fillAmount = Clamp01(setup.fillAmount);
+    Color(setup.color);
+    RaycastTarget(setup.raycastTarget);
+}
+
+void Image::FillAmount(float value) { _setup.fillAmount = Clamp01(value); }
+
+void Image::SetFill(FillMethod method, FillOrigin origin, bool clockwise) {
+    _setup.type = Type::Filled;
+    _setup.fillMethod = method;
+    _setup.fillOrigin = origin;
+    _setup.fillClockwise = clockwise;
+}
+
+void Image::Border(glm::vec4 border, float borderScale) {
+    _setup.border = border;
+    _setup.borderScale = borderScale;
+}
+
+void Image::SetNativeSize() {
+    if (!_setup.picture) return;
+    GetRectTransform().Size(_setup.picture->GetRect().Size());
+}
+
+Rect Image::FitAspect(const Rect& rect, float aspect, glm::vec2 pivot) {
+    if (aspect <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f) return rect;
+    const float rectAspect = rect.width / rect.height;
+    Rect out = rect;
+    if (aspect > rectAspect) {  // wider: full width, less height
+        out.height = rect.width / aspect;
+        out.y += (rect.height - out.height) * pivot.y;
+    } else {
+        out.width = rect.height * aspect;
+        out.x += (rect.width - out.width) * pivot.x;
+    }
+    return out;
+}
+
+void Image::Paint(UiPaintContext& context) {
+    if (!IsLive()) return;
+    RectTransform& rectTransform = GetRectTransform();
+    Rect rect = rectTransform.LocalRect();
+    const Texture2D* texture = _setup.picture ? _setup.picture->Texture().get() : nullptr;
+    const UiVertexKind kind = texture ? UiVertexKind::Textured : UiVertexKind::Solid;
+    const Rect uv = _setup.picture ? _setup.picture->UvRect() : Rect{0.0f, 0.0f, 1.0f, 1.0f};
+    const std::uint32_t color = DrawColor(context);
+    if (_setup.preserveAspect && _setup.picture && _setup.type != Type::Sliced) {
+        const glm::vec2 size = _setup.picture->GetRect().Size();
+        if (size.y > 0.0f) rect = FitAspect(rect, size.x / size.y, rectTransform.Pivot());
+    }
+    switch (_setup.type) {
+        case Type::Simple:
+            PaintSimple(context, rect, texture, kind, uv, color);
+            break;
+        case Type::Sliced:
+            PaintSliced(context, rect, texture, kind, uv, color);
+            break;
+        case Type::Filled:
+            PaintFilled(context, rect, texture, kind, uv, color);
+            break;
+    }
+}
+
+void Image::PaintSimple(UiPaintContext& context, const Rect& rect, const Texture2D* texture, UiVertexKind kind, const Rect& uv,
+                        std::uint32_t color) {
+    PaintQuad(context, kind, texture, rect, uv, color);
+}
+
+void Image::PaintSliced(UiPaintContext& context, const Rect& rect, const Texture2D* texture, UiVertexKind kind, const Rect& uv,
+                        std::uint32_t color) {
+    const glm::vec4 b = _setup.border;
+    if (!_setup.picture || (b.x <= 0.0f && b.y <= 0.0f && b.z <= 0.0f && b.w <= 0.0f)) {
+        PaintSimple(context, rect, texture, kind, uv, color);
+        return;
+    }
+    const glm::vec2 pictureSize = _setup.picture->GetRect().Size();
+    // Border in local units; shrunk evenly when the rect is smaller than the two borders together.
+    float left = b.x * _setup.borderScale, bottom = b.y * _setup.borderScale;
+    float right = b.z * _setup.borderScale, top = b.w * _setup.borderScale;
+    if (left + right > rect.width && left + right > 0.0f) {
+        const float k = rect.width / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (bottom + top > rect.height && bottom + top > 0.0f) {
+        const float k = rect.height / (bottom + top);
+        bottom *= k;
+        top *= k;
+    }
+    const float xs[4] = {rect.XMin(), rect.XMin() + left, rect.XMax() - right, rect.XMax()};
+    const float ys[4] = {rect.YMin(), rect.YMin() + bottom, rect.YMax() - top, rect.YMax()};
+    const float us[4] = {uv.XMin(), uv.XMin() + b.x / pictureSize.x * uv.width, uv.XMax() - b.z / pictureSize.x * uv.width,
+                         uv.XMax()};
+    const float vs[4] = {uv.YMin(), uv.YMin() + b.y / pictureSize.y * uv.height,
+                         uv.YMax() - b.w / pictureSize.y * uv.height, uv.YMax()};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+            PaintQuad(context, kind, texture, Rect::MinMax(xs[col], ys[row], xs[col + 1], ys[row + 1]),
+                      Rect::MinMax(us[col], vs[row], us[col + 1], vs[row + 1]), color);
+        }
+    }
+}
+
+void Image::PaintFilled(UiPaintContext& context, const Rect& rect, const Texture2D* texture, UiVertexKind kind, const Rect& uv,
+                        std::uint32_t color) {
+    const float amount = _setup.fillAmount;
+    if (amount <= 0.0f) return;
+    if (amount >= 1.0f) {
+        PaintSimple(context, rect, texture, kind, uv, color);
+        return;
+    }
+    switch (_setup.fillMethod) {
+        case FillMethod::Horizontal: {
+            Rect r = rect, u = uv;
+            r.width *= amount;
+            u.width *= amount;
+            if (_setup.fillOrigin == FillOrigin::Right) {
+                r.x = rect.XMax() - r.width;
+                u.x = uv.XMax() - u.width;
+            }
+            PaintSimple(context, r, texture, kind, u, color);
+            return;
+        }
+        case FillMethod::Vertical: {
+            Rect r = rect, u = uv;
+            r.height *= amount;
+            u.height *= amount;
+            if (_setup.fillOrigin == FillOrigin::Top) {
+                r.y = rect.YMax() - r.height;
+                u.y = uv.YMax() - u.height;
+            }
+            PaintSimple(context, r, texture, kind, u, color);
+            return;
+        }
+        case FillMethod::Radial360:
+            break;
+    }
+
+    // Radial: a fan around the centre, worked out in the square [-1, 1]^2 and stretched onto the rect,
+    // so a quarter fill is exactly one quadrant whatever the rect's aspect.
+    constexpr float kTau = 2.0f * kPi;
+    float start = 0.0f;
+    switch (_setup.fillOrigin) {
+        case FillOrigin::Bottom: start = -0.5f * kPi; break;
+        case FillOrigin::Right: start = 0.0f; break;
+        case FillOrigin::Top: start = 0.5f * kPi; break;
+        case FillOrigin::Left: start = kPi; break;
+    }
+    const float direction = _setup.fillClockwise ? -1.0f : 1.0f;
+    const float sweep = amount * kTau;
+    auto onSquare = [](float angle) {
+        const float dx = std::cos(angle), dy = std::sin(angle);
+        const float t = 1.0f / std::max(std::abs(dx), std::abs(dy));
+        return glm::vec2(dx * t, dy * t);
+    };
+    // Polygon: centre, start point, the square's corners inside the sweep, end point.
+    glm::vec2 points[7];
+    int count = 0;
+    points[count++] = {0.0f, 0.0f};
+    points[count++] = onSquare(start);
+    float cornerOffsets[4];
+    for (int k = 0; k < 4; ++k) {
+        const float cornerAngle = kPi * 0.25f + kPi * 0.5f * static_cast<float>(k);
+        float offset = std::fmod((cornerAngle - start) * direction, kTau);
+        if (offset < 0.0f) offset += kTau;
+        cornerOffsets[k] = offset;
+    }
+    std::sort(std::begin(cornerOffsets), std::end(cornerOffsets));
+    for (float offset : cornerOffsets) {
+        if (offset > 0.0f && offset < sweep) points[count++] = onSquare(start + direction * offset);
+    }
+    points[count++] = onSquare(start + direction * sweep);
+
+    const std::uint32_t base = context.list.BeginPrimitive(kind, texture);
+    const float kindValue = static_cast<float>(kind);
+    const glm::mat4& m = context.localToWorld;
+    for (int i = 0; i < count; ++i) {
+        const glm::vec2 t = points[i] * 0.5f + 0.5f;  // 0..1 across the rect
+        const glm::vec2 local(rect.x + t.x * rect.width, rect.y + t.y * rect.height);
+        const glm::vec2 texcoord(uv.x + t.x * uv.width, uv.y + t.y * uv.height);
+        context.list.AddVertex({glm::vec2(m * glm::vec4(local, 0.0f, 1.0f)), texcoord, color, kindValue, context.clip});
+    }
+    for (int i = 1; i + 1 < count; ++i) {
+        context.list.AddIndex(base);
+        context.list.AddIndex(base + static_cast<std::uint32_t>(i));
+        context.list.AddIndex(base + static_cast<std::uint32_t>(i + 1));
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// Image: shows a picture (or a plain colour when it has none) in its rect.
+//
+//   Simple   the picture stretched over the rect (or fitted inside it with preserveAspect).
+//   Sliced   nine-slice: the border (picture pixels from the left, bottom, right and top edges) keeps
+//            its size and the middle stretches; for rounded panels and buttons at any size.
+//   Filled   only a share of the picture (fillAmount 0..1): horizontal (from the left or right),
+//            vertical (from the bottom or top) or radial over 360 degrees around the centre, starting
+//            at the bottom, right, top or left, clockwise or not.
+// The fill and the aspect fit change only what is drawn, never the rect or where it can be hit.
+// The colour multiplies the picture and blends by its alpha. Disable the component (Enabled(false))
+// to hide the element without touching its object.
+
+#include <memory>
+
+#include <glm/vec4.hpp>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Picture;
+
+class Image final : public Graphic {
+public:
+    enum class Type { Simple, Sliced, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
+    // Horizontal: Left/Right. Vertical: Bottom/Top. Radial360: where the fill starts.
+    enum class FillOrigin { Bottom, Right, Top, Left };
+
+    struct Setup {
+        std::shared_ptr<engine::Picture> picture;
+        engine::Color color = engine::Color::kWhite;
+        Type type = Type::Simple;
+        bool preserveAspect = false;
+        bool raycastTarget = true;
+        // Sliced: border in picture pixels (left, bottom, right, top), drawn at borderScale canvas
+        // units per pixel.
+        glm::vec4 border{0.0f};
+        float borderScale = 1.0f;
+        FillMethod fillMethod = FillMethod::Horizontal;
+        FillOrigin fillOrigin = FillOrigin::Left;
+        bool fillClockwise = true;
+        float fillAmount = 1.0f;
+    };
+    Image() = default;
+    Image(const Image&) = default;
+    void Configure(const Setup& setup);
+
+    const std::shared_ptr<engine::Picture>& Picture() const { return _setup.picture; }
+    void Picture(std::shared_ptr<engine::Picture> picture) { _setup.picture = std::move(picture); }
+    Type ImageType() const { return _setup.type; }
+    void ImageType(Type type) { _setup.type = type; }
+    bool PreserveAspect() const { return _setup.preserveAspect; }
+    void PreserveAspect(bool value) { _setup.preserveAspect = value; }
+    float FillAmount() const { return _setup.fillAmount; }
+    // Clamped to [0, 1].
+    void FillAmount(float value);
+    FillMethod GetFillMethod() const { return _setup.fillMethod; }
+    void SetFill(FillMethod method, FillOrigin origin, bool clockwise = true);
+    void Border(glm::vec4 border, float borderScale = 1.0f);
+
+    // Sets the rect's size to the picture's size in pixels (one canvas unit per picture pixel).
+    void SetNativeSize();
+
+    void Paint(UiPaintContext& context) override;
+
+    // The rect actually drawn for a rect and picture aspect (width / height) when preserving aspect:
+    // the largest rect of that aspect inside `rect`, placed by `pivot`.
+    static Rect FitAspect(const Rect& rect, float aspect, glm::vec2 pivot);
+
+private:
+    void PaintSimple(UiPaintContext& context, const Rect& rect, const Texture2D* texture, UiVertexKind kind, const Rect& uv,
+                     std::uint32_t color);
+    void PaintSliced(UiPaintContext& context, const Rect& rect, const Texture2D* texture, UiVertexKind kind, const Rect& uv,
+                     std::uint32_t color);
+    void PaintFilled(UiPaintContext& context, const Rect& rect, const Texture2D* texture, UiVertexKind kind, const Rect& uv,
+                     std::uint32_t color);
+
+    Setup _setup;
+};
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+#include "engine/ui/UiArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/render/Picture.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Font.h"
+
+namespace engine {
+namespace {
+
+constexpr int kAtlasSize = 1024;
+constexpr int kGap = 2;  // transparent texels around each picture, so bilinear sampling never bleeds
+
+// Pictures packed in rows from the bottom of one RGBA texture.
+class ArtAtlas {
+public:
+    ArtAtlas() : _texture(Texture2D::Create(kAtlasSize, kAtlasSize, TextureFormat::RGBA32, false)) {
+        _texture->Name("UiArt atlas");
+        _texture->Filter(FilterMode::Bilinear);
+    }
+
+    const std::shared_ptr<Texture2D>& Texture() const { return _texture; }
+
+    std::shared_ptr<Picture> Find(const std::string& key) const {
+        auto it = _pictures.find(key);
+        return it == _pictures.end() ? nullptr : it->second;
+    }
+
+    // Draws width x height pixels with `coverage(x, y)` (alpha 0..1 for the pixel whose centre is at
+    // x + 0.5, y + 0.5, origin bottom left) and returns the picture, or the cached one for `key`.
+    std::shared_ptr<Picture> Get(const std::string& key, int width, int height,
+                                 const std::function<float(float, float)>& coverage) {
+        if (auto it = _pictures.find(key); it != _pictures.end()) return it->second;
+        int x = 0, y = 0;
+        if (!Allocate(width, height, x, y)) {
+            throw std::runtime_error("UiArt: no room left in the art atlas for '" + key + "' (" + std::to_string(width) +
+                                     "x" + std::to_string(height) + ")");
+        }
+        for (int py = 0; py < height; ++py) {
+            for (int px = 0; px < width; ++px) {
+                const float a = std::clamp(coverage(static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f), 0.0f, 1.0f);
+                _texture->SetPixel(x + px, y + py, Color32{255, 255, 255, static_cast<std::uint8_t>(a * 255.0f + 0.5f)});
+            }
+        }
+        _texture->Apply(false);
+        auto picture = Picture::Create(_texture,
+                                       Rect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                                            static_cast<float>(height)},
+                                       {0.5f, 0.5f}, 100.0f);
+        _pictures.emplace(key, picture);
+        return picture;
+    }
+
+private:
+    bool Allocate(int width, int height, int& x, int& y) {
+        const int w = width + kGap, h = height + kGap;
+        if (_shelfX + w > kAtlasSize) {
+            _shelfY += _shelfHeight;
+            _shelfX = 0;
+            _shelfHeight = 0;
+        }
+        if (w > kAtlasSize || _shelfY + h > kAtlasSize) return false;
+        x = _shelfX + kGap / 2;
+        y = _shelfY + kGap / 2;
+        _shelfX += w;
+        _shelfHeight = std::max(_shelfHeight, h);
+        return true;
+    }
+
+    std::shared_ptr<Texture2D> _texture;
+    std::map<std::string, std::shared_ptr<Picture>> _pictures;
+    int _shelfX = 0;
+    int _shelfY = 0;
+    int _shelfHeight = 0;
+};
+
+ArtAtlas& Atlas() {
+    static ArtAtlas atlas;
+    return atlas;
+}
+
+// Signed distance from p to a rounded box centred at c with half size h and corner radius r.
+float RoundedBoxDistance(glm::vec2 p, glm::vec2 c, glm::vec2 h, float r) {
+    const glm::vec2 q = glm::abs(p - c) - (h - glm::vec2(r));
+    return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+}
+
+float CoverageFromDistance(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
+
+}  // namespace
+
+std::shared_ptr<Picture> UiArt::RoundedRect(int radius) {
+    radius = std::max(1, radius);
+    // Corners plus a 2-pixel middle that stretches.
+    const int size = 2 * radius + 2;
+    const float half = static_cast<float>(size) * 0.5f;
+    return Atlas().Get("rounded:" + std::to_string(radius), size, size, [=](float x, float y) {
+        return CoverageFromDistance(RoundedBoxDistance({x, y}, {half, half}, {half, half}, static_cast<float>(radius)));
+    });
+}
+
+glm::vec4 UiArt::RoundedBorder(int radius) {
+    const float r = static_cast<float>(std::max(1, radius));
+    return {r, r, r, r};
+}
+
+std::shared_ptr<Picture> UiArt::Disc(int diameter) {
+    diameter = std::max(2, diameter);
+    const float radius = static_cast<float>(diameter) * 0.5f;
+    return Atlas().Get("disc:" + std::to_string(diameter), diameter, diameter, [=](float x, float y) {
+        return CoverageFromDistance(glm::length(glm::vec2(x, y) - glm::vec2(radius)) - radius);
+    });
+}
+
+std::shared_ptr<Picture> UiArt::Ring(int diameter, int thickness) {
+    diameter = std::max(2, diameter);
+    thickness = std::clamp(thickness, 1, diameter / 2);
+    const float outer = static_cast<float>(diameter) * 0.5f;
+    const float inner = outer - static_cast<float>(thickness);
+    return Atlas().Get("ring:" + std::to_string(diameter) + ":" + std::to_string(thickness), diameter, diameter,
+                       [=](float x, float y) {
+                           const float d = glm::length(glm::vec2(x, y) - glm::vec2(outer));
+                           return std::min(CoverageFromDistance(d - outer), CoverageFromDistance(inner - d));
+                       });
+}
+
+char32_t UiArt::IconCodepoint(Icon icon) {
+    switch (icon) {
+        case Icon::Camera: return 0xF030;
+        case Icon::Magnifier: return 0xF002;
+        case Icon::Palette: return 0xF1FC;  // paint brush
+        case Icon::MagicWand: return 0xF0D0;
+        case Icon::Text: return 0xF031;  // font
+        case Icon::User: return 0xF007;
+        case Icon::Male: return 0xF183;
+        case Icon::Female: return 0xF182;
+        case Icon::HandPointer: return 0xF25A;
+        case Icon::Smile: return 0xF118;
+        case Icon::Meh: return 0xF11A;
+        case Icon::Frown: return 0xF119;
+        case Icon::Check: return 0xF00C;
+        case Icon::Cross: return 0xF00D;
+        case Icon::Star: return 0xF005;
+        case Icon::Coin: return 0xF155;  // dollar sign
+        case Icon::Image: return 0xF03E;
+    }
+    return 0xF128;  // question mark
+}
+
+std::shared_ptr<Picture> UiArt::IconPicture(Icon icon, int size) {
+    size = std::max(8, size);
+    const char32_t codepoint = IconCodepoint(icon);
+    const std::string key = "icon:" + std::to_string(static_cast<std::uint32_t>(codepoint)) + ":" + std::to_string(size);
+    if (auto cached = Atlas().Find(key)) return cached;
+    auto font = Fonts::Icons();
+    if (!font->HasCharacter(codepoint)) {
+        throw std::runtime_error("UiArt: the icon font '" + font->File().string() + "' has no glyph U+" +
+                                 std::to_string(static_cast<std::uint32_t>(codepoint)));
+    }
+    // Rasterise a little under the square so the glyph's extents fit, then centre its bitmap.
+    int pixelSize = static_cast<int>(std::lround(static_cast<float>(size) * 0.8f));
+    Font::Bitmap glyph = font->Render(codepoint, pixelSize);
+    while ((glyph.width > size - 2 || glyph.height > size - 2) && pixelSize > 4) {
+        pixelSize -= 2;
+        glyph = font->Render(codepoint, pixelSize);
+    }
+    const int offsetX = (size - glyph.width) / 2;
+    const int offsetY = (size - glyph.height) / 2;
+    return Atlas().Get(key, size, size, [&](float x, float y) {
+        const int gx = static_cast<int>(x) - offsetX;
+        const int gyFromBottom = static_cast<int>(y) - offsetY;
+        if (gx < 0 || gyFromBottom < 0 || gx >= glyph.width || gyFromBottom >= glyph.height) return 0.0f;
+        const int row = glyph.height - 1 - gyFromBottom;  // bitmap rows run top to bottom
+        return static_cast<float>(glyph.pixels[static_cast<std::size_t>(row) * glyph.width + gx]) / 255.0f;
+    });
+}
+
+const std::shared_ptr<Texture2D>& UiArt::AtlasTexture() { return Atlas().Texture(); }
+
+}  // namespace engine

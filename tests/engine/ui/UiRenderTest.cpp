@@ -1,0 +1,143 @@
+// The UI drawn by GL on a headless surface, checked pixel by pixel.
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlContext.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/UiArt.h"
+#include "engine/ui/UiRenderer.h"
+#include "tests/engine/ui/UiTestScene.h"
+
+namespace engine {
+namespace {
+
+using test::UiTestScene;
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+class UiRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _ui = std::make_unique<UiTestScene>(test::TestWorldOptions{.screenWidth = kWidth, .screenHeight = kHeight});
+        // One canvas unit per pixel keeps the expectations in pixels.
+        _ui->canvas->Configure({.scaleMode = Canvas::ScaleMode::ConstantPixelSize});
+        _context = GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
+        _renderer = std::make_unique<Renderer>(_ui->world.GetWorld(), *_context);
+        _overlay = UiRenderer::Install(*_renderer);
+    }
+    void TearDown() override {
+        _overlay.reset();
+        _renderer.reset();
+        _ui.reset();
+        _context.reset();
+    }
+
+    ScreenImage Frame() {
+        _ui->world.Step();
+        return _renderer->ReadScreen();
+    }
+    // Pixels in the rect [x0, x1) x [y0, y1) whose red (or green, blue) channel passes `threshold`.
+    static int Count(const ScreenImage& image, int x0, int y0, int x1, int y1, int channel, int threshold = 128) {
+        int count = 0;
+        for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y) {
+            for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) {
+                const Color32 p = image.Pixel(x, y);
+                const int value = channel == 0 ? p.r : channel == 1 ? p.g : p.b;
+                if (value >= threshold) ++count;
+            }
+        }
+        return count;
+    }
+
+    UiTestScene& Ui() { return *_ui; }
+    const UiRenderer& Overlay() const { return *_overlay; }
+
+private:
+    std::unique_ptr<UiTestScene> _ui;
+    std::unique_ptr<GlContext> _context;
+    std::unique_ptr<Renderer> _renderer;
+    std::shared_ptr<UiRenderer> _overlay;
+};
+
+TEST_F(UiRender, LabelGlyphPixelsAppearInsideItsRect) {
+    RectTransform* rect = Ui().Rect("Text", {100, 400}, {340, 120});
+    rect->GetSceneObject()->AddComponent<Label>()->Configure(
+        {.text = "LEVEL 7", .font = Fonts::Bold(), .fontSize = 48, .color = Color::kWhite});
+    const ScreenImage image = Frame();
+    const int inside = Count(image, 100, 400, 440, 520, 0);
+    const int everywhere = Count(image, 0, 0, kWidth, kHeight, 0, 1);
+    // Bold capitals at 48 px cover a good share of their line; nothing is drawn outside the rect.
+    EXPECT_GT(inside, 2000);
+    EXPECT_EQ(everywhere, Count(image, 100, 400, 440, 520, 0, 1));
+    // Crisp: most inked pixels are fully covered rather than smeared.
+    const int solid = Count(image, 100, 400, 440, 520, 0, 250);
+    EXPECT_GT(solid, inside / 2);
+}
+
+TEST_F(UiRender, RadialFillOfAQuarterCoversOneQuadrant) {
+    Image* image = Ui().ImageAt("Circle", {70, 280}, {400, 400});
+    image->Color(Color::kGreen);
+    image->SetFill(Image::FillMethod::Radial360, Image::FillOrigin::Top, true);
+    image->FillAmount(0.25f);
+    const ScreenImage frame = Frame();
+    const int total = Count(frame, 0, 0, kWidth, kHeight, 1);
+    const int topRight = Count(frame, 270, 480, 470, 680, 1);
+    EXPECT_NEAR(total, 200 * 200, 400);
+    EXPECT_EQ(topRight, total);
+}
+
+TEST_F(UiRender, MaskClipsItsChildren) {
+    Image* mask = Ui().ImageAt("Mask", {100, 100}, {200, 300});
+    mask->GetSceneObject()->AddComponent<Mask>()->ShowMaskGraphic(false);
+    Image* child = Ui().ImageAt("Child", {-100, -100}, {500, 600}, &mask->GetTransform());
+    child->Color(Color::kRed);
+    Image* outside = Ui().ImageAt("Outside", {400, 700}, {50, 50});
+    outside->Color(Color::kBlue);
+    const ScreenImage frame = Frame();
+    EXPECT_EQ(Count(frame, 0, 0, kWidth, kHeight, 0), 200 * 300);
+    EXPECT_EQ(Count(frame, 100, 100, 300, 400, 0), 200 * 300);
+    EXPECT_EQ(Count(frame, 400, 700, 450, 750, 2), 50 * 50);
+}
+
+TEST_F(UiRender, AlphaBlendsOverWhatIsBehindInHierarchyOrder) {
+    Ui().ImageAt("Back", {0, 0}, {200, 200})->Color(Color::kRed);
+    Ui().ImageAt("Front", {100, 0}, {200, 200})->Color(Color(0, 0, 1, 0.5f));
+    const ScreenImage frame = Frame();
+    const Color32 both = frame.Pixel(150, 100);
+    EXPECT_NEAR(both.r, 128, 2);
+    EXPECT_NEAR(both.b, 128, 2);
+    EXPECT_EQ(frame.Pixel(50, 100).r, 255);
+    EXPECT_NEAR(frame.Pixel(250, 100).b, 128, 2);
+}
+
+TEST_F(UiRender, ArtPicturesDrawTintedInOneBatch) {
+    Image* panel = Ui().ImageAt("Panel", {20, 20}, {300, 120});
+    panel->Configure({.picture = UiArt::RoundedRect(24), .color = Color::kWhite, .type = Image::Type::Sliced,
+                      .border = UiArt::RoundedBorder(24)});
+    Image* icon = Ui().ImageAt("Icon", {350, 20}, {128, 128});
+    icon->Configure({.picture = UiArt::IconPicture(Icon::Camera, 128), .color = Color::kGreen});
+    RectTransform* text = Ui().Rect("Text", {20, 200}, {400, 80});
+    text->GetSceneObject()->AddComponent<Label>()->Configure({.text = "Ready", .fontSize = 40, .color = Color::kRed});
+    const ScreenImage frame = Frame();
+    EXPECT_EQ(Overlay().LastFrameStats().drawCalls, 1);
+    // The panel's middle is solid, its very corner is cut away by the rounding.
+    EXPECT_EQ(frame.Pixel(170, 80).r, 255);
+    EXPECT_EQ(frame.Pixel(20, 20).r, 0);
+    // The icon is drawn in its tint, and only in part of its square.
+    const int iconInk = Count(frame, 350, 20, 478, 148, 1);
+    EXPECT_GT(iconInk, 128 * 128 / 5);
+    EXPECT_LT(iconInk, 128 * 128 * 4 / 5);
+    EXPECT_EQ(Count(frame, 350, 20, 478, 148, 0, 1), 0);
+    EXPECT_GT(Count(frame, 20, 200, 420, 280, 0), 300);
+}
+
+}  // namespace
+}  // namespace engine

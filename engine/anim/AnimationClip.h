@@ -40,7 +40,8 @@ public:
     // Adds a key to the joint's channel (made on first use). Keys may come in any order. Throws
     // std::invalid_argument when the time is outside [0, 1) or the joint already has a key there.
     void AddRotationKey(std::string_view joint, float time, glm::vec3 eulerDegrees);
-    // Adds a key to the root offset channel (metres, in the root's parent space). Same rules.
+    // Adds a key to the root offset channel (in the root's parent space, in units the controller
+    // scales; see AnimationController::Setup::rootOffsetScale). Same rules.
     void AddRootOffsetKey(float time, glm::vec3 offset);
 
     // ---- Reading -------------------------------------------------------------------------------

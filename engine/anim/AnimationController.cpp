@@ -18,6 +18,7 @@ AnimationController::AnimationController(const AnimationController& other)
       _rest(other._rest),
       _states(other._states),
       _defaultState(other._defaultState),
+      _rootOffsetScale(other._rootOffsetScale),
       _current(other._current),
       _normalizedTime(other._normalizedTime),
       _speed(other._speed),
@@ -68,6 +69,7 @@ void AnimationController::Configure(const Setup& setup) {
     }
     _states = std::move(states);
     _defaultState = defaultState;
+    _rootOffsetScale = setup.rootOffsetScale;
     ResetToDefault();
 }
 
@@ -194,7 +196,7 @@ void AnimationController::WritePose() {
     }
     if (!_joints.empty()) {
         if (Transform* root = _joints[0].Get()) {
-            root->LocalPosition(_rest[0].position + clip.SampleRootOffset(_normalizedTime));
+            root->LocalPosition(_rest[0].position + clip.SampleRootOffset(_normalizedTime) * _rootOffsetScale);
         }
     }
 }

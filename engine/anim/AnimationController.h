@@ -62,6 +62,9 @@ public:
         std::vector<Ref<Transform>> joints;
         std::vector<State> states;
         std::string defaultState;  // empty: the first state
+        // Clips' root offsets are multiplied by this. A mannequin passes its hip height, so clips
+        // authored in hip heights fit tall and short bodies alike.
+        float rootOffsetScale = 1.0f;
     };
 
     AnimationController() = default;
@@ -131,6 +134,7 @@ private:
     std::vector<RestPose> _rest;
     std::vector<BoundState> _states;
     int _defaultState = -1;
+    float _rootOffsetScale = 1.0f;
 
     int _current = -1;
     double _normalizedTime = 0.0;

@@ -1,5 +1,7 @@
 #include "engine/anim/PoseLibrary.h"
 
+#include <algorithm>
+
 #include "engine/anim/ContentJson.h"
 #include "engine/anim/HumanoidSkeleton.h"
 
@@ -26,6 +28,23 @@ std::shared_ptr<const AnimationClip> ParseState(const json& entry, const std::st
     auto clip = std::make_shared<AnimationClip>(name, static_cast<float>(length));
     const json& keys = content::Array(entry, "keys", file, where);
     if (keys.empty()) content::Fail(file, where, "has no keys");
+
+    // Every key is a whole pose: a joint that some key of the state moves and this key leaves out is
+    // at rest at this key's time. So first collect what the state moves at all.
+    std::vector<std::string> moved;
+    bool movesRoot = false;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const std::string keyWhere = where + " keys[" + std::to_string(k) + "]";
+        if (!keys[k].is_object()) content::Fail(file, keyWhere, "is not an object");
+        if (auto joints = keys[k].find("joints"); joints != keys[k].end()) {
+            if (!joints->is_object()) content::Fail(file, keyWhere, "\"joints\" is not an object");
+            for (const auto& [joint, angles] : joints->items()) {
+                if (FindHumanoidJoint(joint) < 0) content::Fail(file, keyWhere, "names no joint '" + joint + "'");
+                if (std::find(moved.begin(), moved.end(), joint) == moved.end()) moved.push_back(joint);
+            }
+        }
+        movesRoot = movesRoot || keys[k].contains("root");
+    }
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const std::string keyWhere = where + " keys[" + std::to_string(k) + "]";
         const double time = content::Number(keys[k], "time", file, keyWhere);
@@ -33,16 +52,19 @@ std::shared_ptr<const AnimationClip> ParseState(const json& entry, const std::st
             content::Fail(file, keyWhere, "\"time\" must lie in [0, 1) (1 is the next loop's 0)");
         }
         const auto t = static_cast<float>(time);
+        const auto joints = keys[k].find("joints");
         try {
-            if (auto joints = keys[k].find("joints"); joints != keys[k].end()) {
-                if (!joints->is_object()) content::Fail(file, keyWhere, "\"joints\" is not an object");
-                for (const auto& [joint, angles] : joints->items()) {
-                    if (FindHumanoidJoint(joint) < 0) content::Fail(file, keyWhere, "names no joint '" + joint + "'");
-                    clip->AddRotationKey(joint, t, content::Vec3(angles, file, keyWhere + " joint '" + joint + "'"));
+            for (const std::string& joint : moved) {
+                glm::vec3 angles(0.0f);
+                if (joints != keys[k].end() && joints->contains(joint)) {
+                    angles = content::Vec3((*joints)[joint], file, keyWhere + " joint '" + joint + "'");
                 }
+                clip->AddRotationKey(joint, t, angles);
             }
-            if (auto root = keys[k].find("root"); root != keys[k].end()) {
-                clip->AddRootOffsetKey(t, content::Vec3(*root, file, keyWhere + " root"));
+            if (movesRoot) {
+                glm::vec3 offset(0.0f);
+                if (auto root = keys[k].find("root"); root != keys[k].end()) offset = content::Vec3(*root, file, keyWhere + " root");
+                clip->AddRootOffsetKey(t, offset);
             }
         } catch (const std::invalid_argument& e) {
             content::Fail(file, keyWhere, e.what());

@@ -9,14 +9,16 @@
 //         "keys": [                        keyframes, at loop fractions in [0, 1)
 //           { "time": 0.5,
 //             "joints": { "upperArmL": [0, 0, -165], ... },   Euler degrees, relative to rest
-//             "root": [0, 0.1, 0] }        optional: offset of the pelvis in metres
+//             "root": [0, 0.1, 0] }        optional: offset of the pelvis in hip heights
 //         ] } ],
 //     "poses": [                           the poses a level can ask the player to catch
 //       { "state": "ArmsUp",               the state that holds the pose
 //         "picture": "poses/ArmsUp.png",   a picture of the key pose, relative to the content folder
 //         "windows": [ { "start": 40, "end": 60 } ] } ]     percent of the loop, bounds included
 //   }
-// Joint names are those of HumanoidSkeleton.h. The centre of a pose's first window is its key pose.
+// Joint names are those of HumanoidSkeleton.h. Every key is a whole pose: a joint (or the root) that
+// some key of the state moves but this key leaves out is at rest at this key's time. The centre of a
+// pose's first window is its key pose.
 //
 // Loading checks every rule and throws ContentError naming the file and the entry: a state without a
 // name or a positive length, a repeated state name, a key time outside [0, 1) or repeated, an unknown

@@ -1,0 +1,26 @@
+// The model roster lined up on the studio set, each model looping a different pose.
+//
+// The showcase runs on a fixed 60 Hz step (unless --fixed-dt sets another) so that its frames repeat
+// exactly: at frame 120 every model strikes its key pose.
+
+#include "app/SceneRegistry.h"
+#include "engine/anim/MannequinShowcase.h"
+#include "engine/anim/PoseLibrary.h"
+#include "engine/anim/Roster.h"
+
+namespace Corvane::Covertake::App {
+namespace {
+
+SceneRegistration benchModels{"bench-models", [](SceneContext& context) {
+    if (!context.world.FixedStep()) context.world.SetFixedStep(1.0 / 60.0);
+    const engine::PoseLibrary poses = engine::LoadPoseLibrary(context.contentDir / "poses.json");
+    const std::vector<engine::MannequinSpec> roster = engine::LoadRoster(context.contentDir / "roster.json");
+    engine::MannequinKit kit;  // the renderers keep the meshes and materials they use
+    engine::ShowcaseOptions options;
+    options.count = static_cast<int>(roster.size());
+    options.aspect = static_cast<float>(context.screenWidth) / static_cast<float>(context.screenHeight);
+    engine::BuildMannequinShowcase(context.world.GetScene(), roster, poses, kit, options);
+}};
+
+}  // namespace
+}  // namespace Corvane::Covertake::App

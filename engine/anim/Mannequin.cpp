@@ -1,0 +1,400 @@
+#include "engine/anim/Mannequin.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/anim/AnimationController.h"
+#include "engine/anim/ContentError.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Scalar.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+namespace {
+
+using Shape = MannequinKit::Shape;
+
+// ---- Unit meshes ------------------------------------------------------------------------------------
+
+// A closed (or open-ended) surface of revolution about Y through profile points (radius, y), listed from
+// the bottom up. A point with radius 0 is a pole. Normals come from the profile's slope, so the surface
+// is smooth everywhere except where the profile itself has a corner.
+std::shared_ptr<Mesh> Lathe(const std::vector<glm::vec2>& profile, int segments, const char* name) {
+    std::vector<glm::vec3> positions, normals;
+    std::vector<int> ringStart;  // first vertex of each profile point's ring
+    for (std::size_t i = 0; i < profile.size(); ++i) {
+        const glm::vec2 prev = profile[i == 0 ? 0 : i - 1];
+        const glm::vec2 next = profile[i + 1 < profile.size() ? i + 1 : i];
+        const glm::vec2 tangent = next - prev;
+        glm::vec2 n2 = glm::normalize(glm::vec2(tangent.y, -tangent.x));
+        ringStart.push_back(static_cast<int>(positions.size()));
+        if (profile[i].x <= 0.0f) {
+            positions.emplace_back(0.0f, profile[i].y, 0.0f);
+            normals.emplace_back(0.0f, i == 0 ? -1.0f : 1.0f, 0.0f);
+            continue;
+        }
+        for (int s = 0; s < segments; ++s) {
+            const float phi = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            const float c = std::cos(phi), sn = std::sin(phi);
+            positions.emplace_back(profile[i].x * c, profile[i].y, profile[i].x * sn);
+            normals.emplace_back(n2.x * c, n2.y, n2.x * sn);
+        }
+    }
+    std::vector<std::uint32_t> indices;
+    auto ringSize = [&](std::size_t i) { return profile[i].x <= 0.0f ? 1 : segments; };
+    for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
+        const int a = ringStart[i], b = ringStart[i + 1];
+        const int na = ringSize(i), nb = ringSize(i + 1);
+        for (int s = 0; s < segments; ++s) {
+            const int s1 = (s + 1) % segments;
+            const auto A0 = static_cast<std::uint32_t>(a + (na == 1 ? 0 : s));
+            const auto A1 = static_cast<std::uint32_t>(a + (na == 1 ? 0 : s1));
+            const auto B0 = static_cast<std::uint32_t>(b + (nb == 1 ? 0 : s));
+            const auto B1 = static_cast<std::uint32_t>(b + (nb == 1 ? 0 : s1));
+            if (na != 1) indices.insert(indices.end(), {A0, A1, B1});
+            if (nb != 1) indices.insert(indices.end(), {A0, B1, B0});
+        }
+    }
+    auto mesh = Mesh::Create(name);
+    mesh->SetPositions(std::move(positions));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetIndices(std::move(indices));  // oriented by the normals
+    return mesh;
+}
+
+// Quarter circle of points from angle a0 to a1 (degrees) around centre (0, cy) with radius r.
+void Arc(std::vector<glm::vec2>& out, float cy, float r, float a0, float a1, int steps) {
+    for (int i = 0; i <= steps; ++i) {
+        const float a = (a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(steps)) * kDegToRad;
+        out.emplace_back(r * std::cos(a), cy + r * std::sin(a));
+    }
+}
+
+// A limb of length 1 hanging from its joint at the origin down to -1, round at both ends; the top is
+// a little thicker than the bottom. Its radius is about a sixth of its length, like an arm or a leg,
+// so scaling it to a real limb keeps the rounded ends close to round.
+std::shared_ptr<Mesh> LimbMesh() {
+    constexpr float kTop = 1.0f / 6.0f, kBottom = 0.8f / 6.0f;
+    std::vector<glm::vec2> profile;
+    Arc(profile, -1.0f, kBottom, -90.0f, 0.0f, 4);
+    Arc(profile, 0.0f, kTop, 0.0f, 90.0f, 4);
+    return Lathe(profile, 14, "Mannequin Limb");
+}
+
+std::shared_ptr<Mesh> SphereMesh(int segments, int rings, const char* name) {
+    std::vector<glm::vec2> profile;
+    Arc(profile, 0.0f, 1.0f, -90.0f, 90.0f, rings);
+    return Lathe(profile, segments, name);
+}
+
+// Torso pieces: radius 1 and half-height 1 at most; the chest is broad at the top, the hips at the
+// bottom.
+std::shared_ptr<Mesh> ChestMesh() {
+    return Lathe({{0.0f, -1.0f}, {0.55f, -0.97f}, {0.8f, -0.8f}, {0.86f, -0.4f}, {0.95f, 0.1f}, {1.0f, 0.45f},
+                  {0.93f, 0.75f}, {0.68f, 0.95f}, {0.0f, 1.02f}},
+                 16, "Mannequin Chest");
+}
+
+std::shared_ptr<Mesh> HipsMesh() {
+    return Lathe({{0.0f, -1.0f}, {0.6f, -0.92f}, {0.9f, -0.6f}, {1.0f, -0.15f}, {0.95f, 0.35f}, {0.8f, 0.8f},
+                  {0.5f, 0.98f}, {0.0f, 1.0f}},
+                 16, "Mannequin Hips");
+}
+
+// A cap: the top half of a unit sphere continued straight down to y = -0.35, open at the bottom.
+std::shared_ptr<Mesh> DomeMesh() {
+    std::vector<glm::vec2> profile{{1.0f, -0.35f}};
+    Arc(profile, 0.0f, 1.0f, 0.0f, 90.0f, 6);
+    return Lathe(profile, 18, "Mannequin Dome");
+}
+
+// A flared skirt from radius 1 at y = 0 down to radius 1.35 at y = -1, open at both ends.
+std::shared_ptr<Mesh> SkirtMesh() {
+    return Lathe({{1.35f, -1.0f}, {1.2f, -0.5f}, {1.0f, 0.0f}}, 18, "Mannequin Skirt");
+}
+
+// ---- Building -------------------------------------------------------------------------------------
+
+struct Part {
+    Shape shape;
+    glm::vec3 position;  // in the joint's space
+    glm::vec3 scale;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+class Assembler {
+public:
+    Assembler(Scene& scene, MannequinKit& kit) : _scene(scene), _kit(kit) {}
+
+    void Add(Transform& joint, const char* name, const Color& color, const Part& part) {
+        SceneObject* object = _scene.CreateObject(joint.GetSceneObject()->Name() + ":" + name, &joint);
+        Transform& t = object->GetTransform();
+        t.LocalPosition(part.position);
+        t.LocalRotation(part.rotation);
+        t.LocalScale(part.scale);
+        auto* renderer = object->AddComponent<MeshRenderer>();
+        renderer->SetMesh(_kit.GetMesh(part.shape));
+        renderer->SharedMaterial(_kit.MaterialFor(color));
+    }
+
+    // A limb part from the joint down `length`, `radius` thick at the top.
+    void Limb(Transform& joint, const char* name, const Color& color, float length, float radius,
+              float depthRatio = 1.0f) {
+        const float s = radius * 6.0f;
+        Add(joint, name, color, {Shape::Limb, glm::vec3(0.0f), glm::vec3(s, length, s * depthRatio)});
+    }
+
+private:
+    Scene& _scene;
+    MannequinKit& _kit;
+};
+
+Color Scaled(const Color& c, float k) { return Color(c.r * k, c.g * k, c.b * k, c.a); }
+Color Mixed(const Color& a, const Color& b, float t) { return Lerp(a, b, t); }
+
+}  // namespace
+
+MannequinKit::MannequinKit() {
+    _meshes[static_cast<int>(Shape::Limb)] = LimbMesh();
+    _meshes[static_cast<int>(Shape::Sphere)] = SphereMesh(18, 10, "Mannequin Sphere");
+    _meshes[static_cast<int>(Shape::Small)] = SphereMesh(8, 4, "Mannequin Small Sphere");
+    _meshes[static_cast<int>(Shape::Chest)] = ChestMesh();
+    _meshes[static_cast<int>(Shape::Hips)] = HipsMesh();
+    _meshes[static_cast<int>(Shape::Dome)] = DomeMesh();
+    _meshes[static_cast<int>(Shape::Skirt)] = SkirtMesh();
+}
+
+const std::shared_ptr<Material>& MannequinKit::MaterialFor(const Color& color) {
+    auto key = std::make_tuple(color.r, color.g, color.b, color.a);
+    auto it = _materials.find(key);
+    if (it == _materials.end()) {
+        auto material = Material::Create(ShaderKind::Lit, color, "Mannequin");
+        material->Smoothness(0.25f);
+        it = _materials.emplace(key, std::move(material)).first;
+    }
+    return it->second;
+}
+
+// Proportions in fractions of the height, for an average build; the build widens the shoulders, chest
+// and limbs, the legs factor lengthens the legs and shortens the trunk so the height stays as given.
+MannequinProportions ComputeProportions(const MannequinSpec& spec) {
+    const float h = spec.height;
+    const bool male = spec.IsMale();
+    const float b = spec.build;
+    MannequinProportions p{};
+    auto at = [&](HumanoidJoint j) -> glm::vec3& { return p.jointOffset[static_cast<int>(j)]; };
+
+    const float upperLeg = 0.245f * h * spec.legs;
+    const float lowerLeg = 0.235f * h * spec.legs;
+    const float ankle = 0.045f * h;
+    const float hipDrop = 0.01f * h;
+    p.hipHeight = ankle + lowerLeg + upperLeg + hipDrop;
+    // Pelvis to the top of the head, nominally 0.463 of the height.
+    const float trunk = (0.998f * h - p.hipHeight) / 0.463f;
+
+    const float hipHalf = (male ? 0.046f : 0.054f) * h * std::sqrt(b);
+    const float shoulderHalf = (male ? 0.115f : 0.098f) * h * b;
+
+    at(HumanoidJoint::Pelvis) = {0.0f, p.hipHeight, 0.0f};
+    at(HumanoidJoint::Spine) = {0.0f, 0.055f * trunk, 0.0f};
+    at(HumanoidJoint::Chest) = {0.0f, 0.125f * trunk, 0.0f};
+    at(HumanoidJoint::Neck) = {0.0f, 0.13f * trunk, -0.004f * h};
+    at(HumanoidJoint::Head) = {0.0f, 0.045f * trunk, 0.004f * h};
+    at(HumanoidJoint::ShoulderL) = {-0.02f * h, 0.105f * trunk, 0.0f};
+    at(HumanoidJoint::ShoulderR) = {0.02f * h, 0.105f * trunk, 0.0f};
+    at(HumanoidJoint::UpperArmL) = {-(shoulderHalf - 0.02f * h), -0.008f * h, 0.0f};
+    at(HumanoidJoint::UpperArmR) = {shoulderHalf - 0.02f * h, -0.008f * h, 0.0f};
+    at(HumanoidJoint::LowerArmL) = at(HumanoidJoint::LowerArmR) = {0.0f, -0.172f * h, 0.0f};
+    at(HumanoidJoint::HandL) = at(HumanoidJoint::HandR) = {0.0f, -0.148f * h, 0.0f};
+    at(HumanoidJoint::UpperLegL) = {-hipHalf, -hipDrop, 0.0f};
+    at(HumanoidJoint::UpperLegR) = {hipHalf, -hipDrop, 0.0f};
+    at(HumanoidJoint::LowerLegL) = at(HumanoidJoint::LowerLegR) = {0.0f, -upperLeg, 0.0f};
+    at(HumanoidJoint::FootL) = at(HumanoidJoint::FootR) = {0.0f, -lowerLeg, 0.0f};
+    p.headRadius = (male ? 0.046f : 0.044f) * h;
+    return p;
+}
+
+SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseLibrary& poses, MannequinKit& kit,
+                            Transform* parent, std::string_view defaultState) {
+    if (!poses.FindState(defaultState)) {
+        throw ContentError("Mannequin '" + spec.name + "': the pose library has no state '" + std::string(defaultState) +
+                           "' to start in");
+    }
+    const float h = spec.height;
+    const float b = spec.build;
+    const bool male = spec.IsMale();
+    const MannequinProportions p = ComputeProportions(spec);
+
+    SceneObject* root = scene.CreateObject(spec.name, parent);
+    Transform* joints[kHumanoidJointCount];
+    for (int i = 0; i < kHumanoidJointCount; ++i) {
+        Transform* jointParent = i == 0 ? &root->GetTransform() : joints[static_cast<int>(kHumanoidJoints[i].parent)];
+        SceneObject* joint = scene.CreateObject(std::string(kHumanoidJoints[i].name), jointParent);
+        joint->GetTransform().LocalPosition(p.jointOffset[i]);
+        joints[i] = &joint->GetTransform();
+    }
+    auto J = [&](HumanoidJoint j) -> Transform& { return *joints[static_cast<int>(j)]; };
+
+    Assembler a(scene, kit);
+    const Color skin = spec.skin;
+    const Color top = spec.top;
+    const Color bottom = spec.bottom;
+    const Color eyes(0.07f, 0.05f, 0.05f, 1.0f);
+    const Color lips = Mixed(Scaled(skin, 0.8f), Color(0.55f, 0.15f, 0.18f, 1.0f), male ? 0.2f : 0.55f);
+
+    // Trunk.
+    const float hipsHalf = (male ? 0.082f : 0.094f) * h * std::sqrt(b);
+    a.Add(J(HumanoidJoint::Pelvis), "hips", bottom,
+          {Shape::Hips, {0.0f, 0.005f * h, 0.0f}, {hipsHalf, 0.055f * h, 0.058f * h}});
+    a.Add(J(HumanoidJoint::Spine), "waist", top,
+          {Shape::Sphere, {0.0f, 0.055f * h, 0.0f}, {(male ? 0.066f : 0.058f) * h * b, 0.08f * h, 0.048f * h}});
+    const float chestHalf = (male ? 0.098f : 0.084f) * h * b;
+    a.Add(J(HumanoidJoint::Chest), "chest", top,
+          {Shape::Chest, {0.0f, 0.032f * h, 0.0f}, {chestHalf, 0.108f * h, 0.057f * h}});
+    if (!male) {
+        for (float side : {-1.0f, 1.0f}) {
+            a.Add(J(HumanoidJoint::Chest), side < 0 ? "bustL" : "bustR", top,
+                  {Shape::Sphere, {side * 0.036f * h, 0.045f * h, 0.036f * h}, {0.03f * h, 0.026f * h, 0.022f * h}});
+        }
+    }
+    // The neck runs up from its joint into the head.
+    a.Add(J(HumanoidJoint::Neck), "neck", skin,
+          {Shape::Limb, {0.0f, 0.065f * h, 0.0f}, {0.024f * h * 6.0f, 0.075f * h, 0.024f * h * 6.0f}});
+
+    // Head and face.
+    Transform& head = J(HumanoidJoint::Head);
+    const float hr = p.headRadius;
+    const glm::vec3 headCentre(0.0f, 0.055f * h, 0.004f * h);
+    const glm::vec3 headSize(hr, hr * 1.33f, hr * 1.17f);
+    a.Add(head, "skull", skin, {Shape::Sphere, headCentre, headSize});
+    for (float side : {-1.0f, 1.0f}) {
+        a.Add(head, side < 0 ? "eyeL" : "eyeR", eyes,
+              {Shape::Small, headCentre + glm::vec3(side * 0.38f * hr, 0.12f * hr, 1.05f * hr), glm::vec3(0.16f * hr)});
+    }
+    a.Add(head, "nose", Scaled(skin, 0.9f),
+          {Shape::Small, headCentre + glm::vec3(0.0f, -0.16f * hr, 1.13f * hr), {0.13f * hr, 0.2f * hr, 0.16f * hr}});
+    a.Add(head, "mouth", lips,
+          {Shape::Small, headCentre + glm::vec3(0.0f, -0.58f * hr, 0.98f * hr), {0.3f * hr, 0.07f * hr, 0.1f * hr}});
+
+    // Hair.
+    const Color hair = spec.hair;
+    // A cap is round in its own y-z plane (radius of the head's height), so tilting it back to bare
+    // the face keeps the whole top of the head inside it.
+    auto cap = [&](float grow, float tiltBack, float lift, float back) {
+        a.Add(head, "hair", hair,
+              {Shape::Dome, headCentre + glm::vec3(0.0f, lift * hr, -back * hr),
+               glm::vec3(headSize.x, headSize.y, headSize.y) * grow, Euler(-tiltBack, 0.0f, 0.0f)});
+    };
+    switch (spec.hairStyle) {
+        case HairStyle::Buzz:
+            cap(1.04f, 38.0f, 0.0f, 0.02f);
+            break;
+        case HairStyle::Short:
+            cap(1.1f, 34.0f, 0.08f, 0.04f);
+            break;
+        case HairStyle::Quiff:
+            cap(1.09f, 36.0f, 0.06f, 0.04f);
+            a.Add(head, "quiff", hair,
+                  {Shape::Sphere, headCentre + glm::vec3(0.0f, 0.95f * hr, 0.6f * hr), {0.85f * hr, 0.34f * hr, 0.55f * hr},
+                   Euler(-25.0f, 0.0f, 0.0f)});
+            break;
+        case HairStyle::Afro:
+            a.Add(head, "hair", hair,
+                  {Shape::Sphere, headCentre + glm::vec3(0.0f, 0.55f * hr, -0.38f * hr), {1.55f * hr, 1.5f * hr, 1.45f * hr}});
+            break;
+        case HairStyle::Bob:
+            a.Add(head, "hair", hair,
+                  {Shape::Dome, headCentre + glm::vec3(0.0f, 0.12f * hr, -0.1f * hr),
+                   glm::vec3(1.2f * hr, 1.75f * hr, 1.3f * hr), Euler(-30.0f, 0.0f, 0.0f)});
+            break;
+        case HairStyle::Ponytail:
+            cap(1.09f, 34.0f, 0.08f, 0.04f);
+            a.Add(head, "ponytail", hair,
+                  {Shape::Limb, headCentre + glm::vec3(0.0f, 0.45f * hr, -1.1f * hr), {0.3f * hr * 6.0f, 2.6f * hr, 0.3f * hr * 6.0f},
+                   Euler(-28.0f, 0.0f, 0.0f)});
+            break;
+        case HairStyle::Bun:
+            cap(1.09f, 34.0f, 0.08f, 0.04f);
+            a.Add(head, "bun", hair, {Shape::Sphere, headCentre + glm::vec3(0.0f, 1.05f * hr, -0.75f * hr), glm::vec3(0.55f * hr)});
+            break;
+        case HairStyle::Long:
+            cap(1.12f, 32.0f, 0.1f, 0.06f);
+            a.Add(head, "mane", hair,
+                  {Shape::Sphere, headCentre + glm::vec3(0.0f, -1.2f * hr, -0.72f * hr), {1.15f * hr, 2.0f * hr, 0.55f * hr},
+                   Euler(12.0f, 0.0f, 0.0f)});
+            break;
+    }
+
+    // Arms.
+    const float upperArmR = (male ? 0.03f : 0.026f) * h * b;
+    const float lowerArmR = (male ? 0.025f : 0.021f) * h * b;
+    const float upperArmLength = 0.172f * h, lowerArmLength = 0.148f * h;
+    for (int side = 0; side < 2; ++side) {
+        Transform& upper = J(side == 0 ? HumanoidJoint::UpperArmL : HumanoidJoint::UpperArmR);
+        Transform& lower = J(side == 0 ? HumanoidJoint::LowerArmL : HumanoidJoint::LowerArmR);
+        Transform& hand = J(side == 0 ? HumanoidJoint::HandL : HumanoidJoint::HandR);
+        switch (spec.sleeves) {
+            case Sleeves::Long:
+                a.Limb(upper, "sleeve", top, upperArmLength, upperArmR * 1.05f);
+                a.Limb(lower, "sleeve", top, lowerArmLength, lowerArmR * 1.08f);
+                break;
+            case Sleeves::Short:
+                // A half-length limb has squashed ends, so a ball over the shoulder rounds the sleeve.
+                a.Limb(upper, "arm", skin, upperArmLength, upperArmR);
+                a.Limb(upper, "sleeve", top, upperArmLength * 0.5f, upperArmR * 1.15f);
+                a.Add(upper, "shoulder", top, {Shape::Sphere, glm::vec3(0.0f), glm::vec3(upperArmR * 1.16f)});
+                a.Limb(lower, "arm", skin, lowerArmLength, lowerArmR);
+                break;
+            case Sleeves::None:
+                a.Limb(upper, "arm", skin, upperArmLength, upperArmR);
+                a.Limb(lower, "arm", skin, lowerArmLength, lowerArmR);
+                break;
+        }
+        a.Add(hand, "hand", skin,
+              {Shape::Sphere, {0.0f, -0.042f * h, 0.004f * h}, {0.016f * h * b, 0.046f * h, 0.027f * h * b}});
+    }
+
+    // Legs.
+    const float upperLegR = (male ? 0.05f : 0.052f) * h * std::sqrt(b);
+    const float lowerLegR = (male ? 0.035f : 0.032f) * h * std::sqrt(b);
+    const float upperLegLength = -p.jointOffset[static_cast<int>(HumanoidJoint::LowerLegL)].y;
+    const float lowerLegLength = -p.jointOffset[static_cast<int>(HumanoidJoint::FootL)].y;
+    for (int side = 0; side < 2; ++side) {
+        Transform& upper = J(side == 0 ? HumanoidJoint::UpperLegL : HumanoidJoint::UpperLegR);
+        Transform& lower = J(side == 0 ? HumanoidJoint::LowerLegL : HumanoidJoint::LowerLegR);
+        Transform& foot = J(side == 0 ? HumanoidJoint::FootL : HumanoidJoint::FootR);
+        switch (spec.lower) {
+            case LowerGarment::Trousers:
+                a.Limb(upper, "leg", bottom, upperLegLength, upperLegR);
+                a.Limb(lower, "leg", bottom, lowerLegLength, lowerLegR * 1.05f);
+                break;
+            case LowerGarment::Shorts:
+                a.Limb(upper, "leg", skin, upperLegLength, upperLegR * 0.95f);
+                a.Limb(upper, "shorts", bottom, upperLegLength * 0.45f, upperLegR * 1.08f);
+                a.Limb(lower, "leg", skin, lowerLegLength, lowerLegR);
+                break;
+            case LowerGarment::Skirt:
+                a.Limb(upper, "leg", skin, upperLegLength, upperLegR * 0.92f);
+                a.Limb(lower, "leg", skin, lowerLegLength, lowerLegR);
+                break;
+        }
+        a.Add(foot, "shoe", spec.shoes,
+              {Shape::Sphere, {0.0f, -0.022f * h, 0.03f * h}, {0.03f * h, 0.024f * h, 0.068f * h}});
+    }
+    if (spec.lower == LowerGarment::Skirt) {
+        a.Add(J(HumanoidJoint::Pelvis), "skirt", bottom,
+              {Shape::Skirt, {0.0f, 0.03f * h, 0.0f}, {hipsHalf * 1.12f, 0.21f * h, 0.068f * h}});
+    }
+
+    // The controller: every state of the library, joints in skeleton order.
+    auto* controller = root->AddComponent<AnimationController>();
+    AnimationController::Setup setup;
+    for (Transform* joint : joints) setup.joints.emplace_back(joint);
+    for (const auto& clip : poses.states) setup.states.push_back({clip->Name(), clip});
+    setup.defaultState = std::string(defaultState);
+    setup.rootOffsetScale = p.hipHeight;
+    controller->Configure(setup);
+    return root;
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// Mannequins: posable people built from a roster entry, a skeleton of rigid smooth-shaded parts.
+//
+// A mannequin is one object tree: the root (named after the model, standing on the floor at its
+// origin, facing +Z) carries an AnimationController holding every state of the pose library; below it
+// hang the nineteen joints of HumanoidSkeleton.h (objects named after the joints), and below each joint
+// the parts that move with it (objects named "<joint>:<part>", each with a MeshRenderer).
+//
+// Drawing cost: every part of every mannequin uses one of a handful of unit meshes, shaped by its
+// transform, and the same shader and smoothness, so the renderer draws all mannequins of a frame in a
+// few instanced draws whatever their number, sizes and colours. The kit owns those meshes and the
+// materials (one per colour); build every mannequin of a scene from one kit.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "engine/anim/HumanoidSkeleton.h"
+#include "engine/anim/PoseLibrary.h"
+#include "engine/anim/Roster.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class AnimationController;
+
+class MannequinKit {
+public:
+    MannequinKit();
+
+    // The shared unit meshes.
+    enum class Shape { Limb, Sphere, Small, Chest, Hips, Dome, Skirt, Count };
+    const std::shared_ptr<Mesh>& GetMesh(Shape shape) const { return _meshes[static_cast<int>(shape)]; }
+    // The lit material of that colour, made on first use and shared after.
+    const std::shared_ptr<Material>& MaterialFor(const Color& color);
+
+private:
+    std::shared_ptr<Mesh> _meshes[static_cast<int>(Shape::Count)];
+    std::map<std::tuple<float, float, float, float>, std::shared_ptr<Material>> _materials;
+};
+
+// Where the joints of a mannequin sit at rest, from its roster entry (metres, parent space).
+struct MannequinProportions {
+    glm::vec3 jointOffset[kHumanoidJointCount];
+    float hipHeight;
+    float headRadius;  // half the head's width
+};
+MannequinProportions ComputeProportions(const MannequinSpec& spec);
+
+// Builds the mannequin in `scene` (a live scene or the template scene) under `parent`, with one
+// controller state per state of `poses`, starting in `defaultState`. Throws ContentError when the
+// library has no state of that name.
+SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseLibrary& poses, MannequinKit& kit,
+                            Transform* parent = nullptr, std::string_view defaultState = "Idle");
+
+}  // namespace engine

@@ -39,27 +39,27 @@ StudioLightSet StudioLightSet::Default(glm::vec3 subject) {
     Light::Setup key;
     key.kind = LightKind::Spot;
     key.color = Color(1.0f, 0.95f, 0.86f, 1.0f);
-    key.intensity = 1.35f;
+    key.intensity = 1.7f;
     key.innerAngle = 18.0f;
     key.outerAngle = 42.0f;
-    set.lights.push_back({key, subject + glm::vec3(-3.5f, 4.0f, -5.0f), subject});
+    set.lights.push_back({key, subject + glm::vec3(-4.6f, 3.6f, -3.0f), subject});
 
     Light::Setup fill;
     fill.kind = LightKind::Directional;
     fill.color = Color(0.78f, 0.86f, 1.0f, 1.0f);
-    fill.intensity = 0.35f;
+    fill.intensity = 0.3f;
     set.lights.push_back({fill, subject + glm::vec3(4.0f, 1.0f, -3.0f), subject});
 
     Light::Setup rim;
     rim.kind = LightKind::Directional;
     rim.color = Color(1.0f, 1.0f, 1.0f, 1.0f);
-    rim.intensity = 0.55f;
-    set.lights.push_back({rim, subject + glm::vec3(1.5f, 3.0f, 4.0f), subject});
+    rim.intensity = 0.7f;
+    set.lights.push_back({rim, subject + glm::vec3(2.5f, 3.0f, 3.5f), subject});
 
     Light::Setup ambient;
     ambient.kind = LightKind::Ambient;
-    ambient.color = Color(0.42f, 0.42f, 0.45f, 1.0f);
-    ambient.groundColor = Color(0.25f, 0.22f, 0.2f, 1.0f);
+    ambient.color = Color(0.3f, 0.31f, 0.34f, 1.0f);
+    ambient.groundColor = Color(0.17f, 0.15f, 0.14f, 1.0f);
     ambient.intensity = 1.0f;
     set.lights.push_back({ambient, subject + glm::vec3(0.0f, 5.0f, 0.0f), subject});
     return set;

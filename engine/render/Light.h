@@ -34,6 +34,7 @@ public:
         Color groundColor = Color(0.3f, 0.28f, 0.26f, 1.0f);  // ambient only
         float innerAngle = 25.0f;                             // spot only, degrees from the axis
         float outerAngle = 45.0f;
+        float range = 0.0f;  // spot only: distance at which the light has fallen to half (0 = no falloff)
     };
 
     Light() = default;

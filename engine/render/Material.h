@@ -19,6 +19,14 @@ namespace engine {
 
 enum class ShaderKind { Lit, Unlit };
 
+// How a surface combines with what is behind it. Blended surfaces are drawn after the opaque ones,
+// farthest first, test depth but do not write it.
+enum class BlendMode {
+    Opaque,
+    Alpha,     // colour over the background by its alpha
+    Multiply,  // darkens the background by its colour (soft shadows, tints)
+};
+
 class Material final : public Object {
 public:
     static std::shared_ptr<Material> Create(ShaderKind shader = ShaderKind::Lit, Color color = Color::kWhite,
@@ -36,6 +44,9 @@ public:
     const std::shared_ptr<Texture2D>& MainTexture() const { return _texture; }
     void MainTexture(std::shared_ptr<Texture2D> texture) { _texture = std::move(texture); }
 
+    BlendMode Blend() const { return _blend; }
+    void Blend(BlendMode mode) { _blend = mode; }
+
     // 0 = matte (broad, faint highlight) .. 1 = glossy (small, bright highlight).
     float Smoothness() const { return _smoothness; }
     void Smoothness(float value);
@@ -48,6 +59,7 @@ private:
     Color _color;
     std::shared_ptr<Texture2D> _texture;
     float _smoothness = 0.3f;
+    BlendMode _blend = BlendMode::Opaque;
 };
 
 }  // namespace engine

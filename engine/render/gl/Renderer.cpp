@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <optional>
+#include <string>
 #include <tuple>
 
 #include <glm/geometric.hpp>
@@ -53,8 +54,16 @@ struct MeshProgram {
     GLint ambientGround = -1;
     GLint smoothness = -1;
 
-    void Load(const char* name, const char* fragment) {
-        program = gl::BuildProgram(name, gl::shaders::kMeshVertex, fragment);
+    GLint lightRange = -1;
+
+    void Load(const char* name, bool litVariant, bool textured) {
+        std::string header = "#version 330 core\n";
+        if (litVariant) header += "#define LIT 1\n";
+        if (textured) header += "#define TEXTURED 1\n";
+        const std::string vertex = header + gl::shaders::kMeshVertex;
+        const std::string fragment = header + gl::shaders::kMeshFragment;
+        program = gl::BuildProgram(name, vertex.c_str(), fragment.c_str());
+        lightRange = glGetUniformLocation(program, "uLightRange");
         viewProjection = glGetUniformLocation(program, "uViewProjection");
         texture = glGetUniformLocation(program, "uTexture");
         cameraPosition = glGetUniformLocation(program, "uCameraPosition");
@@ -73,6 +82,7 @@ struct LightUniforms {
     glm::vec4 position[kMaxLights]{};
     glm::vec4 direction[kMaxLights]{};
     glm::vec4 color[kMaxLights]{};
+    glm::vec4 range{0.0f};
     glm::vec3 ambientSky{0.0f};
     glm::vec3 ambientGround{0.0f};
 
@@ -90,18 +100,20 @@ struct LightUniforms {
         this->position[count] = glm::vec4(position, spot ? 1.0f : 0.0f);
         direction[count] = glm::vec4(glm::normalize(forward), outer);
         color[count] = glm::vec4(rgb, inner);
+        range[count] = spot ? std::max(0.0f, setup.range) : 0.0f;
         ++count;
     }
 };
 
 // Draw-order key of a batch: what must match for renderers to share one instanced draw.
 struct BatchKey {
+    BlendMode blend;
     Mesh* mesh;
     ShaderKind shader;
     Texture2D* texture;
     float smoothness;
     bool mirrored;
-    auto Tie() const { return std::tie(mesh, shader, texture, smoothness, mirrored); }
+    auto Tie() const { return std::tie(blend, mesh, shader, texture, smoothness, mirrored); }
     bool operator<(const BatchKey& o) const { return Tie() < o.Tie(); }
     bool operator==(const BatchKey& o) const { return Tie() == o.Tie(); }
 };
@@ -216,15 +228,13 @@ void WritePng(const std::filesystem::path& file, int width, int height, const st
 // ---- GPU state ----------------------------------------------------------------------------------
 
 struct Renderer::Gpu {
-    MeshProgram lit;
-    MeshProgram unlit;
+    MeshProgram programs[2][2];  // [lit][textured]
     GLuint post = 0;
     GLint postSource = -1, postLut = -1, postLutSize = -1, postPosterize = -1, postVignette = -1, postGrain = -1,
           postSeed = -1, postSize = -1;
     GLuint emptyVertexArray = 0;
     GLuint instanceBuffer = 0;
     std::size_t instanceCapacity = 0;
-    std::shared_ptr<Texture2D> white;
     std::uint64_t generation = 0;
 
     struct Scratch {
@@ -243,8 +253,10 @@ struct Renderer::Gpu {
 
     Gpu() {
         generation = GlContext::CurrentGeneration();
-        lit.Load("lit", gl::shaders::kLitFragment);
-        unlit.Load("unlit", gl::shaders::kUnlitFragment);
+        programs[0][0].Load("unlit", false, false);
+        programs[0][1].Load("unlit textured", false, true);
+        programs[1][0].Load("lit", true, false);
+        programs[1][1].Load("lit textured", true, true);
         post = gl::BuildProgram("post effect", gl::shaders::kFullscreenVertex, gl::shaders::kPostFragment);
         postSource = glGetUniformLocation(post, "uSource");
         postLut = glGetUniformLocation(post, "uLut");
@@ -256,16 +268,13 @@ struct Renderer::Gpu {
         postSize = glGetUniformLocation(post, "uSize");
         glGenVertexArrays(1, &emptyVertexArray);
         glGenBuffers(1, &instanceBuffer);
-        white = Texture2D::Create(1, 1, TextureFormat::RGBA32, false);
-        white->Name("White");
-        white->Fill({255, 255, 255, 255});
-        white->Apply(false);
     }
 
     ~Gpu() {
         if (!gl::IsCurrentGeneration(generation)) return;
-        glDeleteProgram(lit.program);
-        glDeleteProgram(unlit.program);
+        for (auto& row : programs) {
+            for (auto& program : row) glDeleteProgram(program.program);
+        }
         glDeleteProgram(post);
         glDeleteVertexArrays(1, &emptyVertexArray);
         glDeleteBuffers(1, &instanceBuffer);
@@ -376,7 +385,7 @@ void Renderer::RenderFrame() {
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         FrameItem item;
         item.renderer = renderer;
-        item.key = {mesh, material->Shader(), material->MainTexture().get(), material->Smoothness(),
+        item.key = {material->Blend(), mesh, material->Shader(), material->MainTexture().get(), material->Smoothness(),
                     glm::determinant(glm::mat3(model)) < 0.0f};
         item.layerMask = Layers::Mask(renderer->GetSceneObject()->Layer());
         item.position = glm::vec3(model[3]);
@@ -405,8 +414,9 @@ void Renderer::RenderFrame() {
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
+        glStencilMask(0xff);
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
 
     for (Camera* camera : cameras) {
@@ -466,16 +476,23 @@ void Renderer::RenderCamera(Camera& camera) {
     // Clear.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
-    glEnable(GL_SCISSOR_TEST);
-    if (scene) glScissor(0, 0, width, height);
-    else glScissor(x0, y0, width, height);
+    // Clearing every plane of the whole buffer (stencil included) takes the driver's fast path; a
+    // camera that covers only part of its target clears just that part.
+    const bool partial = !scene && (x0 != 0 || y0 != 0 || width != fullWidth || height != fullHeight);
+    if (partial) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, width, height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glStencilMask(0xff);
     const ClearFlags flags = camera.GetClearFlags();
     if (flags == ClearFlags::SolidColor) {
         const Color bg = camera.BackgroundColor();
         glClearColor(bg.r, bg.g, bg.b, bg.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     } else if (flags == ClearFlags::DepthOnly || scene) {
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
 
@@ -519,7 +536,13 @@ void Renderer::RenderCamera(Camera& camera) {
         batches.back().nearest = std::min(batches.back().nearest, depth);
         gpu.instances.push_back(item.instance);
     }
-    std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+    // Opaque batches nearest first; blended ones after them, farthest first, so they layer correctly.
+    std::stable_sort(batches.begin(), batches.end(), [&](const Batch& a, const Batch& b) {
+        const bool aBlended = gpu.items[gpu.order[a.first]].key.blend != BlendMode::Opaque;
+        const bool bBlended = gpu.items[gpu.order[b.first]].key.blend != BlendMode::Opaque;
+        if (aBlended != bBlended) return bBlended;
+        return aBlended ? a.nearest > b.nearest : a.nearest < b.nearest;
+    });
 
     if (!batches.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
@@ -541,9 +564,17 @@ void Renderer::RenderCamera(Camera& camera) {
         glActiveTexture(GL_TEXTURE0);
 
         const MeshProgram* bound = nullptr;
+        BlendMode blend = BlendMode::Opaque;
         for (const Batch& batch : batches) {
             const BatchKey& key = gpu.items[gpu.order[batch.first]].key;
-            const MeshProgram& program = key.shader == ShaderKind::Lit ? gpu.lit : gpu.unlit;
+            if (key.blend != blend) {
+                blend = key.blend;
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+                if (blend == BlendMode::Alpha) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                else glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+            }
+            const MeshProgram& program = gpu.programs[key.shader == ShaderKind::Lit ? 1 : 0][key.texture ? 1 : 0];
             if (bound != &program) {
                 glUseProgram(program.program);
                 glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -556,11 +587,12 @@ void Renderer::RenderCamera(Camera& camera) {
                     glUniform4fv(program.lightColor, kMaxLights, glm::value_ptr(gpu.lights.color[0]));
                     glUniform3fv(program.ambientSky, 1, glm::value_ptr(gpu.lights.ambientSky));
                     glUniform3fv(program.ambientGround, 1, glm::value_ptr(gpu.lights.ambientGround));
+                    glUniform4fv(program.lightRange, 1, glm::value_ptr(gpu.lights.range));
                 }
                 bound = &program;
             }
             if (key.shader == ShaderKind::Lit) glUniform1f(program.smoothness, key.smoothness);
-            glBindTexture(GL_TEXTURE_2D, key.texture ? key.texture->GpuTexture() : gpu.white->GpuTexture());
+            if (key.texture) glBindTexture(GL_TEXTURE_2D, key.texture->GpuTexture());
             glFrontFace(key.mirrored ? GL_CW : GL_CCW);
             CheckedUpload(*key.mesh, gpu.instanceBuffer);
             glBindVertexArray(key.mesh->Gpu().vertexArray);
@@ -571,6 +603,8 @@ void Renderer::RenderCamera(Camera& camera) {
             _stats.instances += static_cast<int>(batch.count);
         }
         glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
         glFrontFace(GL_CCW);
         glDisable(GL_CULL_FACE);
         glDisable(GL_DEPTH_TEST);

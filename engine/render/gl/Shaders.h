@@ -3,9 +3,18 @@
 
 namespace engine::gl::shaders {
 
+// Mesh shaders are compiled in variants: "#define LIT" for the studio lighting, "#define TEXTURED"
+// when the material has a texture. The sources below follow a "#version 330 core" line and the defines.
+//
 // Per vertex: position, normal, uv, colour. Per instance: model matrix (4 columns), normal matrix
 // (3 columns) and colour.
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+//
+// Lighting is evaluated per vertex (the software rasteriser is fill-bound at phone resolutions,
+// and the studio light is soft): a wrapped diffuse term, a broad Blinn-Phong highlight and a
+// sky/ground ambient, in (approximately) linear light, then a filmic shoulder back to display space.
+// With a texture the albedo is multiplied in per pixel before the shoulder; without one the vertex
+// shader produces the final colour.
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -19,82 +28,95 @@ layout(location = 9) in vec3 iNormal1;
 layout(location = 10) in vec3 iNormal2;
 layout(location = 11) in vec4 iColor;
 uniform mat4 uViewProjection;
-out vec3 vWorldPosition;
-out vec3 vNormal;
-out vec2 vUv;
 out vec4 vColor;
-void main() {
-    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-    vWorldPosition = world.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vUv = aUv;
-    vColor = aColor * iColor;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-inline constexpr const char* kUnlitFragment = R"(#version 330 core
-in vec3 vWorldPosition;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() {
-    fragColor = vColor * texture(uTexture, vUv);
-}
-)";
-
-// Studio lighting in (approximately) linear light: a soft wrapped diffuse term, a Blinn-Phong
-// highlight, a sky/ground ambient, then a filmic shoulder and back to display space.
-inline constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vWorldPosition;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+#ifdef LIT
 uniform vec3 uCameraPosition;
 uniform int uLightCount;
 uniform vec4 uLightPosition[4];   // xyz position (spot) ; w = 1 spot, 0 directional
 uniform vec4 uLightDirection[4];  // xyz direction the light travels ; w = cos(outer angle)
 uniform vec4 uLightColor[4];      // rgb colour x intensity ; a = cos(inner angle)
+uniform vec4 uLightRange;         // per light: distance of half intensity (0 = no falloff)
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uSmoothness;
-out vec4 fragColor;
-
+#ifdef TEXTURED
+out vec3 vDiffuse;
+out vec3 vSpecular;
+#endif
 vec3 Filmic(vec3 x) {
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
-
+#endif
 void main() {
-    vec4 base = vColor * texture(uTexture, vUv);
-    vec3 albedo = base.rgb * base.rgb;
-    vec3 n = normalize(vNormal);
-    vec3 v = normalize(uCameraPosition - vWorldPosition);
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+    vColor = aColor * iColor;
+#ifdef TEXTURED
+    vUv = aUv;
+#endif
+#ifdef LIT
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    vec3 v = normalize(uCameraPosition - world.xyz);
     vec3 diffuse = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 specular = vec3(0.0);
-    float power = exp2(3.0 + uSmoothness * 7.0);
-    float specularStrength = 0.04 + 0.5 * uSmoothness * uSmoothness;
+    float power = exp2(2.0 + uSmoothness * 5.0);
+    float strength = (0.03 + 0.45 * uSmoothness * uSmoothness) * (power + 8.0) * 0.04;
     for (int i = 0; i < uLightCount; ++i) {
-        vec3 l;
+        vec3 l = -uLightDirection[i].xyz;
         float amount = 1.0;
         if (uLightPosition[i].w > 0.5) {
-            l = normalize(uLightPosition[i].xyz - vWorldPosition);
-            float c = dot(-l, uLightDirection[i].xyz);
-            amount = smoothstep(uLightDirection[i].w, uLightColor[i].a, c);
-        } else {
-            l = -uLightDirection[i].xyz;
+            vec3 toLight = uLightPosition[i].xyz - world.xyz;
+            float distance = length(toLight);
+            l = toLight / distance;
+            amount = smoothstep(uLightDirection[i].w, uLightColor[i].a, dot(-l, uLightDirection[i].xyz));
+            float range = uLightRange[i];
+            if (range > 0.0) amount *= 2.0 / (1.0 + (distance * distance) / (range * range));
         }
         float ndl = dot(n, l);
-        float wrapped = max((ndl + 0.25) * 0.8, 0.0);
-        diffuse += uLightColor[i].rgb * (wrapped * amount);
+        diffuse += uLightColor[i].rgb * (max((ndl + 0.25) * 0.8, 0.0) * amount);
         vec3 h = normalize(l + v);
-        float highlight = pow(max(dot(n, h), 0.0), power) * specularStrength * (power + 8.0) * 0.04;
-        specular += uLightColor[i].rgb * (highlight * amount * step(0.0, ndl));
+        specular += uLightColor[i].rgb * (pow(max(dot(n, h), 0.0), power) * strength * amount * step(0.0, ndl));
     }
-    vec3 color = Filmic((albedo * diffuse + specular) * 1.1);
+#ifdef TEXTURED
+    vDiffuse = diffuse;
+    vSpecular = specular;
+#else
+    // Without a texture the whole colour is known here; the fragment shader only interpolates it.
+    vColor.rgb = sqrt(Filmic((vColor.rgb * vColor.rgb * diffuse + specular) * 1.1));
+#endif
+#endif
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec4 vColor;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+#if defined(LIT) && defined(TEXTURED)
+in vec3 vDiffuse;
+in vec3 vSpecular;
+vec3 Filmic(vec3 x) {
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+#endif
+out vec4 fragColor;
+void main() {
+#ifdef TEXTURED
+    vec4 base = vColor * texture(uTexture, vUv);
+#else
+    vec4 base = vColor;
+#endif
+#if defined(LIT) && defined(TEXTURED)
+    vec3 color = Filmic((base.rgb * base.rgb * vDiffuse + vSpecular) * 1.1);
     fragColor = vec4(sqrt(color), base.a);
+#else
+    fragColor = base;
+#endif
 }
 )";
 

@@ -1,0 +1,287 @@
+#pragma once
+// The benchmark set: a photo studio with a seamless sweep, a few lit figures built from primitives,
+// the camera rig gliding between two framings, and a second camera that captures the set every few
+// frames and shows the latest capture on a small monitor. The app registers it as "bench-set"; the
+// frame benchmark builds it directly.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "engine/async/Task.h"
+#include "engine/core/Scene.h"
+#include "engine/math/Quaternion.h"
+#include "engine/platform/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTarget.h"
+#include "game/camera/CameraScrenCapture.h"
+#include "game/camera/MainCamera.h"
+#include "game/camera/SmoothDampTransform.h"
+
+namespace Corvane::Covertake::App::BenchSet {
+
+using engine::Color;
+using engine::Material;
+using engine::Mesh;
+using engine::SceneObject;
+using engine::ShaderKind;
+
+// Switches the rig's smoothing targets between two framings every few seconds.
+class RigGlide : public engine::Component {
+public:
+    engine::Ref<Stagecraft::Common::SmoothDampTransform> smoothing;
+    glm::vec3 otherPosition{0.0f};
+    glm::quat otherRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float interval = 2.5f;
+
+protected:
+    void OnStart() override {
+        _restPosition = smoothing->TargetPosition();
+        _restRotation = smoothing->TargetRotation();
+    }
+    void OnUpdate() override {
+        _clock += engine::Time::DeltaTime();
+        if (_clock < interval) return;
+        _clock = 0.0f;
+        _atOther = !_atOther;
+        smoothing->TargetPosition(_atOther ? otherPosition : _restPosition);
+        smoothing->TargetRotation(_atOther ? otherRotation : _restRotation);
+    }
+
+private:
+    glm::vec3 _restPosition{0.0f};
+    glm::quat _restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float _clock = 0.0f;
+    bool _atOther = false;
+};
+
+// Every `everyFrames` frames switches its camera on, captures it, puts the picture on the monitor's
+// screen and switches the camera off again: the camera draws only while a capture runs.
+class PeriodicCapture : public engine::Component {
+public:
+    engine::Ref<Stagecraft::Common::CameraScrenCapture> capture;
+    engine::Ref<engine::MeshRenderer> monitor;
+    int everyFrames = 30;
+
+protected:
+    void OnCreate() override { capture->Camera()->Enabled(false); }
+    void OnUpdate() override {
+        if (_running.IsValid()) {
+            if (!_running.IsDone()) return;
+            auto texture = _running.Result();
+            monitor->GetMaterial()->MainTexture(std::move(texture));
+            monitor->GetMaterial()->MainColor(Color::kWhite);
+            capture->Camera()->Enabled(false);
+            _running = {};
+        }
+        if (++_frames < everyFrames) return;
+        _frames = 0;
+        capture->Camera()->Enabled(true);
+        _running = capture->CaptureTextureAsyncV1();
+    }
+
+private:
+    engine::Task<std::shared_ptr<engine::Texture2D>> _running;
+    int _frames = 0;
+};
+
+struct FigureMeshes {
+    std::shared_ptr<Mesh> head = Mesh::Sphere(0.11f, 18, 12);
+    std::shared_ptr<Mesh> neck = Mesh::Capsule(0.045f, 0.16f, 8, 2);
+    std::shared_ptr<Mesh> torso = Mesh::Capsule(0.16f, 0.58f, 18, 4);
+    std::shared_ptr<Mesh> pelvis = Mesh::Box({0.32f, 0.16f, 0.2f});
+    std::shared_ptr<Mesh> upperArm = Mesh::Capsule(0.05f, 0.32f, 10, 3);
+    std::shared_ptr<Mesh> forearm = Mesh::Capsule(0.043f, 0.3f, 10, 3);
+    std::shared_ptr<Mesh> hand = Mesh::Sphere(0.05f, 10, 6);
+    std::shared_ptr<Mesh> thigh = Mesh::Capsule(0.075f, 0.46f, 12, 3);
+    std::shared_ptr<Mesh> shin = Mesh::Capsule(0.058f, 0.46f, 12, 3);
+    std::shared_ptr<Mesh> foot = Mesh::Box({0.09f, 0.06f, 0.22f});
+    std::shared_ptr<Mesh> shadow = Mesh::Plane(1.0f, 1.0f);
+    std::shared_ptr<engine::Material> shadowMaterial = ShadowMaterial();
+
+    // A soft round contact shadow, multiplied onto the floor.
+    static std::shared_ptr<engine::Material> ShadowMaterial() {
+        constexpr int kSize = 64;
+        auto texture = engine::Texture2D::Create(kSize, kSize, engine::TextureFormat::RGBA32, true);
+        texture->Name("Contact Shadow");
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const float dx = (x + 0.5f) / kSize * 2.0f - 1.0f, dy = (y + 0.5f) / kSize * 2.0f - 1.0f;
+                const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+                const float darkness = 0.55f * (1.0f - r * r) * (1.0f - r * r);
+                const auto v = static_cast<std::uint8_t>(255.0f * (1.0f - darkness) + 0.5f);
+                texture->SetPixel(x, y, {v, v, static_cast<std::uint8_t>(std::min(255, v + 6)), 255});
+            }
+        }
+        texture->Apply();
+        auto material = engine::Material::Create(ShaderKind::Unlit, Color::kWhite, "Contact Shadow");
+        material->MainTexture(texture);
+        material->Blend(engine::BlendMode::Multiply);
+        return material;
+    }
+};
+
+struct Outfit {
+    Color top;
+    Color bottom;
+    Color skin;
+    Color shoes;
+};
+
+inline SceneObject* Part(engine::Scene& scene, SceneObject* parent, const char* name, const std::shared_ptr<Mesh>& mesh,
+                  const std::shared_ptr<Material>& material, glm::vec3 position, glm::quat rotation = engine::IdentityRotation()) {
+    SceneObject* object = scene.CreateObject(name, &parent->GetTransform());
+    object->GetTransform().LocalPosition(position);
+    object->GetTransform().LocalRotation(rotation);
+    auto* renderer = object->AddComponent<engine::MeshRenderer>();
+    renderer->SetMesh(mesh);
+    renderer->SharedMaterial(material);
+    return object;
+}
+
+// A standing mannequin of 15 parts, about 1.8 units tall, feet at y = 0, facing -Z (the camera).
+inline SceneObject* Figure(engine::Scene& scene, const FigureMeshes& m, const Outfit& outfit, glm::vec3 position, float turn,
+                    float armLift, float armBend) {
+    SceneObject* root = scene.CreateObject("Figure");
+    root->GetTransform().Position(position);
+    root->GetTransform().Rotation(engine::AngleAxis(turn, {0, 1, 0}));
+    auto cloth = [](Color c) {
+        auto material = Material::Create(ShaderKind::Lit, c, "Cloth");
+        material->Smoothness(0.15f);
+        return material;
+    };
+    auto top = cloth(outfit.top), bottom = cloth(outfit.bottom), shoes = cloth(outfit.shoes);
+    auto skin = Material::Create(ShaderKind::Lit, outfit.skin, "Skin");
+    skin->Smoothness(0.4f);
+
+    // The shadow leans away from the key light (front left, high).
+    SceneObject* shadow = Part(scene, root, "Contact Shadow", m.shadow, m.shadowMaterial, {0.1f, 0.004f, 0.07f});
+    shadow->GetTransform().LocalScale({0.75f, 1.0f, 0.6f});
+    Part(scene, root, "Pelvis", m.pelvis, bottom, {0.0f, 0.95f, 0.0f});
+    Part(scene, root, "Torso", m.torso, top, {0.0f, 1.27f, 0.0f});
+    Part(scene, root, "Neck", m.neck, skin, {0.0f, 1.55f, 0.0f});
+    Part(scene, root, "Head", m.head, skin, {0.0f, 1.69f, -0.01f});
+    for (int side = -1; side <= 1; side += 2) {
+        const float s = static_cast<float>(side);
+        // Arms hang from the shoulder and swing outward by armLift; the forearm bends forward.
+        SceneObject* shoulder = scene.CreateObject(side < 0 ? "Left Shoulder" : "Right Shoulder", &root->GetTransform());
+        shoulder->GetTransform().LocalPosition({0.21f * s, 1.47f, 0.0f});
+        shoulder->GetTransform().LocalRotation(engine::AngleAxis(-armLift * s, {0, 0, 1}));
+        Part(scene, shoulder, "Upper Arm", m.upperArm, top, {0.0f, -0.15f, 0.0f});
+        SceneObject* elbow = scene.CreateObject("Elbow", &shoulder->GetTransform());
+        elbow->GetTransform().LocalPosition({0.0f, -0.3f, 0.0f});
+        elbow->GetTransform().LocalRotation(engine::AngleAxis(armBend, {1, 0, 0}));
+        Part(scene, elbow, "Forearm", m.forearm, skin, {0.0f, -0.14f, 0.0f});
+        Part(scene, elbow, "Hand", m.hand, skin, {0.0f, -0.31f, 0.0f});
+        Part(scene, root, "Thigh", m.thigh, bottom, {0.095f * s, 0.67f, 0.0f});
+        Part(scene, root, "Shin", m.shin, bottom, {0.095f * s, 0.25f, 0.0f});
+        Part(scene, root, "Foot", m.foot, shoes, {0.095f * s, 0.03f, -0.05f});
+    }
+    return root;
+}
+
+// Builds the set into `scene` (call inside a scene load so the references are set before OnCreate).
+inline void Build(engine::Scene& scene) {
+    // The sweep: floor toward the camera, curving up into the wall behind the figures.
+    SceneObject* sweep = scene.CreateObject("Studio Sweep");
+    sweep->GetTransform().Position({0.0f, 0.0f, 1.0f});
+    auto* sweepRenderer = sweep->AddComponent<engine::MeshRenderer>();
+    sweepRenderer->SetMesh(Mesh::StudioSweep(12.0f, 10.0f, 8.0f, 2.6f, 20));
+    auto paper = Material::Create(ShaderKind::Lit, Color(0.66f, 0.63f, 0.6f, 1.0f), "Backdrop Paper");
+    paper->Smoothness(0.0f);
+    sweepRenderer->SharedMaterial(paper);
+
+    engine::StudioLightSet lights = engine::StudioLightSet::Default({0.0f, 1.1f, 1.0f});
+    lights.lights[0].setup.range = 7.5f;
+    lights.Build(scene);
+
+    // A plinth at the back for one figure to stand on.
+    SceneObject* plinth = scene.CreateObject("Plinth");
+    plinth->GetTransform().Position({0.35f, 0.25f, 2.3f});
+    plinth->GetTransform().Rotation(engine::AngleAxis(-15.0f, {0, 1, 0}));
+    auto* plinthRenderer = plinth->AddComponent<engine::MeshRenderer>();
+    plinthRenderer->SetMesh(Mesh::Box({1.0f, 0.5f, 0.8f}));
+    auto plaster = Material::Create(ShaderKind::Lit, Color(0.93f, 0.92f, 0.9f), "Plaster");
+    plaster->Smoothness(0.1f);
+    plinthRenderer->SharedMaterial(plaster);
+
+    FigureMeshes meshes;
+    const std::array<Outfit, 4> outfits = {{
+        {Color(0.78f, 0.16f, 0.2f), Color(0.15f, 0.16f, 0.22f), Color(0.92f, 0.72f, 0.6f), Color(0.1f, 0.1f, 0.1f)},
+        {Color(0.95f, 0.74f, 0.2f), Color(0.25f, 0.35f, 0.6f), Color(0.62f, 0.43f, 0.32f), Color(0.85f, 0.85f, 0.85f)},
+        {Color(0.2f, 0.55f, 0.48f), Color(0.9f, 0.88f, 0.82f), Color(0.85f, 0.65f, 0.52f), Color(0.35f, 0.2f, 0.12f)},
+        {Color(0.42f, 0.34f, 0.72f), Color(0.2f, 0.2f, 0.22f), Color(0.45f, 0.3f, 0.22f), Color(0.7f, 0.15f, 0.15f)},
+    }};
+    const std::array<glm::vec3, 4> spots = {{{0.0f, 0.0f, 0.0f}, {-0.75f, 0.0f, 0.9f}, {0.85f, 0.0f, 0.8f},
+                                             {0.35f, 0.5f, 2.3f}}};
+    const std::array<float, 4> turns = {-8.0f, 22.0f, -25.0f, 10.0f};
+    const std::array<float, 4> lifts = {14.0f, 38.0f, 9.0f, 62.0f};
+    const std::array<float, 4> bends = {25.0f, 70.0f, 10.0f, 95.0f};
+    for (std::size_t i = 0; i < outfits.size(); ++i) {
+        Figure(scene, meshes, outfits[i], spots[i], turns[i], lifts[i], bends[i]);
+    }
+
+    // The preview monitor on a stand at the right, showing the second camera's latest capture.
+    SceneObject* stand = scene.CreateObject("Monitor Stand");
+    stand->GetTransform().Position({-1.25f, 0.55f, 2.7f});
+    auto* standRenderer = stand->AddComponent<engine::MeshRenderer>();
+    standRenderer->SetMesh(Mesh::Capsule(0.035f, 1.1f, 8, 2));
+    standRenderer->SharedMaterial(Material::Create(ShaderKind::Lit, Color(0.12f, 0.12f, 0.13f), "Stand"));
+    SceneObject* bezel = scene.CreateObject("Monitor", &stand->GetTransform());
+    bezel->GetTransform().LocalPosition({0.0f, 0.95f, -0.05f});
+    bezel->GetTransform().Rotation(engine::AngleAxis(20.0f, {0, 1, 0}));
+    auto* bezelRenderer = bezel->AddComponent<engine::MeshRenderer>();
+    bezelRenderer->SetMesh(Mesh::Box({0.48f, 0.8f, 0.04f}));
+    bezelRenderer->SharedMaterial(engine::Material::Create(ShaderKind::Lit, Color(0.1f, 0.1f, 0.1f), "Bezel"));
+    SceneObject* screen = scene.CreateObject("Monitor Screen", &bezel->GetTransform());
+    screen->GetTransform().LocalPosition({0.0f, 0.0f, -0.022f});
+    screen->GetTransform().LocalRotation(engine::FromToRotation({0, 1, 0}, {0, 0, -1}));
+    screen->GetTransform().LocalScale({0.42f, 1.0f, 0.74f});
+    auto* screenRenderer = screen->AddComponent<engine::MeshRenderer>();
+    screenRenderer->SetMesh(Mesh::Plane());
+    screenRenderer->SharedMaterial(Material::Create(ShaderKind::Unlit, Color(0.2f, 0.2f, 0.22f), "Monitor Picture"));
+
+    // The camera rig.
+    SceneObject* rigObject = scene.CreateObject("Main Camera");
+    rigObject->GetTransform().Position({0.0f, 1.3f, -5.6f});
+    rigObject->GetTransform().Rotation(engine::Euler(4.0f, 0.0f, 0.0f));
+    auto* camera = rigObject->AddComponent<engine::Camera>();
+    engine::Camera::Setup view;
+    view.fieldOfView = 36.0f;
+    view.nearClipPlane = 0.1f;
+    view.farClipPlane = 60.0f;
+    view.backgroundColor = Color(0.1f, 0.1f, 0.11f);
+    camera->Configure(view);
+    auto* smoothing = rigObject->AddComponent<Stagecraft::Common::SmoothDampTransform>();
+    auto* rigCapture = rigObject->AddComponent<Stagecraft::Common::CameraScrenCapture>();
+    auto* rig = rigObject->AddComponent<MainCamera>();
+    rig->Configure({camera, smoothing, rigCapture});
+    auto* glide = rigObject->AddComponent<RigGlide>();
+    glide->smoothing = smoothing;
+    glide->otherPosition = {0.5f, 1.45f, -3.4f};
+    glide->otherRotation = engine::Euler(6.0f, -6.0f, 0.0f);
+
+    // The second camera: a high three-quarter view into its own small target, captured every few frames.
+    SceneObject* sideObject = scene.CreateObject("Capture Camera");
+    const glm::vec3 sidePosition(-2.4f, 2.3f, -3.6f);
+    sideObject->GetTransform().Position(sidePosition);
+    sideObject->GetTransform().Rotation(engine::LookRotation(glm::vec3(0.1f, 0.95f, 0.9f) - sidePosition));
+    auto* sideCamera = sideObject->AddComponent<engine::Camera>();
+    engine::Camera::Setup sideView = view;
+    sideView.fieldOfView = 30.0f;
+    sideView.depth = -1.0f;
+    sideView.targetTexture = engine::RenderTarget::Create(180, 320, 24);
+    sideCamera->Configure(sideView);
+    auto* sideCapture = sideObject->AddComponent<Stagecraft::Common::CameraScrenCapture>();
+    auto* periodic = sideObject->AddComponent<PeriodicCapture>();
+    periodic->capture = sideCapture;
+    periodic->monitor = screenRenderer;
+    periodic->everyFrames = 30;
+}
+
+}  // namespace Corvane::Covertake::App::BenchSet

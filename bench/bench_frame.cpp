@@ -1,0 +1,88 @@
+// Frame cost of the benchmark set at 1080x1920 on the headless surface, beside a bare frame (clear,
+// present, finish) measured in the same run. Each frame is timed from the start of the world step to
+// the end of a glFinish, so the GPU's work is counted. Goal: scene median <= 3 x the bare median.
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "app/scenes/BenchSet.h"
+#include "engine/core/World.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Time.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/WorkerPool.h"
+#include "engine/render/gl/GlContext.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+    double median;
+    double p95;
+};
+
+Figures Summarise(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))]; };
+    return {at(0.5), at(0.95)};
+}
+
+template <typename F>
+std::vector<double> Time(int frames, F&& frame) {
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        const auto start = Clock::now();
+        frame();
+        glFinish();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(20, std::atoi(argv[1])) : 400;
+    constexpr int kWidth = 1080, kHeight = 1920;
+    engine::SetLogToStderr(false);
+    auto context = engine::GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
+    engine::Screen::SetSize(kWidth, kHeight);
+    std::printf("bench_frame: %dx%d, %s, %d usable cores, %d frames each\n", kWidth, kHeight,
+                context->RendererName().c_str(), engine::UsableCoreCount(), frames);
+
+    // Floor: clear colour, depth and stencil (as a camera does), present with the same pacing, finish.
+    auto bare = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0.1f, 0.1f, 0.11f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        context->Swap();
+    };
+    Time(60, bare);
+    const Figures floor = Summarise(Time(frames, bare));
+
+    engine::Time::Reset();
+    engine::World world;
+    world.SetFixedStep(1.0 / 60.0);
+    engine::Renderer renderer(world, *context);
+    world.GetScene().BeginLoad();
+    Corvane::Covertake::App::BenchSet::Build(world.GetScene());
+    world.GetScene().EndLoad();
+    Time(60, [&] { world.Step(); });
+    const Figures scene = Summarise(Time(frames, [&] { world.Step(); }));
+    const auto& stats = renderer.LastFrameStats();
+
+    std::printf("bare frame   median %7.3f ms   p95 %7.3f ms\n", floor.median, floor.p95);
+    std::printf("bench-set    median %7.3f ms   p95 %7.3f ms   (%d cameras, %d draws, %d instances, last frame)\n",
+                scene.median, scene.p95, stats.cameras, stats.drawCalls, stats.instances);
+    std::printf("ratio        median %7.2f      p95 %7.2f      goal <= 3\n", scene.median / floor.median,
+                scene.p95 / floor.p95);
+    return 0;
+}

@@ -9,52 +9,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "engine/ui/UiAtlas.h"
+
 namespace engine {
-
-// ---- GlyphAtlas -------------------------------------------------------------------------------------
-
-namespace {
-constexpr int kGap = 1;  // empty texels between bitmaps, so bilinear sampling never bleeds
-}
-
-GlyphAtlas& GlyphAtlas::Shared() {
-    static GlyphAtlas atlas;
-    return atlas;
-}
-
-GlyphAtlas::GlyphAtlas(int width, int height)
-    : _width(width), _height(height), _pixels(static_cast<std::size_t>(width) * height, 0) {}
-
-bool GlyphAtlas::Allocate(int width, int height, int& x, int& y) {
-    const int w = width + kGap, h = height + kGap;
-    if (w > _width || h > _height) return false;
-    if (_shelfX + w > _width) {  // next row
-        _shelfY += _shelfHeight;
-        _shelfX = 0;
-        _shelfHeight = 0;
-    }
-    if (_shelfY + h > _height) return false;
-    x = _shelfX;
-    y = _shelfY;
-    _shelfX += w;
-    _shelfHeight = std::max(_shelfHeight, h);
-    return true;
-}
-
-void GlyphAtlas::Write(int x, int y, int width, int height, const std::uint8_t* source, int pitch) {
-    for (int row = 0; row < height; ++row) {
-        std::memcpy(&_pixels[static_cast<std::size_t>(y + row) * _width + x], source + static_cast<std::ptrdiff_t>(row) * pitch,
-                    static_cast<std::size_t>(width));
-    }
-    ++_version;
-}
-
-void GlyphAtlas::Clear() {
-    std::fill(_pixels.begin(), _pixels.end(), 0);
-    _shelfX = _shelfY = _shelfHeight = 0;
-    ++_generation;
-    ++_version;
-}
 
 // ---- Font -----------------------------------------------------------------------------------------
 
@@ -109,10 +66,10 @@ bool Font::HasCharacter(char32_t codepoint) const {
 }
 
 const Font::Glyph& Font::GetGlyph(char32_t codepoint, int pixelSize) {
-    GlyphAtlas& atlas = GlyphAtlas::Shared();
-    if (_atlasGeneration != atlas.Generation()) {
+    UiAtlas& atlas = UiAtlas::Shared();
+    if (_atlasGeneration != atlas.GlyphGeneration()) {
         _glyphs.clear();
-        _atlasGeneration = atlas.Generation();
+        _atlasGeneration = atlas.GlyphGeneration();
     }
     const std::uint64_t key = (static_cast<std::uint64_t>(codepoint) << 16) | static_cast<std::uint64_t>(pixelSize & 0xffff);
     if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
@@ -130,22 +87,21 @@ const Font::Glyph& Font::GetGlyph(char32_t codepoint, int pixelSize) {
         glyph.width = static_cast<int>(bitmap.width);
         glyph.height = static_cast<int>(bitmap.rows);
         if (glyph.width > 0 && glyph.height > 0) {
-            int x = 0, y = 0;
-            if (!atlas.Allocate(glyph.width, glyph.height, x, y)) {
+            UiAtlas::Region region;
+            if (!atlas.AllocateGlyph(glyph.width, glyph.height, region)) {
                 // Full: start over. Callers notice the new generation and lay their text out again.
-                atlas.Clear();
+                atlas.ClearGlyphs();
                 _glyphs.clear();
-                _atlasGeneration = atlas.Generation();
-                if (!atlas.Allocate(glyph.width, glyph.height, x, y)) {
-                    glyph.width = glyph.height = 0;  // larger than the whole atlas: drawn as nothing
+                _atlasGeneration = atlas.GlyphGeneration();
+                if (!atlas.AllocateGlyph(glyph.width, glyph.height, region)) {
+                    glyph.width = glyph.height = 0;  // larger than the whole glyph half: drawn as nothing
                 }
             }
             if (glyph.width > 0) {
-                atlas.Write(x, y, glyph.width, glyph.height, bitmap.buffer, bitmap.pitch);
-                const float w = static_cast<float>(atlas.Width()), h = static_cast<float>(atlas.Height());
-                // Atlas row 0 is the glyph's top; rows go to GL bottom-up, so v grows downward here.
-                glyph.uvMin = {static_cast<float>(x) / w, static_cast<float>(y + glyph.height) / h};
-                glyph.uvMax = {static_cast<float>(x + glyph.width) / w, static_cast<float>(y) / h};
+                atlas.WriteCoverageTopDown(region, bitmap.buffer, bitmap.pitch);
+                const Rect uv = atlas.UvRect(region);
+                glyph.uvMin = uv.Min();
+                glyph.uvMax = uv.Max();
             }
         }
     }

@@ -1,9 +1,9 @@
 #pragma once
-// Fonts: FreeType faces whose glyphs are rasterised on demand into the shared glyph atlas, and the
-// font files the UI finds at run time.
+// Fonts: FreeType faces whose glyphs are rasterised on demand into the glyph half of the UI atlas,
+// and the font files the UI finds at run time.
 //
-// Contents: GlyphAtlas (one coverage texture shared by every font); Font (a face: metrics, glyphs,
-// kerning, rendering a glyph to a bitmap for art); Fonts (finding font files by name on search paths).
+// Contents: Font (a face: metrics, glyphs, kerning, rendering a glyph to a bitmap for art); Fonts
+// (finding font files by name on search paths).
 
 #include <cstdint>
 #include <filesystem>
@@ -15,39 +15,8 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/render/gl/UiDrawData.h"
 
 namespace engine {
-
-// ---- GlyphAtlas -------------------------------------------------------------------------------------
-// Coverage bitmaps of rasterised glyphs, packed in rows. When it is full it is cleared and refilled
-// from scratch (Generation() changes); whoever keeps atlas coordinates compares generations.
-class GlyphAtlas {
-public:
-    static GlyphAtlas& Shared();
-    explicit GlyphAtlas(int width = 1024, int height = 1024);
-
-    // Finds room for a width x height bitmap (with a gap around it); false when full.
-    bool Allocate(int width, int height, int& x, int& y);
-    // Copies rows of coverage into the atlas at (x, y); `pitch` bytes per source row.
-    void Write(int x, int y, int width, int height, const std::uint8_t* source, int pitch);
-    void Clear();
-
-    int Width() const { return _width; }
-    int Height() const { return _height; }
-    std::uint64_t Generation() const { return _generation; }
-    UiAlphaAtlasView View() const { return {_pixels.data(), _width, _height, _version}; }
-
-private:
-    int _width;
-    int _height;
-    std::vector<std::uint8_t> _pixels;
-    int _shelfX = 0;
-    int _shelfY = 0;
-    int _shelfHeight = 0;
-    std::uint64_t _generation = 1;
-    std::uint64_t _version = 1;
-};
 
 // ---- Font -----------------------------------------------------------------------------------------
 class Font {
@@ -67,17 +36,17 @@ public:
     };
     Metrics GetMetrics(int pixelSize);
 
-    // A glyph at a pixel size, with its place in the shared atlas (valid for the atlas generation it
-    // was made in; asking again after a clear rasterises it anew). Missing characters give the face's
-    // "missing" glyph.
+    // A glyph at a pixel size, with its place in the UI atlas (valid for the glyph generation it was
+    // made in; asking again after the glyphs were wiped rasterises it anew). Missing characters give
+    // the face's "missing" glyph.
     struct Glyph {
         float advance = 0.0f;  // pixels
         int left = 0;          // bitmap offset from the pen, pixels
         int top = 0;           // bitmap top above the baseline, pixels
         int width = 0;
         int height = 0;
-        glm::vec2 uvMin{0.0f};  // atlas coordinates, v grows upward like the bitmap rows flipped
-        glm::vec2 uvMax{0.0f};
+        glm::vec2 uvMin{0.0f};  // atlas coordinates of the bitmap's bottom-left corner
+        glm::vec2 uvMax{0.0f};  // and of its top-right corner
         std::uint32_t glyphIndex = 0;
     };
     const Glyph& GetGlyph(char32_t codepoint, int pixelSize);

@@ -19,14 +19,14 @@ std::uint32_t Graphic::DrawColor(const UiPaintContext& context) const {
                        _color.a * _tint.a * context.alpha);
 }
 
-void Graphic::PaintQuad(UiPaintContext& context, UiVertexKind kind, const Texture2D* texture, const Rect& local,
-                        const Rect& uv, std::uint32_t color) {
+void Graphic::PaintQuad(UiPaintContext& context, const Texture2D* texture, const Rect& local, const Rect& uv,
+                        std::uint32_t color) {
     const glm::mat4& m = context.localToWorld;
     auto world = [&](float x, float y) { return glm::vec2(m * glm::vec4(x, y, 0.0f, 1.0f)); };
     const glm::vec2 corners[4] = {world(local.XMin(), local.YMin()), world(local.XMin(), local.YMax()),
                                   world(local.XMax(), local.YMax()), world(local.XMax(), local.YMin())};
     const glm::vec2 uvs[4] = {{uv.XMin(), uv.YMin()}, {uv.XMin(), uv.YMax()}, {uv.XMax(), uv.YMax()}, {uv.XMax(), uv.YMin()}};
-    context.list.AddQuad(kind, texture, corners, uvs, color, context.clip);
+    context.list.AddQuad(texture, corners, uvs, color, context.clip);
 }
 
 }  // namespace engine

@@ -51,8 +51,8 @@ protected:
     // The colour to draw with: colour x tint x group alpha, packed.
     std::uint32_t DrawColor(const UiPaintContext& context) const;
     // Writes a quad for a local rectangle with the given texture coordinates.
-    static void PaintQuad(UiPaintContext& context, UiVertexKind kind, const Texture2D* texture, const Rect& local,
-                          const Rect& uv, std::uint32_t color);
+    static void PaintQuad(UiPaintContext& context, const Texture2D* texture, const Rect& local, const Rect& uv,
+                          std::uint32_t color);
 
 private:
     engine::Color _color = engine::Color::kWhite;

@@ -6,6 +6,7 @@
 #include "engine/math/Scalar.h"
 #include "engine/render/Picture.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiAtlas.h"
 
 namespace engine {
 
@@ -53,9 +54,10 @@ void Image::Paint(UiPaintContext& context) {
     if (!IsLive()) return;
     RectTransform& rectTransform = GetRectTransform();
     Rect rect = rectTransform.LocalRect();
-    const Texture2D* texture = _setup.picture ? _setup.picture->Texture().get() : nullptr;
-    const UiVertexKind kind = texture ? UiVertexKind::Textured : UiVertexKind::Solid;
-    const Rect uv = _setup.picture ? _setup.picture->UvRect() : Rect{0.0f, 0.0f, 1.0f, 1.0f};
+    // Without a picture the image samples the atlas's white block: plain colour, same batch as art.
+    const UiAtlas& atlas = UiAtlas::Shared();
+    const Texture2D* texture = _setup.picture ? _setup.picture->Texture().get() : atlas.Texture().get();
+    const Rect uv = _setup.picture ? _setup.picture->UvRect() : Rect{atlas.WhiteUv().x, atlas.WhiteUv().y, 0.0f, 0.0f};
     const std::uint32_t color = DrawColor(context);
     if (_setup.preserveAspect && _setup.picture && _setup.type != Type::Sliced) {
         const glm::vec2 size = _setup.picture->GetRect().Size();
@@ -63,27 +65,27 @@ void Image::Paint(UiPaintContext& context) {
     }
     switch (_setup.type) {
         case Type::Simple:
-            PaintSimple(context, rect, texture, kind, uv, color);
+            PaintSimple(context, rect, texture, uv, color);
             break;
         case Type::Sliced:
-            PaintSliced(context, rect, texture, kind, uv, color);
+            PaintSliced(context, rect, texture, uv, color);
             break;
         case Type::Filled:
-            PaintFilled(context, rect, texture, kind, uv, color);
+            PaintFilled(context, rect, texture, uv, color);
             break;
     }
 }
 
-void Image::PaintSimple(UiPaintContext& context, const Rect& rect, const Texture2D* texture, UiVertexKind kind, const Rect& uv,
+void Image::PaintSimple(UiPaintContext& context, const Rect& rect, const Texture2D* texture, const Rect& uv,
                         std::uint32_t color) {
-    PaintQuad(context, kind, texture, rect, uv, color);
+    PaintQuad(context, texture, rect, uv, color);
 }
 
-void Image::PaintSliced(UiPaintContext& context, const Rect& rect, const Texture2D* texture, UiVertexKind kind, const Rect& uv,
+void Image::PaintSliced(UiPaintContext& context, const Rect& rect, const Texture2D* texture, const Rect& uv,
                         std::uint32_t color) {
     const glm::vec4 b = _setup.border;
     if (!_setup.picture || (b.x <= 0.0f && b.y <= 0.0f && b.z <= 0.0f && b.w <= 0.0f)) {
-        PaintSimple(context, rect, texture, kind, uv, color);
+        PaintSimple(context, rect, texture, uv, color);
         return;
     }
     const glm::vec2 pictureSize = _setup.picture->GetRect().Size();
@@ -109,18 +111,18 @@ void Image::PaintSliced(UiPaintContext& context, const Rect& rect, const Texture
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
-            PaintQuad(context, kind, texture, Rect::MinMax(xs[col], ys[row], xs[col + 1], ys[row + 1]),
+            PaintQuad(context, texture, Rect::MinMax(xs[col], ys[row], xs[col + 1], ys[row + 1]),
                       Rect::MinMax(us[col], vs[row], us[col + 1], vs[row + 1]), color);
         }
     }
 }
 
-void Image::PaintFilled(UiPaintContext& context, const Rect& rect, const Texture2D* texture, UiVertexKind kind, const Rect& uv,
+void Image::PaintFilled(UiPaintContext& context, const Rect& rect, const Texture2D* texture, const Rect& uv,
                         std::uint32_t color) {
     const float amount = _setup.fillAmount;
     if (amount <= 0.0f) return;
     if (amount >= 1.0f) {
-        PaintSimple(context, rect, texture, kind, uv, color);
+        PaintSimple(context, rect, texture, uv, color);
         return;
     }
     switch (_setup.fillMethod) {
@@ -132,7 +134,7 @@ void Image::PaintFilled(UiPaintContext& context, const Rect& rect, const Texture
                 r.x = rect.XMax() - r.width;
                 u.x = uv.XMax() - u.width;
             }
-            PaintSimple(context, r, texture, kind, u, color);
+            PaintSimple(context, r, texture, u, color);
             return;
         }
         case FillMethod::Vertical: {
@@ -143,7 +145,7 @@ void Image::PaintFilled(UiPaintContext& context, const Rect& rect, const Texture
                 r.y = rect.YMax() - r.height;
                 u.y = uv.YMax() - u.height;
             }
-            PaintSimple(context, r, texture, kind, u, color);
+            PaintSimple(context, r, texture, u, color);
             return;
         }
         case FillMethod::Radial360:
@@ -185,14 +187,13 @@ void Image::PaintFilled(UiPaintContext& context, const Rect& rect, const Texture
     }
     points[count++] = onSquare(start + direction * sweep);
 
-    const std::uint32_t base = context.list.BeginPrimitive(kind, texture);
-    const float kindValue = static_cast<float>(kind);
+    const std::uint32_t base = context.list.BeginPrimitive(texture);
     const glm::mat4& m = context.localToWorld;
     for (int i = 0; i < count; ++i) {
         const glm::vec2 t = points[i] * 0.5f + 0.5f;  // 0..1 across the rect
         const glm::vec2 local(rect.x + t.x * rect.width, rect.y + t.y * rect.height);
         const glm::vec2 texcoord(uv.x + t.x * uv.width, uv.y + t.y * uv.height);
-        context.list.AddVertex({glm::vec2(m * glm::vec4(local, 0.0f, 1.0f)), texcoord, color, kindValue, context.clip});
+        context.list.AddVertex({glm::vec2(m * glm::vec4(local, 0.0f, 1.0f)), texcoord, color, context.clip});
     }
     for (int i = 1; i + 1 < count; ++i) {
         context.list.AddIndex(base);

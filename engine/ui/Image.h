@@ -70,11 +70,11 @@ public:
     static Rect FitAspect(const Rect& rect, float aspect, glm::vec2 pivot);
 
 private:
-    void PaintSimple(UiPaintContext& context, const Rect& rect, const Texture2D* texture, UiVertexKind kind, const Rect& uv,
+    void PaintSimple(UiPaintContext& context, const Rect& rect, const Texture2D* texture, const Rect& uv,
                      std::uint32_t color);
-    void PaintSliced(UiPaintContext& context, const Rect& rect, const Texture2D* texture, UiVertexKind kind, const Rect& uv,
+    void PaintSliced(UiPaintContext& context, const Rect& rect, const Texture2D* texture, const Rect& uv,
                      std::uint32_t color);
-    void PaintFilled(UiPaintContext& context, const Rect& rect, const Texture2D* texture, UiVertexKind kind, const Rect& uv,
+    void PaintFilled(UiPaintContext& context, const Rect& rect, const Texture2D* texture, const Rect& uv,
                      std::uint32_t color);
 
     Setup _setup;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/ui/Font.h"
+#include "engine/ui/UiAtlas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ const TextLayoutResult& Label::Layout(float canvasScale) {
     engine::Font& font = *Font();
     const int px = PixelSize(canvasScale);
     const glm::vec2 box = GetRectTransform().Size() * canvasScale;
-    const std::uint64_t generation = GlyphAtlas::Shared().Generation();
+    const std::uint64_t generation = UiAtlas::Shared().GlyphGeneration();
     CacheKey& key = _cacheKey;
     const bool same = key.font == &font && key.pixelSize == px && key.box == box && key.alignment == _setup.alignment &&
                       key.wrap == _setup.wrap && key.lineSpacing == _setup.lineSpacing &&
@@ -50,7 +51,7 @@ const TextLayoutResult& Label::Layout(float canvasScale) {
         key.alignment = _setup.alignment;
         key.wrap = _setup.wrap;
         key.lineSpacing = _setup.lineSpacing;
-        key.atlasGeneration = GlyphAtlas::Shared().Generation();
+        key.atlasGeneration = UiAtlas::Shared().GlyphGeneration();
     }
     return _layout;
 }
@@ -73,6 +74,7 @@ void Label::Paint(UiPaintContext& context) {
     if (layout.glyphs.empty()) return;
     const Rect rect = GetRectTransform().LocalRect();
     const std::uint32_t color = DrawColor(context);
+    const Texture2D* atlas = UiAtlas::Shared().Texture().get();
     const glm::mat4& m = context.localToWorld;
     // Axis-aligned at exactly the canvas scale: place the glyphs texel for pixel on whole pixels.
     const bool pixelExact = std::abs(m[0][1]) < 1e-5f && std::abs(m[1][0]) < 1e-5f &&
@@ -86,7 +88,7 @@ void Label::Paint(UiPaintContext& context) {
                                           snapped + glm::vec2(q.XMax(), q.YMax()), snapped + glm::vec2(q.XMax(), q.YMin())};
             const Rect& uv = glyph.uv;
             const glm::vec2 uvs[4] = {{uv.XMin(), uv.YMin()}, {uv.XMin(), uv.YMax()}, {uv.XMax(), uv.YMax()}, {uv.XMax(), uv.YMin()}};
-            context.list.AddQuad(UiVertexKind::Glyph, nullptr, corners, uvs, color, context.clip);
+            context.list.AddQuad(atlas, corners, uvs, color, context.clip);
         }
         return;
     }
@@ -94,7 +96,7 @@ void Label::Paint(UiPaintContext& context) {
     for (const PlacedGlyph& glyph : layout.glyphs) {
         const Rect& q = glyph.quad;
         const Rect local{rect.XMin() + q.XMin() * inverse, rect.YMin() + q.YMin() * inverse, q.width * inverse, q.height * inverse};
-        PaintQuad(context, UiVertexKind::Glyph, nullptr, local, glyph.uv, color);
+        PaintQuad(context, atlas, local, glyph.uv, color);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/Font.h"
+#include "engine/ui/UiAtlas.h"
 
 namespace engine {
 
@@ -186,9 +187,9 @@ void LayoutOnce(Font& font, std::string_view text, const TextLayoutSettings& set
 void LayoutText(Font& font, std::string_view text, const TextLayoutSettings& settings, TextLayoutResult& out) {
     // A full atlas is cleared while glyphs are added; what was placed before that points at wiped
     // texels, so lay out once more into the fresh atlas.
-    const std::uint64_t generation = GlyphAtlas::Shared().Generation();
+    const std::uint64_t generation = UiAtlas::Shared().GlyphGeneration();
     LayoutOnce(font, text, settings, out);
-    if (GlyphAtlas::Shared().Generation() != generation) LayoutOnce(font, text, settings, out);
+    if (UiAtlas::Shared().GlyphGeneration() != generation) LayoutOnce(font, text, settings, out);
 }
 
 }  // namespace engine

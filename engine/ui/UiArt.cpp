@@ -14,79 +14,50 @@
 #include "engine/render/Picture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/UiAtlas.h"
 
 namespace engine {
 namespace {
 
-constexpr int kAtlasSize = 1024;
-constexpr int kGap = 2;  // transparent texels around each picture, so bilinear sampling never bleeds
-
-// Pictures packed in rows from the bottom of one RGBA texture.
-class ArtAtlas {
+// Art drawn into the art half of the UI atlas, once per key.
+class ArtCache {
 public:
-    ArtAtlas() : _texture(Texture2D::Create(kAtlasSize, kAtlasSize, TextureFormat::RGBA32, false)) {
-        _texture->Name("UiArt atlas");
-        _texture->Filter(FilterMode::Bilinear);
-    }
-
-    const std::shared_ptr<Texture2D>& Texture() const { return _texture; }
-
     std::shared_ptr<Picture> Find(const std::string& key) const {
         auto it = _pictures.find(key);
         return it == _pictures.end() ? nullptr : it->second;
     }
 
-    // Draws width x height pixels with `coverage(x, y)` (alpha 0..1 for the pixel whose centre is at
+    // Draws width x height texels with `coverage(x, y)` (alpha 0..1 for the texel whose centre is at
     // x + 0.5, y + 0.5, origin bottom left) and returns the picture, or the cached one for `key`.
     std::shared_ptr<Picture> Get(const std::string& key, int width, int height,
                                  const std::function<float(float, float)>& coverage) {
-        if (auto it = _pictures.find(key); it != _pictures.end()) return it->second;
-        int x = 0, y = 0;
-        if (!Allocate(width, height, x, y)) {
-            throw std::runtime_error("UiArt: no room left in the art atlas for '" + key + "' (" + std::to_string(width) +
-                                     "x" + std::to_string(height) + ")");
+        if (auto cached = Find(key)) return cached;
+        UiAtlas& atlas = UiAtlas::Shared();
+        UiAtlas::Region region;
+        if (!atlas.AllocateArt(width, height, region)) {
+            throw std::runtime_error("UiArt: no room left in the UI atlas for '" + key + "' (" + std::to_string(width) + "x" +
+                                     std::to_string(height) + ")");
         }
-        for (int py = 0; py < height; ++py) {
-            for (int px = 0; px < width; ++px) {
-                const float a = std::clamp(coverage(static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f), 0.0f, 1.0f);
-                _texture->SetPixel(x + px, y + py, Color32{255, 255, 255, static_cast<std::uint8_t>(a * 255.0f + 0.5f)});
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                atlas.WriteCoverage(region, x, y, coverage(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
             }
         }
-        _texture->Apply(false);
-        auto picture = Picture::Create(_texture,
-                                       Rect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-                                            static_cast<float>(height)},
+        auto picture = Picture::Create(atlas.Texture(),
+                                       Rect{static_cast<float>(region.x), static_cast<float>(region.y),
+                                            static_cast<float>(width), static_cast<float>(height)},
                                        {0.5f, 0.5f}, 100.0f);
         _pictures.emplace(key, picture);
         return picture;
     }
 
 private:
-    bool Allocate(int width, int height, int& x, int& y) {
-        const int w = width + kGap, h = height + kGap;
-        if (_shelfX + w > kAtlasSize) {
-            _shelfY += _shelfHeight;
-            _shelfX = 0;
-            _shelfHeight = 0;
-        }
-        if (w > kAtlasSize || _shelfY + h > kAtlasSize) return false;
-        x = _shelfX + kGap / 2;
-        y = _shelfY + kGap / 2;
-        _shelfX += w;
-        _shelfHeight = std::max(_shelfHeight, h);
-        return true;
-    }
-
-    std::shared_ptr<Texture2D> _texture;
     std::map<std::string, std::shared_ptr<Picture>> _pictures;
-    int _shelfX = 0;
-    int _shelfY = 0;
-    int _shelfHeight = 0;
 };
 
-ArtAtlas& Atlas() {
-    static ArtAtlas atlas;
-    return atlas;
+ArtCache& Atlas() {
+    static ArtCache cache;
+    return cache;
 }
 
 // Signed distance from p to a rounded box centred at c with half size h and corner radius r.
@@ -185,6 +156,6 @@ std::shared_ptr<Picture> UiArt::IconPicture(Icon icon, int size) {
     });
 }
 
-const std::shared_ptr<Texture2D>& UiArt::AtlasTexture() { return Atlas().Texture(); }
+const std::shared_ptr<Texture2D>& UiArt::AtlasTexture() { return UiAtlas::Shared().Texture(); }
 
 }  // namespace engine

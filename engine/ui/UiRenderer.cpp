@@ -4,6 +4,7 @@
 #include "engine/render/gl/UiBatch.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/UiAtlas.h"
 
 namespace engine {
 
@@ -20,16 +21,16 @@ UiRenderer::~UiRenderer() = default;
 void UiRenderer::Draw(int width, int height) {
     // A glyph atlas that fills up is cleared mid-build, leaving the text built before it pointing at
     // wiped texels; building once more draws everything from the fresh atlas.
-    const std::uint64_t generation = GlyphAtlas::Shared().Generation();
+    const std::uint64_t generation = UiAtlas::Shared().GlyphGeneration();
     _list.Clear();
     Canvas::BuildDrawList(_list);
-    if (GlyphAtlas::Shared().Generation() != generation) {
+    if (UiAtlas::Shared().GlyphGeneration() != generation) {
         _list.Clear();
         Canvas::BuildDrawList(_list);
     }
     _stats.vertices = static_cast<int>(_list.Vertices().size());
     _stats.triangles = static_cast<int>(_list.Indices().size() / 3);
-    _stats.drawCalls = _batch->Draw(_list, GlyphAtlas::Shared().View(), width, height);
+    _stats.drawCalls = _batch->Draw(_list, UiAtlas::Shared().TakeUpdate(), width, height);
 }
 
 }  // namespace engine

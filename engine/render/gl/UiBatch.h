@@ -1,7 +1,7 @@
 #pragma once
 // UiBatch: draws a UiDrawList over the default framebuffer with one GL draw per command, alpha
-// blended, in list order. It owns its program, buffers and the GPU copy of the glyph atlas; buffers
-// grow to the largest frame seen and are reused, so a steady UI allocates nothing per frame.
+// blended, in list order. It owns its program and buffers; buffers grow to the largest frame seen and
+// are reused, so a steady UI allocates nothing per frame.
 //
 // Needs a current GL context for Draw. GPU objects belong to the context they were made in and are
 // made again if the context changes.
@@ -20,9 +20,9 @@ public:
     UiBatch(const UiBatch&) = delete;
     UiBatch& operator=(const UiBatch&) = delete;
 
-    // Draws the list onto a framebuffer of width x height pixels (already bound, viewport set).
-    // Returns the number of draw calls made.
-    int Draw(const UiDrawList& list, const UiAlphaAtlasView& glyphs, int width, int height);
+    // Uploads the changed rows of `update` (if any), then draws the list onto a framebuffer of
+    // width x height pixels (already bound, viewport set). Returns the number of draw calls made.
+    int Draw(const UiDrawList& list, const UiTextureUpdate& update, int width, int height);
 
 private:
     struct Gpu;

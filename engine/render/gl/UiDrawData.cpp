@@ -18,19 +18,9 @@ void UiDrawList::Clear() {
     _commands.clear();
 }
 
-std::uint32_t UiDrawList::BeginPrimitive(UiVertexKind kind, const Texture2D* texture) {
-    const bool textured = kind == UiVertexKind::Textured;
-    if (_commands.empty()) {
-        _commands.push_back({textured ? texture : nullptr, static_cast<std::uint32_t>(_indices.size()), 0});
-    } else {
-        UiDrawCommand& last = _commands.back();
-        if (textured && last.texture != texture) {
-            if (last.texture == nullptr) {
-                last.texture = texture;  // nothing drawn so far needed a texture
-            } else {
-                _commands.push_back({texture, static_cast<std::uint32_t>(_indices.size()), 0});
-            }
-        }
+std::uint32_t UiDrawList::BeginPrimitive(const Texture2D* texture) {
+    if (_commands.empty() || _commands.back().texture != texture) {
+        _commands.push_back({texture, static_cast<std::uint32_t>(_indices.size()), 0});
     }
     return static_cast<std::uint32_t>(_vertices.size());
 }
@@ -40,11 +30,10 @@ void UiDrawList::AddIndex(std::uint32_t index) {
     ++_commands.back().indexCount;
 }
 
-void UiDrawList::AddQuad(UiVertexKind kind, const Texture2D* texture, const glm::vec2 (&corners)[4],
-                         const glm::vec2 (&uvs)[4], std::uint32_t color, const glm::vec4& clip) {
-    const std::uint32_t base = BeginPrimitive(kind, texture);
-    const float kindValue = static_cast<float>(kind);
-    for (int i = 0; i < 4; ++i) _vertices.push_back({corners[i], uvs[i], color, kindValue, clip});
+void UiDrawList::AddQuad(const Texture2D* texture, const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4],
+                         std::uint32_t color, const glm::vec4& clip) {
+    const std::uint32_t base = BeginPrimitive(texture);
+    for (int i = 0; i < 4; ++i) _vertices.push_back({corners[i], uvs[i], color, clip});
     for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) AddIndex(base + i);
 }
 

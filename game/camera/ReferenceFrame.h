@@ -1,0 +1,38 @@
+#pragma once
+// Shows a captured picture inside a frame sized to the screen's aspect ratio (the aspect of every
+// capture), so the picture fills the frame undistorted.
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+class Picture;
+}
+
+namespace Corvane::Covertake {
+
+class ReferenceFrame final : public engine::Component {
+public:
+    struct Setup {
+        engine::Ref<engine::Image> referenceImage;
+        engine::Ref<engine::RectTransform> parentReference;
+    };
+    void Configure(const Setup& setup);
+
+    // Keeps the frame's height h and makes its width h x (screen width / screen height), then shows
+    // the picture.
+    void SetupReferecne(std::shared_ptr<engine::Picture> reference);
+
+    const engine::Ref<engine::Image>& ReferenceImage() const { return _referenceImage; }
+
+    void VisitRefs(engine::RefVisitor& visit) override { visit(_referenceImage, _parentReference); }
+
+private:
+    engine::Ref<engine::Image> _referenceImage;
+    engine::Ref<engine::RectTransform> _parentReference;
+};
+
+}  // namespace Corvane::Covertake

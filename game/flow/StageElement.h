@@ -1,0 +1,64 @@
+#pragma once
+// One stage icon on the progress bar (and in the boss introduction): a backing whose colour and
+// scale mark the stage in progress, the stage's picture, and two marks, passed and right.
+
+#include <memory>
+
+#include "engine/async/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+#include "engine/ui/Image.h"
+
+namespace engine {
+class Picture;
+}
+
+namespace Corvane::Covertake {
+
+class StageElement final : public engine::Component {
+public:
+    struct Setup {
+        engine::Ref<engine::Image> bgImage;
+        engine::Ref<engine::Image> mainImage;
+        engine::Ref<engine::Image> passedImage;
+        engine::Ref<engine::Image> successImage;
+        engine::Color selectedColor;
+    };
+    void Configure(const Setup& setup);
+
+    // Keeps the icon and shows it in the main image.
+    void Initalize(std::shared_ptr<engine::Picture> standarIcon);
+
+    // The pulse (about 0.6 s): grows to 1.3 over 0.4 s, shows or hides the right mark, shrinks back
+    // to 1 over 0.2 s. Returned for the caller to run (on this element, so destroying it stops it).
+    engine::Routine SetSuccess(bool isSucces);
+
+    // Whether the passed mark's object is active; writing (de)activates it.
+    bool IsPassed() const;
+    void IsPassed(bool value);
+    // Whether the right mark's object is active; writing starts the pulse on this element.
+    bool IsSuccess() const;
+    void IsSuccess(bool value);
+    // In progress: the selected backing colour and a scale of 1.3; otherwise the normal colour and 1.
+    bool IsInProgress() const { return _isInProgress; }
+    void IsInProgress(bool value);
+
+    const std::shared_ptr<engine::Picture>& StandartIcon() const { return _standartIcon; }
+
+    void VisitRefs(engine::RefVisitor& visit) override { visit(_bgImage, _mainImage, _passedImage, _successImage); }
+
+protected:
+    void OnCreate() override;
+
+private:
+    engine::Ref<engine::Image> _bgImage;
+    engine::Ref<engine::Image> _mainImage;
+    engine::Ref<engine::Image> _passedImage;
+    engine::Ref<engine::Image> _successImage;
+    engine::Color _selectedColor;
+    std::shared_ptr<engine::Picture> _standartIcon;
+    engine::Color _normalColor;
+    bool _isInProgress = false;
+};
+
+}  // namespace Corvane::Covertake

@@ -20,13 +20,16 @@ namespace engine::test {
 
 class RenderTest : public ::testing::Test {
 protected:
+    // Replaces the world, context and renderer with ones of another screen size.
     void Open(int width, int height) {
+        Close();
         _world = std::make_unique<TestWorld>(TestWorldOptions{.screenWidth = width, .screenHeight = height});
         _context = GlContext::Create({.headless = true, .width = width, .height = height, .vsync = false});
         _renderer = std::make_unique<Renderer>(_world->GetWorld(), *_context);
     }
     void SetUp() override { Open(64, 64); }
-    void TearDown() override {
+    void TearDown() override { Close(); }
+    void Close() {
         RenderTarget::SetActive(nullptr);
         _renderer.reset();
         _world.reset();

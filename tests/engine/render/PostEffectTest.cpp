@@ -1,0 +1,203 @@
+#include "tests/engine/render/RenderFixture.h"
+
+#include <cmath>
+#include <fstream>
+#include <set>
+
+#include "engine/render/PostEffect.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine::test {
+namespace {
+
+// The screen filled by an unlit picture of four colour patches (warm, green, blue, mid grey) seen
+// through a camera that carries the effect under test.
+class PostEffects : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        camera = MakeCamera("Effect Camera");
+        auto patches = Texture2D::Create(2, 2, TextureFormat::RGBA32, false);
+        patches->Filter(FilterMode::Point);
+        patches->SetPixel(0, 0, {200, 90, 60, 255});
+        patches->SetPixel(1, 0, {70, 170, 80, 255});
+        patches->SetPixel(0, 1, {60, 90, 190, 255});
+        patches->SetPixel(1, 1, {128, 128, 128, 255});
+        patches->Apply();
+        MeshRenderer* quad = MakeQuad("Patches", Color::kWhite, {0, 0, 0}, 8.0f);
+        quad->GetMaterial()->MainTexture(patches);
+    }
+
+    ScreenImage Render(const PostEffect::Setup* setup) {
+        for (PostEffect* old : camera->GetSceneObject()->GetComponents<PostEffect>()) old->Enabled(false);
+        if (setup) camera->GetSceneObject()->AddComponent<PostEffect>()->Configure(*setup);
+        World().Step();
+        return GetRenderer().ReadScreen();
+    }
+    ScreenImage Render(Look look) {
+        const PostEffect::Setup setup = PostEffect::LookSetup(look);
+        return Render(&setup);
+    }
+    // Centres of the four patches on the 64 x 64 screen.
+    static Color32 Patch(const ScreenImage& image, int index) {
+        const int x = index % 2 == 0 ? 16 : 48, y = index < 2 ? 16 : 48;
+        return image.Pixel(x, y);
+    }
+    static double MeanDifference(const ScreenImage& a, const ScreenImage& b) {
+        double sum = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+            for (int c = 0; c < 3; ++c) sum += std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c]));
+        }
+        return sum / (a.rgba.size() / 4 * 3);
+    }
+
+    Camera* camera = nullptr;
+};
+
+TEST_F(PostEffects, NeutralLookLeavesTheImageAsItWas) {
+    const ScreenImage plain = Render(nullptr);
+    ASSERT_EQ(Patch(plain, 0), (Color32{200, 90, 60, 255}));
+    const ScreenImage neutral = Render(Look::Neutral);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Near(Patch(neutral, i), Patch(plain, i), 2)) << "patch " << i;
+    EXPECT_EQ(GetRenderer().LastFrameStats().postPasses, 1);
+}
+
+TEST_F(PostEffects, EachLookChangesTheImageAsItShould) {
+    const ScreenImage plain = Render(nullptr);
+    const Color32 grey = Patch(plain, 3);
+
+    const ScreenImage mono = Render(Look::Mono);
+    for (std::size_t i = 0; i < mono.rgba.size(); i += 4) {
+        ASSERT_LE(std::abs(mono.rgba[i] - mono.rgba[i + 1]), 1) << "pixel " << i / 4;
+        ASSERT_LE(std::abs(mono.rgba[i + 1] - mono.rgba[i + 2]), 1) << "pixel " << i / 4;
+    }
+    EXPECT_GT(Patch(mono, 1).r, Patch(mono, 2).r);  // green is brighter than blue in grey too
+
+    const ScreenImage sepia = Render(Look::Sepia);
+    for (int i = 0; i < 4; ++i) {
+        const Color32 p = Patch(sepia, i);
+        EXPECT_GT(p.r, p.g) << "patch " << i;
+        EXPECT_GT(p.g, p.b) << "patch " << i;
+    }
+    // Toning replaces the hues: the blue patch turns brown as well.
+    EXPECT_GT(Patch(sepia, 2).r, Patch(sepia, 2).b + 10);
+
+    const Color32 warm = Patch(Render(Look::WarmFilm), 3);
+    EXPECT_GT(warm.r - warm.b, grey.r - grey.b + 15);
+    const Color32 cool = Patch(Render(Look::Cool), 3);
+    EXPECT_GT(cool.b - cool.r, grey.b - grey.r + 15);
+
+    const ScreenImage pop = Render(Look::Pop);
+    std::set<int> levels;
+    for (std::size_t i = 0; i < pop.rgba.size(); i += 4) levels.insert(pop.rgba[i]);
+    EXPECT_LE(levels.size(), 5u);
+    // More saturated: the warm patch spreads further between its channels.
+    EXPECT_GT(Patch(pop, 0).r - Patch(pop, 0).b, 140 - 10);
+
+    const ScreenImage noir = Render(Look::Noir);
+    EXPECT_LT(Patch(noir, 2).r, Patch(mono, 2).r);  // harder: darks darker
+}
+
+TEST_F(PostEffects, VignetteDarkensTheCornersAndGrainAddsNoise) {
+    PostEffect::Setup vignette;
+    vignette.vignette = 0.8f;
+    const ScreenImage dark = Render(&vignette);
+    const ScreenImage plain = Render(nullptr);
+    EXPECT_LT(dark.Pixel(0, 0).r + 30, plain.Pixel(0, 0).r);
+    EXPECT_TRUE(Near(dark.Pixel(31, 31), plain.Pixel(31, 31), 3));
+
+    PostEffect::Setup grain;
+    grain.grain = 0.5f;
+    const ScreenImage noisy = Render(&grain);
+    // Inside the flat grey patch the values now spread.
+    std::set<int> values;
+    for (int y = 36; y < 60; ++y) {
+        for (int x = 36; x < 60; ++x) values.insert(noisy.Pixel(x, y).g);
+    }
+    EXPECT_GT(values.size(), 20u);
+    EXPECT_LE(std::abs(noisy.Pixel(40, 40).r - noisy.Pixel(40, 40).b), 1);  // monochrome grain
+}
+
+TEST_F(PostEffects, LooksDifferClearlyFromEachOther) {
+    const Look looks[] = {Look::WarmFilm, Look::Cool, Look::Mono, Look::Sepia, Look::Pop, Look::Vintage, Look::Noir};
+    std::vector<ScreenImage> images;
+    for (Look look : looks) images.push_back(Render(look));
+    for (std::size_t a = 0; a < images.size(); ++a) {
+        for (std::size_t b = a + 1; b < images.size(); ++b) {
+            EXPECT_GT(MeanDifference(images[a], images[b]), 6.0)
+                << PostEffect::LookName(looks[a]) << " vs " << PostEffect::LookName(looks[b]);
+        }
+    }
+}
+
+TEST_F(PostEffects, TwoEffectsRunInOrderAndACameraWithATargetKeepsItsEffect) {
+    auto& object = *camera->GetSceneObject();
+    object.AddComponent<PostEffect>()->SetLook(Look::Mono);
+    PostEffect::Setup posterize;
+    posterize.posterizeLevels = 2;
+    object.AddComponent<PostEffect>()->Configure(posterize);
+    auto target = RenderTarget::Create(32, 32);
+    camera->TargetTexture(target);
+    World().Step();
+    EXPECT_EQ(GetRenderer().LastFrameStats().postPasses, 2);
+    RenderTarget::SetActive(target);
+    auto texture = Texture2D::Create(32, 32, TextureFormat::RGBA32, false);
+    texture->ReadPixels({0, 0, 32, 32}, 0, 0);
+    for (int y = 0; y < 32; y += 3) {
+        for (int x = 0; x < 32; x += 3) {
+            const Color32 p = texture->GetPixel(x, y);
+            ASSERT_TRUE(p.r == 0 || p.r == 255) << int(p.r);
+            ASSERT_EQ(p.r, p.b);
+        }
+    }
+    // The screen saw none of it.
+    EXPECT_EQ(ScreenPixel(16, 16), (Color32{0, 0, 0, 255}));
+}
+
+TEST_F(PostEffects, CubeFileDrivesTheTable) {
+    const auto dir = std::filesystem::temp_directory_path() / ("cube-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto swap = dir / "swap.cube";
+    {
+        // Red and blue swapped: entry (r, g, b) holds (b, g, r).
+        std::ofstream out(swap);
+        out << "TITLE \"swap\"\n# red fastest\nLUT_3D_SIZE 2\n";
+        for (int b = 0; b < 2; ++b)
+            for (int g = 0; g < 2; ++g)
+                for (int r = 0; r < 2; ++r) out << b << " " << g << " " << r << "\n";
+    }
+    PostEffect::Setup setup;
+    setup.cubeFile = swap;
+    const ScreenImage swapped = Render(&setup);
+    EXPECT_TRUE(Near(Patch(swapped, 0), {60, 90, 200, 255}, 3));
+    EXPECT_TRUE(Near(Patch(swapped, 2), {190, 90, 60, 255}, 3));
+
+    const auto broken = dir / "broken.cube";
+    std::ofstream(broken) << "LUT_3D_SIZE 2\n0 0 0\n1 0 zero\n";
+    try {
+        PostEffect::Setup bad;
+        bad.cubeFile = broken;
+        camera->GetSceneObject()->AddComponent<PostEffect>()->Configure(bad);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("broken.cube"), std::string::npos) << message;
+        EXPECT_NE(message.find("line 3"), std::string::npos) << message;
+    }
+    EXPECT_THROW(ColorLut::LoadCube(dir / "missing.cube"), std::runtime_error);
+    EXPECT_THROW(ColorLut::ParseCube("LUT_3D_SIZE 2\n0 0 0\n", "short"), std::runtime_error);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ColorLut, GradingTableOfNeutralParametersIsTheIdentity) {
+    auto lut = ColorLut::FromGrading({}, 17);
+    for (glm::vec3 c : {glm::vec3(0.1f, 0.5f, 0.9f), glm::vec3(0.33f, 0.33f, 0.8f), glm::vec3(1.0f, 0.0f, 0.5f)}) {
+        const glm::vec3 out = lut->Sample(c);
+        EXPECT_NEAR(out.r, c.r, 1e-4f);
+        EXPECT_NEAR(out.g, c.g, 1e-4f);
+        EXPECT_NEAR(out.b, c.b, 1e-4f);
+    }
+}
+
+}  // namespace
+}  // namespace engine::test

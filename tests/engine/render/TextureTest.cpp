@@ -1,0 +1,162 @@
+#include "tests/engine/render/RenderFixture.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <random>
+
+#include "engine/render/Light.h"
+#include "engine/render/Picture.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCompression.h"
+#include "engine/render/WorkerPool.h"
+
+namespace engine::test {
+namespace {
+
+// Mean absolute error per channel between two RGBA images (alpha included).
+std::array<double, 4> MeanError(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    std::array<double, 4> sum{};
+    for (std::size_t i = 0; i < a.size(); ++i) sum[i % 4] += std::abs(int(a[i]) - int(b[i]));
+    for (double& s : sum) s /= static_cast<double>(a.size() / 4);
+    return sum;
+}
+
+// A photo-like test image: smooth gradients, a few hard edges and mild noise.
+std::vector<std::uint8_t> TestImage(int width, int height) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> noise(-4, 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+            const bool inside = (x / 37 + y / 53) % 3 == 0;
+            p[0] = static_cast<std::uint8_t>(std::clamp(x * 255 / width + noise(random), 0, 255));
+            p[1] = static_cast<std::uint8_t>(std::clamp((inside ? 200 : 60) + noise(random), 0, 255));
+            p[2] = static_cast<std::uint8_t>(std::clamp(y * 255 / height + noise(random), 0, 255));
+            p[3] = 255;
+        }
+    }
+    return rgba;
+}
+
+// Compressed bytes stay the same whatever the number of threads, and odd sizes encode their edges.
+TEST(TextureCompression, SameBytesWhateverTheThreadCountAndOddSizesDecodeBack) {
+    const auto image = TestImage(702, 1248);
+    const auto single = CompressDxt(image.data(), 702, 1248, 4, DxtFormat::DXT5, true, 1);
+    EXPECT_EQ(single.size(), DxtByteSize(702, 1248, DxtFormat::DXT5));
+    EXPECT_EQ(single.size(), 176u * 312u * 16u);
+    for (int threads : {2, 3, 7, 0}) {
+        EXPECT_EQ(CompressDxt(image.data(), 702, 1248, 4, DxtFormat::DXT5, true, threads), single) << threads << " threads";
+    }
+    EXPECT_GE(WorkerPool::Shared().Size(), 1);
+    EXPECT_LE(WorkerPool::Shared().Size(), UsableCoreCount());
+
+    // Partial edge blocks: a two-colour pattern is exact up to the 5:6:5 rounding of the endpoints.
+    for (auto [w, h] : {std::pair{7, 5}, std::pair{1, 1}, std::pair{4, 9}}) {
+        std::vector<std::uint8_t> small(static_cast<std::size_t>(w) * h * 4);
+        for (int i = 0; i < w * h; ++i) {
+            const bool first = (i % w + i / w) % 3 == 0;
+            const std::uint8_t pixel[4] = {static_cast<std::uint8_t>(first ? 230 : 20), 120,
+                                           static_cast<std::uint8_t>(first ? 40 : 200), 255};
+            std::copy(pixel, pixel + 4, small.begin() + i * 4);
+        }
+        for (DxtFormat format : {DxtFormat::DXT1, DxtFormat::DXT5}) {
+            const auto blocks = CompressDxt(small.data(), w, h, 4, format, true);
+            const auto decoded = DecodeDxt(blocks.data(), w, h, format);
+            ASSERT_EQ(decoded.size(), small.size());
+            const auto error = MeanError(small, decoded);
+            for (int c = 0; c < 3; ++c) EXPECT_LE(error[c], 5.0) << w << "x" << h << " channel " << c;
+        }
+    }
+    EXPECT_THROW(CompressDxt(image.data(), 0, 4, 4, DxtFormat::DXT1, true), std::invalid_argument);
+}
+
+TEST_F(RenderTest, CompressingARenderedFrameKeepsItRecognisableAndIsReallyCompressed) {
+    Open(256, 384);
+    // A lit set: a backdrop sweep, two balls and a box in studio light.
+    Camera* camera = MakeCamera("Camera", Color(0.1f, 0.1f, 0.12f));
+    camera->GetTransform().Position({0.0f, 1.2f, -4.0f});
+    StudioLightSet::Default().Build(World().GetScene());
+    auto add = [&](std::shared_ptr<Mesh> mesh, Color color, glm::vec3 position) {
+        SceneObject* object = World().Create("Thing");
+        object->GetTransform().Position(position);
+        auto* renderer = object->AddComponent<MeshRenderer>();
+        renderer->SetMesh(std::move(mesh));
+        renderer->SharedMaterial(Material::Create(ShaderKind::Lit, color));
+    };
+    add(Mesh::StudioSweep(8, 8, 6, 2), Color(0.7f, 0.66f, 0.6f), {0, 0, 1});
+    add(Mesh::Sphere(0.5f), Color(0.8f, 0.2f, 0.2f), {-0.6f, 0.5f, 0});
+    add(Mesh::Sphere(0.35f), Color(0.2f, 0.5f, 0.8f), {0.7f, 0.35f, 0.4f});
+    add(Mesh::Box({0.5f, 1.2f, 0.5f}), Color(0.9f, 0.8f, 0.3f), {0.1f, 0.6f, 1.2f});
+    World().Step();
+
+    auto texture = Texture2D::Create(256, 384);
+    texture->ReadPixels({0, 0, 256, 384}, 0, 0);
+    texture->Apply();
+    const auto original = texture->GetPixelsRGBA();
+    texture->Compress(true);
+    EXPECT_EQ(texture->Format(), TextureFormat::DXT5);
+    EXPECT_EQ(texture->RawData().size(), DxtByteSize(256, 384, DxtFormat::DXT5));
+    EXPECT_EQ(texture->StoredLevelCount(), texture->MipmapCount());
+    EXPECT_THROW(texture->SetPixel(0, 0, {}), std::logic_error);
+
+    // Bound: at most 2 of 255 per channel on average.
+    const auto error = MeanError(original, texture->GetPixelsRGBA());
+    for (int c = 0; c < 4; ++c) EXPECT_LE(error[c], 2.0) << "channel " << c;
+
+    // The GPU holds DXT5 blocks, not pixels.
+    glBindTexture(GL_TEXTURE_2D, texture->GpuTexture());
+    GLint compressed = 0, format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_TRUE(texture->GpuCompressed());
+    EXPECT_EQ(compressed, GL_TRUE);
+    EXPECT_EQ(format, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Drawn again on a quad it shows the same picture.
+    camera->GetTransform().Position({0, 0, -5});
+    for (auto* root : World().GetScene().Roots()) {
+        if (root->GetSceneObject() != camera->GetSceneObject()) root->GetSceneObject()->SetActive(false);
+    }
+    MeshRenderer* quad = MakeQuad("Photo", Color::kWhite, {0, 0, 0}, 1.0f);
+    quad->GetTransform().LocalScale({2.0f, 1.0f, 3.0f});
+    quad->GetMaterial()->MainTexture(texture);
+    World().Step();
+    const Color32 shown = ScreenPixel(128, 192);
+    const Color32 source = texture->GetPixel(128, 192);
+    EXPECT_TRUE(Near(shown, source, 12));
+}
+
+TEST(Texture2D, PixelsFormatsAndPictures) {
+    auto rgb = Texture2D::Create(3, 2, TextureFormat::RGB24, false);
+    EXPECT_EQ(rgb->GetPixel(2, 1), (Color32{0, 0, 0, 255}));
+    rgb->SetPixel(2, 1, {10, 20, 30, 40});
+    EXPECT_EQ(rgb->GetPixel(2, 1), (Color32{10, 20, 30, 255}));  // no alpha stored
+    EXPECT_EQ(rgb->RawData().size(), 18u);
+    EXPECT_EQ(rgb->MipmapCount(), 1);
+    EXPECT_EQ(Texture2D::Create(702, 1248)->MipmapCount(), 11);
+    EXPECT_THROW(Texture2D::Create(0, 3), std::invalid_argument);
+    EXPECT_THROW(Texture2D::Create(4, 4, TextureFormat::DXT5), std::invalid_argument);
+    EXPECT_THROW(rgb->SetPixels(std::vector<std::uint8_t>(5)), std::invalid_argument);
+    rgb->Compress(false);
+    EXPECT_EQ(rgb->Format(), TextureFormat::DXT1);
+
+    auto texture = Texture2D::Create(702, 1248);
+    auto picture = Picture::Create(texture, {0, 0, 702, 1248}, {0.5f, 0.5f});
+    EXPECT_FLOAT_EQ(picture->WorldSize().x, 7.02f);
+    EXPECT_FLOAT_EQ(picture->WorldSize().y, 12.48f);
+    EXPECT_FLOAT_EQ(picture->WorldBounds().x, -3.51f);
+    EXPECT_FLOAT_EQ(picture->WorldBounds().YMax(), 6.24f);
+    auto corner = Picture::Create(texture, {351, 0, 351, 624}, {0.0f, 0.0f}, 50.0f);
+    EXPECT_FLOAT_EQ(corner->WorldSize().x, 7.02f);
+    EXPECT_FLOAT_EQ(corner->UvRect().x, 0.5f);
+    EXPECT_THROW(Picture::Create(texture, {600, 0, 200, 10}, {0.5f, 0.5f}), std::invalid_argument);
+    EXPECT_THROW(Picture::Create(nullptr, {0, 0, 1, 1}, {0.5f, 0.5f}), std::invalid_argument);
+    EXPECT_THROW(Picture::Create(texture, {0, 0, 1, 1}, {0.5f, 0.5f}, 0.0f), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <tuple>
+
+#include "engine/anim/ContentError.h"
+#include "engine/anim/Roster.h"
+
+namespace engine::test {
+namespace {
+
+std::filesystem::path ContentDir() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content";
+}
+
+std::string Model(const std::string& fields) {
+    return R"({"models":[{"name":"Ann",)" + fields + "}]}";
+}
+const std::string kLooks =
+    R"("height":1.7,"build":1.0,"skin":"#c08060","hair":{"style":"bob","color":"#201010"},)"
+    R"("outfit":{"top":"#ff0000","bottom":"#0000ff","shoes":"#000000","lower":"skirt","sleeves":"none"})";
+
+TEST(RosterTest, ReadsAModel) {
+    const auto models = ParseRoster(Model(R"("gender":"female","legs":1.05,)" + kLooks), "roster.json");
+    ASSERT_EQ(models.size(), 1u);
+    const MannequinSpec& ann = models[0];
+    EXPECT_EQ(ann.name, "Ann");
+    EXPECT_FALSE(ann.IsMale());
+    EXPECT_FLOAT_EQ(ann.height, 1.7f);
+    EXPECT_FLOAT_EQ(ann.legs, 1.05f);
+    EXPECT_EQ(ann.hairStyle, HairStyle::Bob);
+    EXPECT_EQ(ann.lower, LowerGarment::Skirt);
+    EXPECT_EQ(ann.sleeves, Sleeves::None);
+    EXPECT_EQ(ann.top, Color(1, 0, 0, 1));
+    EXPECT_EQ(ann.skin, Color(0xc0 / 255.0f, 0x80 / 255.0f, 0x60 / 255.0f, 1));
+}
+
+TEST(RosterTest, RejectsBadModelsNamingTheFileAndTheModel) {
+    struct Case {
+        const char* name;
+        std::string json;
+        std::vector<const char*> fragments;
+    } cases[] = {
+        {"no gender", Model(kLooks), {"roster.json", "models[0] ('Ann')", "has no gender"}},
+        {"a third gender", Model(R"("gender":"robot",)" + kLooks), {"models[0] ('Ann')", "'robot'", "male, female"}},
+        {"too tall", Model(R"("gender":"male","height":2.5,"build":1.0,"skin":"#000000","hair":{"style":"bob","color":"#000000"},"outfit":{})"),
+         {"models[0] ('Ann')", "\"height\""}},
+        {"bad colour", Model(R"("gender":"male","height":1.7,"build":1.0,"skin":"brown","hair":{"style":"bob","color":"#000000"},"outfit":{})"),
+         {"models[0] ('Ann')", "\"skin\"", "#rrggbb"}},
+        {"unknown hair style", Model(R"("gender":"male","height":1.7,"build":1.0,"skin":"#000000","hair":{"style":"mullet","color":"#000000"},"outfit":{})"),
+         {"models[0] ('Ann') hair", "'mullet'"}},
+        {"no outfit", Model(R"("gender":"male","height":1.7,"build":1.0,"skin":"#000000","hair":{"style":"bob","color":"#000000"})"),
+         {"models[0] ('Ann')", "\"outfit\""}},
+        {"no name", R"({"models":[{"gender":"male"}]})", {"models[0]", "\"name\""}},
+        {"not JSON", "[1,", {"roster.json", "not valid JSON"}},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseRoster(c.json, "roster.json");
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const ContentError& e) {
+            for (const char* fragment : c.fragments) {
+                EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << c.name << ": " << e.what();
+            }
+        }
+    }
+}
+
+TEST(RosterTest, HexColours) {
+    Color c;
+    EXPECT_TRUE(ParseHexColor("#FF8000", c));
+    EXPECT_EQ(c, Color(1.0f, 128 / 255.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(ParseHexColor("#00000080", c));
+    EXPECT_EQ(c, Color(0, 0, 0, 128 / 255.0f));
+    for (const char* bad : {"", "#", "FF8000", "#FF800", "#GG8000", "#FF80000"}) EXPECT_FALSE(ParseHexColor(bad, c)) << bad;
+}
+
+float Distance(const Color& a, const Color& b) {
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+}
+
+TEST(ShippedRosterTest, EightModelsFourOfEachGenderThatLookDifferent) {
+    const auto models = LoadRoster(ContentDir() / "roster.json");
+    ASSERT_GE(models.size(), 8u);
+    int males = 0;
+    for (const auto& model : models) males += model.IsMale();
+    EXPECT_GE(males, 4);
+    EXPECT_GE(static_cast<int>(models.size()) - males, 4);
+    std::set<std::tuple<HairStyle, LowerGarment, Sleeves>> cuts;
+    for (std::size_t a = 0; a < models.size(); ++a) {
+        cuts.insert({models[a].hairStyle, models[a].lower, models[a].sleeves});
+        for (std::size_t b = a + 1; b < models.size(); ++b) {
+            EXPECT_GT(Distance(models[a].top, models[b].top), 0.25f) << models[a].name << " and " << models[b].name
+                                                                     << " wear much the same top";
+            EXPECT_NE(models[a].name, models[b].name);
+        }
+    }
+    EXPECT_EQ(cuts.size(), models.size()) << "no two models share hair style, lower garment and sleeves";
+}
+
+}  // namespace
+}  // namespace engine::test

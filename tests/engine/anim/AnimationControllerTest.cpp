@@ -139,6 +139,14 @@ TEST_F(AnimationControllerTest, CommandsApplyBetweenTheUpdateAndTheLateUpdate) {
     EXPECT_EQ(inLateUpdate.fullPathHash, AnimationController::StateHash("Jump"));
     EXPECT_EQ(inLateUpdate.normalizedTime, 0.5f) << "played exactly at its time, no advance in that frame";
     EXPECT_NEAR(root->GetTransform().LocalPosition().y, 0.5f, 1e-6f) << "root offset written before the late update";
+
+    // A skeleton scales root offsets to its size (a mannequin passes its hip height).
+    probe->update = nullptr;
+    root->GetTransform().LocalPosition({0.0f, 0.9f, 0.0f});
+    controller->Configure({{Ref<Transform>(&root->GetTransform())}, {{"Jump", jump}}, "", 0.9f});
+    controller->Play("Jump", 0, 0.5f);
+    world.Step();
+    EXPECT_NEAR(root->GetTransform().LocalPosition().y, 0.9f + 0.5f * 0.9f, 1e-6f);
 }
 
 TEST_F(AnimationControllerTest, HashIsStablePerStateAndDiffersBetweenStates) {

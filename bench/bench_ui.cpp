@@ -106,17 +106,12 @@ int BuildGrid(engine::Scene& scene) {
     using namespace engine;
     Canvas* canvas = CreateCanvas(scene, "Canvas");
     scene.CreateObject("EventSystem")->AddComponent<EventSystem>();
-    if (std::getenv("BENCH_UI_BACKGROUND")) {
-        RectTransform* background = CreateStretchedUiObject(scene, "Background", &canvas->Root());
-        background->GetSceneObject()->AddComponent<Image>()->Color(Color(0.11f, 0.12f, 0.16f, 1.0f));
-    }
     const Icon icons[] = {Icon::Camera, Icon::Magnifier, Icon::Palette, Icon::MagicWand, Icon::Text, Icon::User};
     int elements = 0;
     for (int row = 0; row < 20; ++row) {
         for (int col = 0; col < 10; ++col) {
             const int index = row * 10 + col;
-            const float k = std::getenv("BENCH_UI_K") ? std::atof(std::getenv("BENCH_UI_K")) : 1.0f;
-            RectTransform* cell = CreateUiObject(scene, "Cell" + std::to_string(index), &canvas->Root(), {100 * k, 86 * k});
+            RectTransform* cell = CreateUiObject(scene, "Cell" + std::to_string(index), &canvas->Root(), {100, 86});
             cell->Anchors({0, 0}, {0, 0});
             cell->AnchoredPosition({54.0f + 108.0f * col, 50.0f + 95.0f * row});
             SceneObject* object = cell->GetSceneObject();
@@ -171,8 +166,7 @@ int main(int argc, char** argv) {
     engine::World world;
     world.SetFixedStep(1.0 / 60.0);
     engine::Renderer renderer(world, *context);
-    auto ui = engine::UiRenderer::Install(renderer);
-    if (std::getenv("BENCH_UI_NO_DRAW")) renderer.SetOverlay(nullptr);
+    const auto ui = engine::UiRenderer::Install(renderer);
 
     // Allocations of an idle frame of the same world before any UI exists: the renderer's own.
     for (int i = 0; i < 10; ++i) world.Step();

@@ -81,10 +81,20 @@ void Image::PaintSimple(UiPaintContext& context, const Rect& rect, const Texture
     PaintQuad(context, texture, rect, uv, color);
 }
 
+bool Image::HasBorder() const {
+    const glm::vec4 b = _setup.border;
+    return _setup.picture && (b.x > 0.0f || b.y > 0.0f || b.z > 0.0f || b.w > 0.0f);
+}
+
 void Image::PaintSliced(UiPaintContext& context, const Rect& rect, const Texture2D* texture, const Rect& uv,
                         std::uint32_t color) {
+    PaintSlicedWithin(context, rect, rect, texture, uv, color);
+}
+
+void Image::PaintSlicedWithin(UiPaintContext& context, const Rect& rect, const Rect& limit, const Texture2D* texture,
+                              const Rect& uv, std::uint32_t color) {
     const glm::vec4 b = _setup.border;
-    if (!_setup.picture || (b.x <= 0.0f && b.y <= 0.0f && b.z <= 0.0f && b.w <= 0.0f)) {
+    if (!HasBorder()) {
         PaintSimple(context, rect, texture, uv, color);
         return;
     }
@@ -111,8 +121,13 @@ void Image::PaintSliced(UiPaintContext& context, const Rect& rect, const Texture
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
-            PaintQuad(context, texture, Rect::MinMax(xs[col], ys[row], xs[col + 1], ys[row + 1]),
-                      Rect::MinMax(us[col], vs[row], us[col + 1], vs[row + 1]), color);
+            // The slice cut to the limit, its texture coordinates cut in proportion.
+            const float x0 = std::max(xs[col], limit.XMin()), x1 = std::min(xs[col + 1], limit.XMax());
+            const float y0 = std::max(ys[row], limit.YMin()), y1 = std::min(ys[row + 1], limit.YMax());
+            if (x1 <= x0 || y1 <= y0) continue;
+            auto u = [&](float x) { return us[col] + (us[col + 1] - us[col]) * (x - xs[col]) / (xs[col + 1] - xs[col]); };
+            auto v = [&](float y) { return vs[row] + (vs[row + 1] - vs[row]) * (y - ys[row]) / (ys[row + 1] - ys[row]); };
+            PaintQuad(context, texture, Rect::MinMax(x0, y0, x1, y1), Rect::MinMax(u(x0), v(y0), u(x1), v(y1)), color);
         }
     }
 }
@@ -122,7 +137,11 @@ void Image::PaintFilled(UiPaintContext& context, const Rect& rect, const Texture
     const float amount = _setup.fillAmount;
     if (amount <= 0.0f) return;
     if (amount >= 1.0f) {
-        PaintSimple(context, rect, texture, uv, color);
+        if (_setup.fillMethod != FillMethod::Radial360 && HasBorder()) {
+            PaintSliced(context, rect, texture, uv, color);
+        } else {
+            PaintSimple(context, rect, texture, uv, color);
+        }
         return;
     }
     switch (_setup.fillMethod) {
@@ -134,7 +153,11 @@ void Image::PaintFilled(UiPaintContext& context, const Rect& rect, const Texture
                 r.x = rect.XMax() - r.width;
                 u.x = uv.XMax() - u.width;
             }
-            PaintSimple(context, r, texture, u, color);
+            if (HasBorder()) {
+                PaintSlicedWithin(context, rect, r, texture, uv, color);  // a rounded bar, cut at the fill
+            } else {
+                PaintSimple(context, r, texture, u, color);
+            }
             return;
         }
         case FillMethod::Vertical: {
@@ -145,7 +168,11 @@ void Image::PaintFilled(UiPaintContext& context, const Rect& rect, const Texture
                 r.y = rect.YMax() - r.height;
                 u.y = uv.YMax() - u.height;
             }
-            PaintSimple(context, r, texture, u, color);
+            if (HasBorder()) {
+                PaintSlicedWithin(context, rect, r, texture, uv, color);
+            } else {
+                PaintSimple(context, r, texture, u, color);
+            }
             return;
         }
         case FillMethod::Radial360:

@@ -6,7 +6,8 @@
 //            its size and the middle stretches; for rounded panels and buttons at any size.
 //   Filled   only a share of the picture (fillAmount 0..1): horizontal (from the left or right),
 //            vertical (from the bottom or top) or radial over 360 degrees around the centre, starting
-//            at the bottom, right, top or left, clockwise or not.
+//            at the bottom, right, top or left, clockwise or not. A horizontal or vertical fill with a
+//            border is a sliced bar cut at the fill (a rounded progress bar).
 // The fill and the aspect fit change only what is drawn, never the rect or where it can be hit.
 // The colour multiplies the picture and blends by its alpha. Disable the component (Enabled(false))
 // to hide the element without touching its object.
@@ -74,6 +75,9 @@ private:
                      std::uint32_t color);
     void PaintSliced(UiPaintContext& context, const Rect& rect, const Texture2D* texture, const Rect& uv,
                      std::uint32_t color);
+    void PaintSlicedWithin(UiPaintContext& context, const Rect& rect, const Rect& limit, const Texture2D* texture,
+                           const Rect& uv, std::uint32_t color);
+    bool HasBorder() const;
     void PaintFilled(UiPaintContext& context, const Rect& rect, const Texture2D* texture, const Rect& uv,
                      std::uint32_t color);
 

@@ -109,6 +109,8 @@ char32_t UiArt::IconCodepoint(Icon icon) {
     switch (icon) {
         case Icon::Camera: return 0xF030;
         case Icon::Magnifier: return 0xF002;
+        case Icon::ZoomIn: return 0xF00E;
+        case Icon::ZoomOut: return 0xF010;
         case Icon::Palette: return 0xF1FC;  // paint brush
         case Icon::MagicWand: return 0xF0D0;
         case Icon::Text: return 0xF031;  // font

@@ -19,6 +19,8 @@ class Texture2D;
 enum class Icon {
     Camera,
     Magnifier,
+    ZoomIn,
+    ZoomOut,
     Palette,
     MagicWand,
     Text,

@@ -116,6 +116,24 @@ TEST(ImageGeometry, HorizontalAndVerticalFillsCutTheRectAndItsTexture) {
     EXPECT_EQ(Canvas::RaycastTopmost({110, 145}), image);
 }
 
+TEST(ImageGeometry, FilledBarWithABorderIsASlicedBarCutAtTheFill) {
+    UiTestScene ui;
+    Image* bar = ui.ImageAt("Bar", {100, 100}, {600, 40});
+    bar->Configure({.picture = UiArt::RoundedRect(16), .type = Image::Type::Filled, .border = UiArt::RoundedBorder(16),
+                    .fillMethod = Image::FillMethod::Horizontal, .fillOrigin = Image::FillOrigin::Left, .fillAmount = 0.3f});
+    const UiDrawList list = Build();
+    EXPECT_NEAR(Measure(list).area, 0.3f * 600.0f * 40.0f, 0.5f);
+    float right = 0.0f;
+    for (const UiVertex& v : list.Vertices()) right = std::max(right, v.position.x);
+    EXPECT_NEAR(right, 100.0f + 180.0f, 1e-3f);
+    // The left end keeps the picture's rounded corner: its first quad is the 16 x 16 corner slice.
+    EXPECT_EQ(list.Vertices()[0].position, glm::vec2(100, 100));
+    EXPECT_EQ(list.Vertices()[2].position, glm::vec2(116, 116));
+    // Full: all nine slices.
+    bar->FillAmount(1.0f);
+    EXPECT_EQ(Build().Vertices().size(), 9u * 4u);
+}
+
 TEST(ImageGeometry, PreserveAspectFitsThePictureInsideTheRect) {
     UiTestScene ui;
     // Pivot at the bottom-left corner: the fitted picture sits at the bottom.

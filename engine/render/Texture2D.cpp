@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/render/TextureCompression.h"
+#include "engine/render/WorkerPool.h"
 
 namespace engine {
 namespace {
@@ -138,18 +139,18 @@ void Texture2D::Compress(bool highQuality) {
     if (IsCompressed()) return;
     const int bpp = BytesPerPixel();
     const DxtFormat dxt = _format == TextureFormat::RGBA32 ? DxtFormat::DXT5 : DxtFormat::DXT1;
-    std::vector<std::vector<std::uint8_t>> compressed;
-    compressed.push_back(CompressDxt(_levels[0].data(), _width, _height, bpp, dxt, highQuality));
+    std::vector<std::vector<std::uint8_t>> chain;
+    std::vector<DxtSource> sources{{_levels[0].data(), _width, _height, highQuality ? DxtQuality::High : DxtQuality::Normal}};
     if (_mipmaps) {
-        auto chain = BuildMipChain(_levels[0].data(), _width, _height, bpp);
+        chain = BuildMipChain(_levels[0].data(), _width, _height, bpp);
         int w = _width, h = _height;
-        for (auto& level : chain) {
+        for (const auto& level : chain) {
             w = std::max(1, w / 2);
             h = std::max(1, h / 2);
-            compressed.push_back(CompressDxt(level.data(), w, h, bpp, dxt, false));
+            sources.push_back({level.data(), w, h, DxtQuality::Fast});
         }
     }
-    _levels = std::move(compressed);
+    _levels = CompressDxtImages(sources, bpp, dxt);
     _format = dxt == DxtFormat::DXT5 ? TextureFormat::DXT5 : TextureFormat::DXT1;
     _gpuDirty = true;
 }
@@ -162,18 +163,29 @@ std::vector<std::vector<std::uint8_t>> BuildMipChain(const std::uint8_t* pixels,
     while (w > 1 || h > 1) {
         const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
         std::vector<std::uint8_t> level(static_cast<std::size_t>(nw) * nh * bytesPerPixel);
-        for (int y = 0; y < nh; ++y) {
-            const int y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
-            for (int x = 0; x < nw; ++x) {
-                const int x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
-                for (int c = 0; c < bytesPerPixel; ++c) {
-                    const int sum = src[(static_cast<std::size_t>(y0) * w + x0) * bytesPerPixel + c] +
-                                    src[(static_cast<std::size_t>(y0) * w + x1) * bytesPerPixel + c] +
-                                    src[(static_cast<std::size_t>(y1) * w + x0) * bytesPerPixel + c] +
-                                    src[(static_cast<std::size_t>(y1) * w + x1) * bytesPerPixel + c];
-                    level[(static_cast<std::size_t>(y) * nw + x) * bytesPerPixel + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+        const std::size_t srcStride = static_cast<std::size_t>(w) * bytesPerPixel;
+        const std::size_t dstStride = static_cast<std::size_t>(nw) * bytesPerPixel;
+        auto rows = [&, src, w, h, nw](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                const std::uint8_t* r0 = src + static_cast<std::size_t>(std::min(y * 2, h - 1)) * srcStride;
+                const std::uint8_t* r1 = src + static_cast<std::size_t>(std::min(y * 2 + 1, h - 1)) * srcStride;
+                std::uint8_t* d = level.data() + static_cast<std::size_t>(y) * dstStride;
+                for (int x = 0; x < nw; ++x) {
+                    const std::size_t a = static_cast<std::size_t>(std::min(x * 2, w - 1)) * bytesPerPixel;
+                    const std::size_t b = static_cast<std::size_t>(std::min(x * 2 + 1, w - 1)) * bytesPerPixel;
+                    for (int c = 0; c < bytesPerPixel; ++c) {
+                        d[c] = static_cast<std::uint8_t>((r0[a + c] + r0[b + c] + r1[a + c] + r1[b + c] + 2) >> 2);
+                    }
+                    d += bytesPerPixel;
                 }
             }
+        };
+        // Large levels are split over the pool in bands of rows; small ones are not worth the hand-over.
+        constexpr int kBand = 16;
+        if (nh >= 4 * kBand) {
+            WorkerPool::Shared().Run((nh + kBand - 1) / kBand, [&](int band) { rows(band * kBand, std::min(nh, (band + 1) * kBand)); });
+        } else {
+            rows(0, nh);
         }
         chain.push_back(std::move(level));
         src = chain.back().data();

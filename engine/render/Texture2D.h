@@ -88,7 +88,7 @@ public:
 
     // Compresses the CPU copy (DXT5 for RGBA32, DXT1 for RGB24) for upload. With mipmaps, every
     // level is rebuilt from level 0 and compressed. highQuality runs the encoder's refinement on
-    // level 0; the smaller levels, seen only when the picture is minified, use the fast mode.
+    // level 0; the smaller levels, seen only when the picture is minified, use a fast one-pass encoder.
     // No effect on a texture that is already compressed.
     void Compress(bool highQuality);
 

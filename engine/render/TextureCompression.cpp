@@ -65,56 +65,151 @@ std::size_t DxtByteSize(int width, int height, DxtFormat format) {
     return bw * bh * static_cast<std::size_t>(BlockBytes(format));
 }
 
-std::vector<std::uint8_t> CompressDxt(const std::uint8_t* pixels, int width, int height, int bytesPerPixel,
-                                      DxtFormat format, bool highQuality, int threads) {
-    if (width <= 0 || height <= 0) {
-        throw std::invalid_argument("CompressDxt: invalid image size " + std::to_string(width) + "x" +
-                                    std::to_string(height));
+namespace {
+// One-pass encoder: endpoints from the block's colour bounding box (inset a little, as the box
+// corners are rarely hit), indices by projection onto the box diagonal. Alpha likewise from its
+// range. Several times faster than the principal-axis fit and good enough for minified levels.
+void FastColorBlock(const std::uint8_t* block, std::uint8_t* dest) {
+    int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+    for (int i = 0; i < 16; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = std::min(lo[c], int(block[i * 4 + c]));
+            hi[c] = std::max(hi[c], int(block[i * 4 + c]));
+        }
     }
+    for (int c = 0; c < 3; ++c) {
+        const int inset = (hi[c] - lo[c]) >> 4;
+        lo[c] += inset;
+        hi[c] -= inset;
+    }
+    auto pack = [](const int* rgb) {
+        return static_cast<std::uint16_t>(((rgb[0] * 31 + 127) / 255) << 11 | ((rgb[1] * 63 + 127) / 255) << 5 |
+                                          ((rgb[2] * 31 + 127) / 255));
+    };
+    std::uint16_t c0 = pack(hi), c1 = pack(lo);
+    std::uint32_t indices = 0;
+    if (c0 == c1) {
+        indices = 0;  // one colour: every pixel takes c0
+    } else {
+        if (c0 < c1) {
+            std::swap(c0, c1);
+            std::swap(lo, hi);
+        }
+        // Palette order: 0 = c0 (hi), 1 = c1 (lo), 2 = 2/3 hi + 1/3 lo, 3 = 1/3 hi + 2/3 lo.
+        const int d[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
+        const int dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        static constexpr std::uint32_t kOrder[4] = {1, 3, 2, 0};
+        for (int i = 0; i < 16; ++i) {
+            const int dot = (block[i * 4] - lo[0]) * d[0] + (block[i * 4 + 1] - lo[1]) * d[1] + (block[i * 4 + 2] - lo[2]) * d[2];
+            const int step = dd > 0 ? std::clamp((dot * 3 + dd / 2) / dd, 0, 3) : 0;
+            indices |= kOrder[step] << (2 * i);
+        }
+    }
+    dest[0] = static_cast<std::uint8_t>(c0);
+    dest[1] = static_cast<std::uint8_t>(c0 >> 8);
+    dest[2] = static_cast<std::uint8_t>(c1);
+    dest[3] = static_cast<std::uint8_t>(c1 >> 8);
+    for (int i = 0; i < 4; ++i) dest[4 + i] = static_cast<std::uint8_t>(indices >> (8 * i));
+}
+
+void FastAlphaBlock(const std::uint8_t* block, std::uint8_t* dest) {
+    int lo = 255, hi = 0;
+    for (int i = 0; i < 16; ++i) {
+        lo = std::min(lo, int(block[i * 4 + 3]));
+        hi = std::max(hi, int(block[i * 4 + 3]));
+    }
+    dest[0] = static_cast<std::uint8_t>(hi);
+    dest[1] = static_cast<std::uint8_t>(lo);
+    std::uint64_t bits = 0;
+    if (hi > lo) {
+        // Eight-value mode (a0 > a1): index 0 = a0, 1 = a1, 2..7 step from a0 toward a1.
+        static constexpr std::uint64_t kOrder[8] = {1, 7, 6, 5, 4, 3, 2, 0};
+        for (int i = 0; i < 16; ++i) {
+            const int step = ((block[i * 4 + 3] - lo) * 7 + (hi - lo) / 2) / (hi - lo);
+            bits |= kOrder[step] << (3 * i);
+        }
+    }
+    for (int i = 0; i < 6; ++i) dest[2 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+}
+
+void CompressBlockRow(const DxtSource& image, int bytesPerPixel, DxtFormat format, int by, std::uint8_t* dest) {
+    const int blocksWide = (image.width + 3) / 4;
+    const int blockBytes = BlockBytes(format);
+    const int alpha = format == DxtFormat::DXT5 ? 1 : 0;
+    const int mode = image.quality == DxtQuality::High ? STB_DXT_HIGHQUAL : STB_DXT_NORMAL;
+    const bool fast = image.quality == DxtQuality::Fast;
+    const std::size_t stride = static_cast<std::size_t>(image.width) * bytesPerPixel;
+    std::uint8_t block[64];
+    for (int bx = 0; bx < blocksWide; ++bx) {
+        for (int y = 0; y < 4; ++y) {
+            const int sy = std::min(by * 4 + y, image.height - 1);
+            const std::uint8_t* row = image.pixels + static_cast<std::size_t>(sy) * stride;
+            const int x0 = bx * 4;
+            if (bytesPerPixel == 4 && x0 + 4 <= image.width) {
+                std::memcpy(block + y * 16, row + static_cast<std::size_t>(x0) * 4, 16);
+                continue;
+            }
+            for (int x = 0; x < 4; ++x) {
+                const int sx = std::min(x0 + x, image.width - 1);
+                const std::uint8_t* p = row + static_cast<std::size_t>(sx) * bytesPerPixel;
+                std::uint8_t* d = block + (y * 4 + x) * 4;
+                d[0] = p[0];
+                d[1] = p[1];
+                d[2] = p[2];
+                d[3] = bytesPerPixel == 4 ? p[3] : 255;
+            }
+        }
+        std::uint8_t* out = dest + bx * blockBytes;
+        if (!fast) {
+            stb_compress_dxt_block(out, block, alpha, mode);
+        } else if (alpha) {
+            FastAlphaBlock(block, out);
+            FastColorBlock(block, out + 8);
+        } else {
+            FastColorBlock(block, out);
+        }
+    }
+}
+}  // namespace
+
+std::vector<std::vector<std::uint8_t>> CompressDxtImages(const std::vector<DxtSource>& images, int bytesPerPixel,
+                                                         DxtFormat format, int threads) {
     if (bytesPerPixel != 3 && bytesPerPixel != 4) {
         throw std::invalid_argument("CompressDxt: " + std::to_string(bytesPerPixel) + " bytes per pixel is not RGB or RGBA");
     }
-    const int blocksWide = (width + 3) / 4;
-    const int blocksHigh = (height + 3) / 4;
-    const int blockBytes = BlockBytes(format);
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(blocksWide) * blocksHigh * blockBytes);
-    const int alpha = format == DxtFormat::DXT5 ? 1 : 0;
-    const int mode = highQuality ? STB_DXT_HIGHQUAL : STB_DXT_NORMAL;
-    const std::size_t stride = static_cast<std::size_t>(width) * bytesPerPixel;
-
-    // A few block rows per task keeps the hand-out cheap while still balancing the load.
-    const int rowsPerTask = std::max(1, blocksHigh / 256);
-    const int tasks = (blocksHigh + rowsPerTask - 1) / rowsPerTask;
-    WorkerPool::Shared().Run(tasks, [&](int taskIndex) {
-        std::uint8_t block[64];
-        const int firstRow = taskIndex * rowsPerTask;
-        const int lastRow = std::min(blocksHigh, firstRow + rowsPerTask);
-        for (int by = firstRow; by < lastRow; ++by) {
-            std::uint8_t* dest = out.data() + static_cast<std::size_t>(by) * blocksWide * blockBytes;
-            for (int bx = 0; bx < blocksWide; ++bx) {
-                for (int y = 0; y < 4; ++y) {
-                    const int sy = std::min(by * 4 + y, height - 1);
-                    const std::uint8_t* row = pixels + static_cast<std::size_t>(sy) * stride;
-                    const int x0 = bx * 4;
-                    if (bytesPerPixel == 4 && x0 + 4 <= width) {
-                        std::memcpy(block + y * 16, row + static_cast<std::size_t>(x0) * 4, 16);
-                        continue;
-                    }
-                    for (int x = 0; x < 4; ++x) {
-                        const int sx = std::min(x0 + x, width - 1);
-                        const std::uint8_t* p = row + static_cast<std::size_t>(sx) * bytesPerPixel;
-                        std::uint8_t* d = block + (y * 4 + x) * 4;
-                        d[0] = p[0];
-                        d[1] = p[1];
-                        d[2] = p[2];
-                        d[3] = bytesPerPixel == 4 ? p[3] : 255;
-                    }
-                }
-                stb_compress_dxt_block(dest + bx * blockBytes, block, alpha, mode);
-            }
+    for (const auto& image : images) {
+        if (image.width <= 0 || image.height <= 0) {
+            throw std::invalid_argument("CompressDxt: invalid image size " + std::to_string(image.width) + "x" +
+                                        std::to_string(image.height));
         }
+    }
+    const int blockBytes = BlockBytes(format);
+    std::vector<std::vector<std::uint8_t>> out(images.size());
+    // One task per block row of every image; each writes only its own row of blocks.
+    struct RowTask {
+        int image;
+        int row;
+    };
+    std::vector<RowTask> tasks;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        out[i].resize(DxtByteSize(images[i].width, images[i].height, format));
+        const int blocksHigh = (images[i].height + 3) / 4;
+        for (int by = 0; by < blocksHigh; ++by) tasks.push_back({static_cast<int>(i), by});
+    }
+    WorkerPool::Shared().Run(static_cast<int>(tasks.size()), [&](int index) {
+        const RowTask task = tasks[static_cast<std::size_t>(index)];
+        const DxtSource& image = images[static_cast<std::size_t>(task.image)];
+        const std::size_t rowBytes = static_cast<std::size_t>((image.width + 3) / 4) * blockBytes;
+        CompressBlockRow(image, bytesPerPixel, format, task.row, out[static_cast<std::size_t>(task.image)].data() + task.row * rowBytes);
     }, threads);
     return out;
+}
+
+std::vector<std::uint8_t> CompressDxt(const std::uint8_t* pixels, int width, int height, int bytesPerPixel,
+                                      DxtFormat format, bool highQuality, int threads) {
+    auto images = CompressDxtImages({DxtSource{pixels, width, height, highQuality ? DxtQuality::High : DxtQuality::Normal}},
+                                    bytesPerPixel, format, threads);
+    return std::move(images.front());
 }
 
 std::vector<std::uint8_t> DecodeDxt(const std::uint8_t* blocks, int width, int height, DxtFormat format) {

@@ -23,6 +23,22 @@ std::size_t DxtByteSize(int width, int height, DxtFormat format);
 std::vector<std::uint8_t> CompressDxt(const std::uint8_t* pixels, int width, int height, int bytesPerPixel,
                                       DxtFormat format, bool highQuality, int threads = 0);
 
+// Several images compressed in one go (a texture and its mip levels): the block rows of all of them
+// are shared out over the pool together, so small levels cost no extra hand-over.
+enum class DxtQuality {
+    Fast,  // bounding-box endpoints, one pass: for mip levels, seen only when minified
+    Normal,  // stb_dxt's principal-axis fit
+    High,    // stb_dxt with its refinement passes
+};
+struct DxtSource {
+    const std::uint8_t* pixels;
+    int width;
+    int height;
+    DxtQuality quality;
+};
+std::vector<std::vector<std::uint8_t>> CompressDxtImages(const std::vector<DxtSource>& images, int bytesPerPixel,
+                                                         DxtFormat format, int threads = 0);
+
 // Decodes a compressed image into width * height RGBA pixels.
 std::vector<std::uint8_t> DecodeDxt(const std::uint8_t* blocks, int width, int height, DxtFormat format);
 

@@ -72,6 +72,32 @@ TEST(TextureCompression, SameBytesWhateverTheThreadCountAndOddSizesDecodeBack) {
     EXPECT_THROW(CompressDxt(image.data(), 0, 4, 4, DxtFormat::DXT1, true), std::invalid_argument);
 }
 
+// The quick one-pass encoder (used for mip levels) is coarser than the careful one but still close,
+// for colour and alpha alike, and a one-colour block is exact.
+TEST(TextureCompression, FastEncoderStaysCloseToThePicture) {
+    auto image = TestImage(96, 64);
+    for (std::size_t i = 3; i < image.size(); i += 4) image[i] = static_cast<std::uint8_t>((i / 4) % 96 * 255 / 95);
+    for (DxtFormat format : {DxtFormat::DXT1, DxtFormat::DXT5}) {
+        const auto fast = CompressDxtImages({{image.data(), 96, 64, DxtQuality::Fast}}, 4, format).front();
+        const auto careful = CompressDxtImages({{image.data(), 96, 64, DxtQuality::High}}, 4, format).front();
+        const auto fastError = MeanError(image, DecodeDxt(fast.data(), 96, 64, format));
+        const auto carefulError = MeanError(image, DecodeDxt(careful.data(), 96, 64, format));
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_LT(fastError[c], 6.0) << "channel " << c;
+            EXPECT_LT(fastError[c], carefulError[c] * 3.0 + 1.0) << "channel " << c;
+        }
+        if (format == DxtFormat::DXT5) {
+            EXPECT_LT(fastError[3], 2.0);
+        }
+    }
+    std::vector<std::uint8_t> flat(16 * 4);
+    for (std::size_t i = 0; i < flat.size(); i += 4) {
+        flat[i] = 255, flat[i + 1] = 0, flat[i + 2] = 255, flat[i + 3] = 128;
+    }
+    const auto block = CompressDxtImages({{flat.data(), 4, 4, DxtQuality::Fast}}, 4, DxtFormat::DXT5).front();
+    EXPECT_EQ(DecodeDxt(block.data(), 4, 4, DxtFormat::DXT5), flat);
+}
+
 TEST_F(RenderTest, CompressingARenderedFrameKeepsItRecognisableAndIsReallyCompressed) {
     Open(256, 384);
     // A lit set: a backdrop sweep, two balls and a box in studio light.
@@ -99,6 +125,10 @@ TEST_F(RenderTest, CompressingARenderedFrameKeepsItRecognisableAndIsReallyCompre
     EXPECT_EQ(texture->Format(), TextureFormat::DXT5);
     EXPECT_EQ(texture->RawData().size(), DxtByteSize(256, 384, DxtFormat::DXT5));
     EXPECT_EQ(texture->StoredLevelCount(), texture->MipmapCount());
+    // The first smaller level shows the box-filtered picture.
+    const auto half = BuildMipChain(original.data(), 256, 384, 4).front();
+    const auto halfDecoded = DecodeDxt(texture->LevelData(1).data(), 128, 192, DxtFormat::DXT5);
+    for (int c = 0; c < 3; ++c) EXPECT_LE(MeanError(half, halfDecoded)[c], 4.0) << "level 1 channel " << c;
     EXPECT_THROW(texture->SetPixel(0, 0, {}), std::logic_error);
 
     // Bound: at most 2 of 255 per channel on average.

@@ -1,0 +1,184 @@
+// Cost of one CaptureTextureAsyncV1 at 1080x1920 (read-back, apply, compress of the 702x1248
+// target at the end of its second frame) beside its floor measured in the same run: a bare
+// read-back of the same target plus stb_dxt high-quality compression of that image split over all
+// usable cores. Goal: capture <= 1.3 x floor, identical bytes whatever the thread count, mean
+// absolute error per channel <= 2.0 of 255. For context it also prints single-threaded compression
+// and the GL driver's own compress-on-upload.
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "app/scenes/BenchSet.h"
+#include "engine/core/World.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Time.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCompression.h"
+#include "engine/render/WorkerPool.h"
+#include "engine/render/gl/GlContext.h"
+#include "game/camera/MainCamera.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+struct Figures {
+    double median;
+    double p95;
+};
+
+Figures Summarise(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))]; };
+    return {at(0.5), at(0.95)};
+}
+
+std::array<double, 3> MeanError(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    std::array<double, 3> sum{};
+    for (std::size_t i = 0; i < a.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) sum[c] += std::abs(int(a[i + c]) - int(b[i + c]));
+    }
+    for (double& s : sum) s /= static_cast<double>(a.size() / 4);
+    return sum;
+}
+
+template <typename T>
+T* Find(engine::Scene& scene, const char* name) {
+    for (auto* root : scene.Roots()) {
+        if (root->GetSceneObject()->Name() == name) return root->GetSceneObject()->GetComponent<T>();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int captures = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
+    constexpr int kWidth = 1080, kHeight = 1920, kTargetWidth = 702, kTargetHeight = 1248;
+    engine::SetLogToStderr(false);
+    auto context = engine::GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
+    engine::Screen::SetSize(kWidth, kHeight);
+    engine::Time::Reset();
+    std::printf("bench_capture: screen %dx%d, target %dx%d, %s, %d usable cores (pool of %d), %d captures\n", kWidth,
+                kHeight, kTargetWidth, kTargetHeight, context->RendererName().c_str(), engine::UsableCoreCount(),
+                engine::WorkerPool::Shared().Size(), captures);
+
+    engine::World world;
+    world.SetFixedStep(1.0 / 60.0);
+    // The end-of-frame phase (where the capture reads back and compresses) runs between the end of
+    // the render phase and the start of the present phase; these two hooks bracket it. The present
+    // hook goes in before the renderer's so it runs first.
+    Clock::time_point renderEnd, presentStart;
+    world.AddHook(engine::World::Phase::Present, [&] { presentStart = Clock::now(); });
+    engine::Renderer renderer(world, *context);
+    world.AddHook(engine::World::Phase::Render, [&] {
+        glFinish();  // the frame's drawing is not part of the capture's cost
+        renderEnd = Clock::now();
+    });
+
+    world.GetScene().BeginLoad();
+    Corvane::Covertake::App::BenchSet::Build(world.GetScene());
+    world.GetScene().EndLoad();
+    if (auto* periodic = Find<Corvane::Covertake::App::BenchSet::PeriodicCapture>(world.GetScene(), "Capture Camera")) {
+        periodic->everyFrames = 1 << 30;  // only the rig's captures run here
+    }
+    auto* rig = Find<Corvane::Covertake::MainCamera>(world.GetScene(), "Main Camera");
+    for (int i = 0; i < 30; ++i) world.Step();
+
+    // ---- The capture ----------------------------------------------------------------------------
+    std::vector<double> captureMs;
+    std::shared_ptr<engine::Texture2D> last;
+    for (int i = 0; i < captures + 2; ++i) {
+        auto task = rig->CameraScrenCapture()->CaptureTextureAsyncV1();
+        int frames = 0;
+        while (!task.IsDone()) {
+            world.Step();
+            ++frames;
+        }
+        if (frames != 2) std::printf("warning: capture took %d frames\n", frames);
+        if (i >= 2) captureMs.push_back(Ms(renderEnd, presentStart));  // the first two warm up
+        last = task.Result();
+        world.Step();
+    }
+    const Figures capture = Summarise(captureMs);
+
+    // ---- The floor: the same target, read back and compressed, nothing else -----------------------
+    auto target = engine::RenderTarget::Create(kTargetWidth, kTargetHeight, 20);
+    rig->Camera()->TargetTexture(target);
+    world.Step();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kTargetWidth) * kTargetHeight * 4);
+    std::vector<double> floorMs, readMs;
+    std::vector<std::uint8_t> blocks;
+    for (int i = 0; i < captures + 2; ++i) {
+        glFinish();
+        const auto start = Clock::now();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target->GpuFramebuffer());
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kTargetWidth, kTargetHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const auto read = Clock::now();
+        blocks = engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5, true);
+        const auto end = Clock::now();
+        if (i >= 2) {
+            floorMs.push_back(Ms(start, end));
+            readMs.push_back(Ms(start, read));
+        }
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const Figures floor = Summarise(floorMs);
+    const Figures readBack = Summarise(readMs);
+
+    // ---- Context: one thread, identical bytes, quality, the driver's own compression ----------------
+    std::vector<double> singleMs;
+    std::vector<std::uint8_t> singleBlocks;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        singleBlocks = engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5, true, 1);
+        singleMs.push_back(Ms(start, Clock::now()));
+    }
+    const bool identical = singleBlocks == blocks &&
+                           engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5, true, 3) == blocks;
+    const auto ourError = MeanError(pixels, engine::DecodeDxt(blocks.data(), kTargetWidth, kTargetHeight, engine::DxtFormat::DXT5));
+    const auto captureError = MeanError(pixels, last->GetPixelsRGBA());
+
+    GLuint driverTexture = 0;
+    glGenTextures(1, &driverTexture);
+    glBindTexture(GL_TEXTURE_2D, driverTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const auto driverStart = Clock::now();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, kTargetWidth, kTargetHeight, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels.data());
+    glFinish();
+    const double driverMs = Ms(driverStart, Clock::now());
+    GLint driverSize = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &driverSize);
+    std::vector<std::uint8_t> driverBlocks(static_cast<std::size_t>(std::max(driverSize, 0)));
+    if (!driverBlocks.empty()) glGetCompressedTexImage(GL_TEXTURE_2D, 0, driverBlocks.data());
+    glDeleteTextures(1, &driverTexture);
+
+    std::printf("capture V1 tail   median %7.3f ms   p95 %7.3f ms   (read-back, apply, compress with mipmaps)\n",
+                capture.median, capture.p95);
+    std::printf("floor             median %7.3f ms   p95 %7.3f ms   (read-back %.3f ms + compression on %d threads)\n",
+                floor.median, floor.p95, readBack.median, engine::WorkerPool::Shared().Size());
+    std::printf("ratio             median %7.2f      p95 %7.2f      goal <= 1.3\n", capture.median / floor.median,
+                capture.p95 / floor.p95);
+    std::printf("one thread        median %7.3f ms   (compression alone)\n", Summarise(singleMs).median);
+    std::printf("identical bytes for 1, 3 and %d threads: %s\n", engine::WorkerPool::Shared().Size(), identical ? "yes" : "NO");
+    std::printf("mean abs error    ours %.2f %.2f %.2f   captured texture %.2f %.2f %.2f   goal <= 2.0\n", ourError[0],
+                ourError[1], ourError[2], captureError[0], captureError[1], captureError[2]);
+    if (driverBlocks.size() == blocks.size()) {
+        const auto driverError =
+            MeanError(pixels, engine::DecodeDxt(driverBlocks.data(), kTargetWidth, kTargetHeight, engine::DxtFormat::DXT5));
+        std::printf("driver upload     %7.3f ms   mean abs error %.2f %.2f %.2f\n", driverMs, driverError[0], driverError[1],
+                    driverError[2]);
+    }
+    return identical ? 0 : 1;
+}

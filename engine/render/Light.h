@@ -8,7 +8,8 @@
 //                from below
 //
 // A renderer uses the live lights in the order they became live: the first four directional or spot
-// lights and the sum of the ambient ones. When no light is live, lit materials get the default studio
+// lights and the sum of the ambient ones. The first directional or spot light is the key: it alone
+// adds highlights. When no light is live, lit materials get the default studio
 // set (StudioLightSet::Default) so that a scene without lights is still readable.
 
 #include <vector>

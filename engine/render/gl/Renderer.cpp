@@ -46,7 +46,6 @@ struct MeshProgram {
     GLint viewProjection = -1;
     GLint texture = -1;
     GLint cameraPosition = -1;
-    GLint lightCount = -1;
     GLint lightPosition = -1;
     GLint lightDirection = -1;
     GLint lightColor = -1;
@@ -67,7 +66,6 @@ struct MeshProgram {
         viewProjection = glGetUniformLocation(program, "uViewProjection");
         texture = glGetUniformLocation(program, "uTexture");
         cameraPosition = glGetUniformLocation(program, "uCameraPosition");
-        lightCount = glGetUniformLocation(program, "uLightCount");
         lightPosition = glGetUniformLocation(program, "uLightPosition");
         lightDirection = glGetUniformLocation(program, "uLightDirection");
         lightColor = glGetUniformLocation(program, "uLightColor");
@@ -581,7 +579,6 @@ void Renderer::RenderCamera(Camera& camera) {
                 glUniform1i(program.texture, 0);
                 if (key.shader == ShaderKind::Lit) {
                     glUniform3fv(program.cameraPosition, 1, glm::value_ptr(cameraPosition));
-                    glUniform1i(program.lightCount, gpu.lights.count);
                     glUniform4fv(program.lightPosition, kMaxLights, glm::value_ptr(gpu.lights.position[0]));
                     glUniform4fv(program.lightDirection, kMaxLights, glm::value_ptr(gpu.lights.direction[0]));
                     glUniform4fv(program.lightColor, kMaxLights, glm::value_ptr(gpu.lights.color[0]));

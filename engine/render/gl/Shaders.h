@@ -10,7 +10,7 @@ namespace engine::gl::shaders {
 // (3 columns) and colour.
 //
 // Lighting is evaluated per vertex (the software rasteriser is fill-bound at phone resolutions,
-// and the studio light is soft): a wrapped diffuse term, a broad Blinn-Phong highlight and a
+// and the studio light is soft): a wrapped diffuse term, a broad highlight from the key light and a
 // sky/ground ambient, in (approximately) linear light, then a filmic shoulder back to display space.
 // With a texture the albedo is multiplied in per pixel before the shoulder; without one the vertex
 // shader produces the final colour.
@@ -34,7 +34,6 @@ out vec2 vUv;
 #endif
 #ifdef LIT
 uniform vec3 uCameraPosition;
-uniform int uLightCount;
 uniform vec4 uLightPosition[4];   // xyz position (spot) ; w = 1 spot, 0 directional
 uniform vec4 uLightDirection[4];  // xyz direction the light travels ; w = cos(outer angle)
 uniform vec4 uLightColor[4];      // rgb colour x intensity ; a = cos(inner angle)
@@ -58,27 +57,36 @@ void main() {
 #endif
 #ifdef LIT
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
-    vec3 v = normalize(uCameraPosition - world.xyz);
     vec3 diffuse = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 specular = vec3(0.0);
+    // Every light gives wrapped diffuse light; spots add their soft cone and distance falloff. The
+    // arithmetic is branch-free (unused slots have no colour) because the vertex stage of a software
+    // rasteriser runs on one thread and pays for every branch taken by any vertex.
+    vec3 keyDirection = vec3(0.0);
+    float keyAmount = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        float spot = uLightPosition[i].w;
+        vec3 toLight = uLightPosition[i].xyz - world.xyz;
+        float distanceSquared = max(dot(toLight, toLight), 1e-6);
+        vec3 l = mix(-uLightDirection[i].xyz, toLight * inversesqrt(distanceSquared), spot);
+        float cone = smoothstep(uLightDirection[i].w, uLightColor[i].a, dot(-l, uLightDirection[i].xyz));
+        float range = uLightRange[i];
+        float falloff = range > 0.0 ? 2.0 / (1.0 + distanceSquared / (range * range)) : 1.0;
+        float amount = mix(1.0, cone * falloff, spot);
+        diffuse += uLightColor[i].rgb * (max((dot(n, l) + 0.25) * 0.8, 0.0) * amount);
+        if (i == 0) {
+            keyDirection = l;
+            keyAmount = amount;
+        }
+    }
+    // The highlight comes from the key light (the first one) only, with Schlick's cheap stand-in for
+    // pow(x, power).
+    vec3 v = normalize(uCameraPosition - world.xyz);
+    vec3 h = normalize(keyDirection + v);
     float power = exp2(2.0 + uSmoothness * 5.0);
     float strength = (0.03 + 0.45 * uSmoothness * uSmoothness) * (power + 8.0) * 0.04;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 l = -uLightDirection[i].xyz;
-        float amount = 1.0;
-        if (uLightPosition[i].w > 0.5) {
-            vec3 toLight = uLightPosition[i].xyz - world.xyz;
-            float distance = length(toLight);
-            l = toLight / distance;
-            amount = smoothstep(uLightDirection[i].w, uLightColor[i].a, dot(-l, uLightDirection[i].xyz));
-            float range = uLightRange[i];
-            if (range > 0.0) amount *= 2.0 / (1.0 + (distance * distance) / (range * range));
-        }
-        float ndl = dot(n, l);
-        diffuse += uLightColor[i].rgb * (max((ndl + 0.25) * 0.8, 0.0) * amount);
-        vec3 h = normalize(l + v);
-        specular += uLightColor[i].rgb * (pow(max(dot(n, h), 0.0), power) * strength * amount * step(0.0, ndl));
-    }
+    float x = max(dot(n, h), 0.0);
+    float highlight = x / (power - power * x + x) * strength * keyAmount * step(0.0, dot(n, keyDirection));
+    vec3 specular = uLightColor[0].rgb * highlight;
 #ifdef TEXTURED
     vDiffuse = diffuse;
     vSpecular = specular;

@@ -95,8 +95,9 @@ void Walk(Transform& transform, const WalkState& parent, Visit& visit) {
             mask = found;
         }
     }
+    // A graphic needs a rect to be placed; on an object with a plain transform it has none.
     for (const auto& owned : object.Components()) {
-        if (!owned->IsLive()) continue;
+        if (!rect || !owned->IsLive()) continue;
         if (auto* graphic = dynamic_cast<Graphic*>(owned.get())) visit(*graphic, state, mask != nullptr);
     }
     if (mask && rect) state.clip = Intersect(state.clip, ScreenBounds(state.matrix, rect->LocalRect()));

@@ -3,8 +3,8 @@
 // target (what the event system hits), and writes its geometry into the frame's draw list.
 //
 // Drawing and hit testing follow the hierarchy: a graphic is drawn and hit only while it is live
-// (enabled, object active in the hierarchy) and under a canvas; later siblings and children draw on
-// top of earlier ones and of their parent.
+// (enabled, object active in the hierarchy), under a canvas, on an object with a RectTransform;
+// later siblings and children draw on top of earlier ones and of their parent.
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>

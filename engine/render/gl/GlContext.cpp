@@ -1,7 +1,9 @@
 #include "engine/render/gl/GlContext.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <stdexcept>
 
@@ -13,6 +15,27 @@ uint64_t gGeneration = 0;
 std::runtime_error SdlError(const std::string& step) {
     return std::runtime_error("GlContext: " + step + " failed: " + SDL_GetError());
 }
+// Keeps the GL driver's libraries loaded for the life of the process. SDL unloads them when its
+// video subsystem shuts down; a driver's allocations would then show up under no module name in
+// leak reports, where no suppression by library name can match them. Pinning them costs nothing
+// (the process loads them again for the next context anyway).
+void PinDriverLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            static const char* const kDriverParts[] = {"/dri/", "libGL", "libEGL", "libgallium", "libLLVM", "libglapi",
+                                                       "libgbm", "libdrm", "libOpenGL"};
+            for (const char* part : kDriverParts) {
+                if (name.find(part) != std::string::npos) {
+                    if (void* handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+                    break;
+                }
+            }
+            return 0;
+        },
+        nullptr);
+}
+
 }  // namespace
 
 std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
@@ -56,6 +79,7 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
         throw std::runtime_error("GlContext: GL 3.3 core context creation failed: " + message);
     }
     SDL_GL_MakeCurrent(context->_window, context->_context);
+    PinDriverLibraries();
     if (!options.headless) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     else SDL_GL_SetSwapInterval(0);
 

@@ -46,6 +46,11 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
     }
     if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError("SDL video init");
+    // The GL library stays loaded for the rest of the process (SDL would unload it with the last GL
+    // window). Drivers keep a few allocations for themselves until exit; while their library is
+    // loaded, leak checkers can attribute those to it instead of to unknown code.
+    static bool libraryPinned = false;
+    if (!libraryPinned) libraryPinned = SDL_GL_LoadLibrary(nullptr) == 0;
 
     std::unique_ptr<GlContext> context(new GlContext());
     context->_options = options;

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     world.Step();
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kTargetWidth) * kTargetHeight * 4);
     std::vector<double> floorMs, readMs;
-    std::vector<std::uint8_t> blocks;
+    engine::ByteBuffer blocks;
     for (int i = 0; i < captures + 2; ++i) {
         glFinish();
         const auto start = Clock::now();
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
 
     // ---- Context: one thread, identical bytes, quality, the driver's own compression ----------------
     std::vector<double> singleMs;
-    std::vector<std::uint8_t> singleBlocks;
+    engine::ByteBuffer singleBlocks;
     for (int i = 0; i < 5; ++i) {
         const auto start = Clock::now();
         singleBlocks = engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5, true, 1);

@@ -31,7 +31,7 @@ std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureForma
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipmaps)
     : _width(width), _height(height), _format(format), _mipmaps(mipmaps) {
     Name("Texture2D");
-    _levels.emplace_back(static_cast<std::size_t>(width) * height * BytesPerPixel(), std::uint8_t{0});
+    _levels.emplace_back(static_cast<std::size_t>(width) * height * BytesPerPixel());
     if (format == TextureFormat::RGB24) Fill({0, 0, 0, 255});
 }
 
@@ -86,7 +86,7 @@ Color32 Texture2D::GetPixel(int x, int y) const {
 std::vector<std::uint8_t> Texture2D::GetPixelsRGBA() const {
     if (_format == TextureFormat::DXT5) return DecodeDxt(_levels[0].data(), _width, _height, DxtFormat::DXT5);
     if (_format == TextureFormat::DXT1) return DecodeDxt(_levels[0].data(), _width, _height, DxtFormat::DXT1);
-    if (_format == TextureFormat::RGBA32) return _levels[0];
+    if (_format == TextureFormat::RGBA32) return std::vector<std::uint8_t>(_levels[0].begin(), _levels[0].end());
     std::vector<std::uint8_t> out(static_cast<std::size_t>(_width) * _height * 4);
     const std::uint8_t* src = _levels[0].data();
     for (std::size_t i = 0, n = static_cast<std::size_t>(_width) * _height; i < n; ++i) {
@@ -139,18 +139,12 @@ void Texture2D::Compress(bool highQuality) {
     if (IsCompressed()) return;
     const int bpp = BytesPerPixel();
     const DxtFormat dxt = _format == TextureFormat::RGBA32 ? DxtFormat::DXT5 : DxtFormat::DXT1;
-    std::vector<std::vector<std::uint8_t>> chain;
-    std::vector<DxtSource> sources{{_levels[0].data(), _width, _height, highQuality ? DxtQuality::High : DxtQuality::Normal}};
+    const DxtQuality quality = highQuality ? DxtQuality::High : DxtQuality::Normal;
     if (_mipmaps) {
-        chain = BuildMipChain(_levels[0].data(), _width, _height, bpp);
-        int w = _width, h = _height;
-        for (const auto& level : chain) {
-            w = std::max(1, w / 2);
-            h = std::max(1, h / 2);
-            sources.push_back({level.data(), w, h, DxtQuality::Fast});
-        }
+        _levels = CompressDxtWithMipmaps(_levels[0].data(), _width, _height, bpp, dxt, quality);
+    } else {
+        _levels = CompressDxtImages({{_levels[0].data(), _width, _height, quality}}, bpp, dxt);
     }
-    _levels = CompressDxtImages(sources, bpp, dxt);
     _format = dxt == DxtFormat::DXT5 ? TextureFormat::DXT5 : TextureFormat::DXT1;
     _gpuDirty = true;
 }

@@ -17,6 +17,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
+#include "engine/render/TextureCompression.h"
 
 namespace engine {
 
@@ -111,7 +112,7 @@ private:
     bool _mipmaps;
     FilterMode _filter = FilterMode::Bilinear;
     WrapMode _wrap = WrapMode::Clamp;
-    std::vector<std::vector<std::uint8_t>> _levels;
+    std::vector<ByteBuffer> _levels;
 
     // GPU copy.
     std::uint32_t _gpuTexture = 0;

@@ -3,6 +3,9 @@
 #include <stb/stb_dxt.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -172,7 +175,7 @@ void CompressBlockRow(const DxtSource& image, int bytesPerPixel, DxtFormat forma
 }
 }  // namespace
 
-std::vector<std::vector<std::uint8_t>> CompressDxtImages(const std::vector<DxtSource>& images, int bytesPerPixel,
+std::vector<ByteBuffer> CompressDxtImages(const std::vector<DxtSource>& images, int bytesPerPixel,
                                                          DxtFormat format, int threads) {
     if (bytesPerPixel != 3 && bytesPerPixel != 4) {
         throw std::invalid_argument("CompressDxt: " + std::to_string(bytesPerPixel) + " bytes per pixel is not RGB or RGBA");
@@ -184,7 +187,7 @@ std::vector<std::vector<std::uint8_t>> CompressDxtImages(const std::vector<DxtSo
         }
     }
     const int blockBytes = BlockBytes(format);
-    std::vector<std::vector<std::uint8_t>> out(images.size());
+    std::vector<ByteBuffer> out(images.size());
     // One task per block row of every image; each writes only its own row of blocks.
     struct RowTask {
         int image;
@@ -205,7 +208,108 @@ std::vector<std::vector<std::uint8_t>> CompressDxtImages(const std::vector<DxtSo
     return out;
 }
 
-std::vector<std::uint8_t> CompressDxt(const std::uint8_t* pixels, int width, int height, int bytesPerPixel,
+namespace {
+// One pixel of the next smaller level: the rounded 2x2 box, clamped at odd edges.
+inline void BoxPixel(const std::uint8_t* src, int w, int h, int bpp, int x, int y, std::uint8_t* out) {
+    const std::size_t stride = static_cast<std::size_t>(w) * bpp;
+    const std::uint8_t* r0 = src + static_cast<std::size_t>(std::min(2 * y, h - 1)) * stride;
+    const std::uint8_t* r1 = src + static_cast<std::size_t>(std::min(2 * y + 1, h - 1)) * stride;
+    const std::size_t a = static_cast<std::size_t>(std::min(2 * x, w - 1)) * bpp;
+    const std::size_t b = static_cast<std::size_t>(std::min(2 * x + 1, w - 1)) * bpp;
+    for (int c = 0; c < bpp; ++c) out[c] = static_cast<std::uint8_t>((r0[a + c] + r0[b + c] + r1[a + c] + r1[b + c] + 2) >> 2);
+}
+
+// Rows [first, last) of the next smaller level.
+void BoxRows(const std::uint8_t* src, int w, int h, int bpp, std::uint8_t* dst, int nw, int first, int last) {
+    for (int y = first; y < last; ++y) {
+        std::uint8_t* d = dst + static_cast<std::size_t>(y) * nw * bpp;
+        for (int x = 0; x < nw; ++x, d += bpp) BoxPixel(src, w, h, bpp, x, y, d);
+    }
+}
+}  // namespace
+
+std::vector<ByteBuffer> CompressDxtWithMipmaps(const std::uint8_t* pixels, int width, int height,
+                                                              int bytesPerPixel, DxtFormat format, DxtQuality quality,
+                                                              int threads) {
+    if (width <= 0 || height <= 0) {
+        throw std::invalid_argument("CompressDxt: invalid image size " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    if (bytesPerPixel != 3 && bytesPerPixel != 4) {
+        throw std::invalid_argument("CompressDxt: " + std::to_string(bytesPerPixel) + " bytes per pixel is not RGB or RGBA");
+    }
+    const int bpp = bytesPerPixel;
+    const int blockBytes = BlockBytes(format);
+    // Level sizes.
+    std::vector<std::pair<int, int>> sizes{{width, height}};
+    while (sizes.back().first > 1 || sizes.back().second > 1) {
+        sizes.emplace_back(std::max(1, sizes.back().first / 2), std::max(1, sizes.back().second / 2));
+    }
+    const int levels = static_cast<int>(sizes.size());
+    std::vector<ByteBuffer> out(static_cast<std::size_t>(levels));
+    std::vector<ByteBuffer> pixelsOf(static_cast<std::size_t>(levels));
+    for (int i = 0; i < levels; ++i) {
+        out[static_cast<std::size_t>(i)].resize(DxtByteSize(sizes[i].first, sizes[i].second, format));
+        if (i > 0) pixelsOf[static_cast<std::size_t>(i)].resize(static_cast<std::size_t>(sizes[i].first) * sizes[i].second * bpp);
+    }
+    auto rowBytes = [&](int level) { return static_cast<std::size_t>((sizes[level].first + 3) / 4) * blockBytes; };
+    auto compressRow = [&](int level, int row, DxtQuality q) {
+        const std::uint8_t* src = level == 0 ? pixels : pixelsOf[static_cast<std::size_t>(level)].data();
+        CompressBlockRow({src, sizes[level].first, sizes[level].second, q}, bpp, format, row,
+                         out[static_cast<std::size_t>(level)].data() + row * rowBytes(level));
+    };
+
+    // Tasks, in the order threads take them: the block rows of level 1 (built from level 0, cheap),
+    // those of level 0 (the careful encoder, most of the work), then levels 2 and below. A row of
+    // level L >= 2 is built from two block rows of level L - 1 and waits for them to be done; they
+    // come earlier in the order, so in practice they are long finished, and the wait can never
+    // deadlock: whoever holds an earlier task is busy with it and will finish it.
+    struct Task {
+        int level;
+        int row;
+    };
+    std::vector<Task> order;
+    std::vector<std::size_t> firstFlag(static_cast<std::size_t>(levels) + 1, 0);
+    for (int level = 0; level < levels; ++level) {
+        firstFlag[static_cast<std::size_t>(level) + 1] = firstFlag[static_cast<std::size_t>(level)] +
+                                                         static_cast<std::size_t>((sizes[level].second + 3) / 4);
+    }
+    auto blockRows = [&](int level) { return (sizes[level].second + 3) / 4; };
+    if (levels > 1) {
+        for (int row = 0; row < blockRows(1); ++row) order.push_back({1, row});
+    }
+    for (int row = 0; row < blockRows(0); ++row) order.push_back({0, row});
+    for (int level = 2; level < levels; ++level) {
+        for (int row = 0; row < blockRows(level); ++row) order.push_back({level, row});
+    }
+    std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[firstFlag.back()]);
+    for (std::size_t i = 0; i < firstFlag.back(); ++i) done[i].store(false, std::memory_order_relaxed);
+
+    WorkerPool::Shared().Run(static_cast<int>(order.size()), [&](int index) {
+        const Task task = order[static_cast<std::size_t>(index)];
+        const int level = task.level;
+        if (level == 0) {
+            compressRow(0, task.row, quality);
+        } else {
+            const int parent = level - 1;
+            if (parent > 0) {
+                const int last = std::min(2 * task.row + 1, blockRows(parent) - 1);
+                for (int r = 2 * task.row; r <= last; ++r) {
+                    while (!done[firstFlag[static_cast<std::size_t>(parent)] + static_cast<std::size_t>(r)].load(std::memory_order_acquire)) {
+                        std::this_thread::yield();
+                    }
+                }
+            }
+            const std::uint8_t* src = parent == 0 ? pixels : pixelsOf[static_cast<std::size_t>(parent)].data();
+            BoxRows(src, sizes[parent].first, sizes[parent].second, bpp, pixelsOf[static_cast<std::size_t>(level)].data(),
+                    sizes[level].first, task.row * 4, std::min(sizes[level].second, task.row * 4 + 4));
+            compressRow(level, task.row, DxtQuality::Fast);
+        }
+        done[firstFlag[static_cast<std::size_t>(level)] + static_cast<std::size_t>(task.row)].store(true, std::memory_order_release);
+    }, threads);
+    return out;
+}
+
+ByteBuffer CompressDxt(const std::uint8_t* pixels, int width, int height, int bytesPerPixel,
                                       DxtFormat format, bool highQuality, int threads) {
     auto images = CompressDxtImages({DxtSource{pixels, width, height, highQuality ? DxtQuality::High : DxtQuality::Normal}},
                                     bytesPerPixel, format, threads);

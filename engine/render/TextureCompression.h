@@ -9,9 +9,41 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace engine {
+
+// Allocates zeroed memory with calloc and leaves elements default-initialised, so a large buffer
+// comes straight from fresh (already zero) pages instead of being cleared byte by byte.
+template <typename T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <typename U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        void* p = std::calloc(n == 0 ? 1 : n, sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <typename U>
+    bool operator==(const ZeroedAllocator<U>&) const { return true; }
+};
+
+// Pixel or block storage: zero when made.
+using ByteBuffer = std::vector<std::uint8_t, ZeroedAllocator<std::uint8_t>>;
 
 enum class DxtFormat { DXT1, DXT5 };
 
@@ -20,7 +52,7 @@ std::size_t DxtByteSize(int width, int height, DxtFormat format);
 
 // Compresses `pixels` (bytesPerPixel 3 = RGB or 4 = RGBA). highQuality runs stb_dxt's refinement
 // pass. threads: 0 = every worker of the shared pool, otherwise at most that many.
-std::vector<std::uint8_t> CompressDxt(const std::uint8_t* pixels, int width, int height, int bytesPerPixel,
+ByteBuffer CompressDxt(const std::uint8_t* pixels, int width, int height, int bytesPerPixel,
                                       DxtFormat format, bool highQuality, int threads = 0);
 
 // Several images compressed in one go (a texture and its mip levels): the block rows of all of them
@@ -36,8 +68,16 @@ struct DxtSource {
     int height;
     DxtQuality quality;
 };
-std::vector<std::vector<std::uint8_t>> CompressDxtImages(const std::vector<DxtSource>& images, int bytesPerPixel,
+std::vector<ByteBuffer> CompressDxtImages(const std::vector<DxtSource>& images, int bytesPerPixel,
                                                          DxtFormat format, int threads = 0);
+
+// An image and its whole mip chain (each level the 2x2 box filter of the one above, sizes halved
+// and rounded down, at least 1), compressed in one hand-out to the pool: level 0 at `quality`, the
+// smaller levels with the fast encoder. The levels are built inside the same tasks that compress them,
+// so no thread waits for another between levels. Returns the compressed levels from level 0 down.
+std::vector<ByteBuffer> CompressDxtWithMipmaps(const std::uint8_t* pixels, int width, int height,
+                                                              int bytesPerPixel, DxtFormat format, DxtQuality quality,
+                                                              int threads = 0);
 
 // Decodes a compressed image into width * height RGBA pixels.
 std::vector<std::uint8_t> DecodeDxt(const std::uint8_t* blocks, int width, int height, DxtFormat format);

@@ -72,6 +72,25 @@ TEST(TextureCompression, SameBytesWhateverTheThreadCountAndOddSizesDecodeBack) {
     EXPECT_THROW(CompressDxt(image.data(), 0, 4, 4, DxtFormat::DXT1, true), std::invalid_argument);
 }
 
+// The fused mip compression gives the very bytes of building the chain first and compressing each
+// level after, for odd sizes too, whatever the number of threads.
+TEST(TextureCompression, MipmapsBuiltInsideTheTasksMatchTheChainBuiltFirst) {
+    for (auto [w, h] : {std::pair{702, 1248}, std::pair{37, 13}, std::pair{1, 6}}) {
+        const auto image = TestImage(w, h);
+        const auto chain = BuildMipChain(image.data(), w, h, 4);
+        std::vector<DxtSource> sources{{image.data(), w, h, DxtQuality::High}};
+        int lw = w, lh = h;
+        for (const auto& level : chain) {
+            lw = std::max(1, lw / 2);
+            lh = std::max(1, lh / 2);
+            sources.push_back({level.data(), lw, lh, DxtQuality::Fast});
+        }
+        const auto expected = CompressDxtImages(sources, 4, DxtFormat::DXT5);
+        EXPECT_EQ(CompressDxtWithMipmaps(image.data(), w, h, 4, DxtFormat::DXT5, DxtQuality::High), expected) << w << "x" << h;
+        EXPECT_EQ(CompressDxtWithMipmaps(image.data(), w, h, 4, DxtFormat::DXT5, DxtQuality::High, 1), expected) << w << "x" << h;
+    }
+}
+
 // The quick one-pass encoder (used for mip levels) is coarser than the careful one but still close,
 // for colour and alpha alike, and a one-colour block is exact.
 TEST(TextureCompression, FastEncoderStaysCloseToThePicture) {

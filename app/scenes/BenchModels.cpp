@@ -15,11 +15,11 @@ SceneRegistration benchModels{"bench-models", [](SceneContext& context) {
     if (!context.world.FixedStep()) context.world.SetFixedStep(1.0 / 60.0);
     const engine::PoseLibrary poses = engine::LoadPoseLibrary(context.contentDir / "poses.json");
     const std::vector<engine::MannequinSpec> roster = engine::LoadRoster(context.contentDir / "roster.json");
-    engine::MannequinKit kit;  // the renderers keep the meshes and materials they use
     engine::ShowcaseOptions options;
     options.count = static_cast<int>(roster.size());
     options.aspect = static_cast<float>(context.screenWidth) / static_cast<float>(context.screenHeight);
-    engine::BuildMannequinShowcase(context.world.GetScene(), roster, poses, kit, options);
+    options.pixelHeight = static_cast<float>(context.screenHeight);
+    engine::BuildMannequinShowcase(context.world.GetScene(), roster, poses, options);
 }};
 
 }  // namespace

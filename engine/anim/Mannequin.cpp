@@ -70,47 +70,97 @@ void Arc(std::vector<glm::vec2>& out, float cy, float r, float a0, float a1, int
     }
 }
 
+// How finely the unit meshes are cut: segments around and rings along each shape.
+struct Resolution {
+    int limbSegments, limbCapRings;  // limbCapRings < 0: the top is a point as well
+    int sphereSegments, sphereRings;
+    int blobSegments, blobRings;
+    int smallSegments, smallRings;
+    int torsoSegments;
+    int skirtSegments;
+};
+
+// Full: smooth at close-up sizes. Crowd and Far: for models a few hundred pixels tall, where a
+// triangle costs more than the eye can tell (the software rasteriser is bound by triangle set-up).
+constexpr Resolution kFull{14, 4, 18, 10, 14, 7, 8, 4, 16, 18};
+constexpr Resolution kCrowd{5, 1, 6, 3, 4, 2, 4, 1, 6, 6};
+constexpr Resolution kFar{4, -1, 5, 2, 4, 1, 3, 1, 5, 5};
+
+const Resolution& ResolutionOf(MannequinDetail detail) {
+    switch (detail) {
+        case MannequinDetail::Full: return kFull;
+        case MannequinDetail::Crowd: return kCrowd;
+        case MannequinDetail::Far: return kFar;
+    }
+    return kFull;
+}
+
 // A limb of length 1 hanging from its joint at the origin down to -1, round at both ends; the top is
 // a little thicker than the bottom. Its radius is about a sixth of its length, like an arm or a leg,
 // so scaling it to a real limb keeps the rounded ends close to round.
-std::shared_ptr<Mesh> LimbMesh() {
+std::shared_ptr<Mesh> LimbMesh(const Resolution& r, bool full) {
     constexpr float kTop = 1.0f / 6.0f, kBottom = 0.8f / 6.0f;
     std::vector<glm::vec2> profile;
-    Arc(profile, -1.0f, kBottom, -90.0f, 0.0f, 4);
-    Arc(profile, 0.0f, kTop, 0.0f, 90.0f, 4);
-    return Lathe(profile, 14, "Mannequin Limb");
+    if (full) {
+        Arc(profile, -1.0f, kBottom, -90.0f, 0.0f, r.limbCapRings + 1);
+    } else {
+        // The lower end always sits inside the next part (a hand, a shoe, the next limb's round top),
+        // so the crowd cut closes it with a point.
+        profile.emplace_back(0.0f, -1.0f - kBottom);
+        profile.emplace_back(kBottom, -1.0f);
+    }
+    if (r.limbCapRings >= 0) {
+        Arc(profile, 0.0f, kTop, 0.0f, 90.0f, r.limbCapRings + 1);
+    } else {
+        profile.emplace_back(kTop, 0.0f);
+        profile.emplace_back(0.0f, kTop);
+    }
+    return Lathe(profile, r.limbSegments, "Mannequin Limb");
 }
 
 std::shared_ptr<Mesh> SphereMesh(int segments, int rings, const char* name) {
     std::vector<glm::vec2> profile;
-    Arc(profile, 0.0f, 1.0f, -90.0f, 90.0f, rings);
+    Arc(profile, 0.0f, 1.0f, -90.0f, 90.0f, rings + 1);
     return Lathe(profile, segments, name);
 }
 
 // Torso pieces: radius 1 and half-height 1 at most; the chest is broad at the top, the hips at the
-// bottom.
-std::shared_ptr<Mesh> ChestMesh() {
-    return Lathe({{0.0f, -1.0f}, {0.55f, -0.97f}, {0.8f, -0.8f}, {0.86f, -0.4f}, {0.95f, 0.1f}, {1.0f, 0.45f},
-                  {0.93f, 0.75f}, {0.68f, 0.95f}, {0.0f, 1.02f}},
-                 16, "Mannequin Chest");
+// bottom. The crowd cut keeps the outline's main turns.
+std::shared_ptr<Mesh> ChestMesh(const Resolution& r, bool full) {
+    if (full) {
+        return Lathe({{0.0f, -1.0f}, {0.55f, -0.97f}, {0.8f, -0.8f}, {0.86f, -0.4f}, {0.95f, 0.1f}, {1.0f, 0.45f},
+                      {0.93f, 0.75f}, {0.68f, 0.95f}, {0.0f, 1.02f}},
+                     r.torsoSegments, "Mannequin Chest");
+    }
+    return Lathe({{0.0f, -1.0f}, {0.82f, -0.7f}, {1.0f, 0.35f}, {0.8f, 0.88f}, {0.0f, 1.02f}}, r.torsoSegments,
+                 "Mannequin Chest");
 }
 
-std::shared_ptr<Mesh> HipsMesh() {
-    return Lathe({{0.0f, -1.0f}, {0.6f, -0.92f}, {0.9f, -0.6f}, {1.0f, -0.15f}, {0.95f, 0.35f}, {0.8f, 0.8f},
-                  {0.5f, 0.98f}, {0.0f, 1.0f}},
-                 16, "Mannequin Hips");
+std::shared_ptr<Mesh> HipsMesh(const Resolution& r, bool full) {
+    if (full) {
+        return Lathe({{0.0f, -1.0f}, {0.6f, -0.92f}, {0.9f, -0.6f}, {1.0f, -0.15f}, {0.95f, 0.35f}, {0.8f, 0.8f},
+                      {0.5f, 0.98f}, {0.0f, 1.0f}},
+                     r.torsoSegments, "Mannequin Hips");
+    }
+    return Lathe({{0.0f, -1.0f}, {0.95f, -0.45f}, {0.9f, 0.55f}, {0.0f, 1.0f}}, r.torsoSegments, "Mannequin Hips");
 }
 
-// A cap: the top half of a unit sphere continued straight down to y = -0.35, open at the bottom.
-std::shared_ptr<Mesh> DomeMesh() {
-    std::vector<glm::vec2> profile{{1.0f, -0.35f}};
-    Arc(profile, 0.0f, 1.0f, 0.0f, 90.0f, 6);
-    return Lathe(profile, 18, "Mannequin Dome");
+// A cap: the top half of a unit sphere continued straight down to y = -0.35, open at the bottom. It
+// is cut like the sphere mesh (the same rings above the middle, the same segments), so a cap grown
+// over a skull of that mesh covers it at every detail.
+std::shared_ptr<Mesh> DomeMesh(const Resolution& r) {
+    std::vector<glm::vec2> sphere;
+    Arc(sphere, 0.0f, 1.0f, -90.0f, 90.0f, r.sphereRings + 1);
+    std::vector<glm::vec2> profile{{1.0f, -0.35f}, {1.0f, 0.0f}};
+    for (const glm::vec2& point : sphere) {
+        if (point.y > 1e-4f) profile.push_back(point);
+    }
+    return Lathe(profile, r.sphereSegments, "Mannequin Dome");
 }
 
 // A flared skirt from radius 1 at y = 0 down to radius 1.35 at y = -1, open at both ends.
-std::shared_ptr<Mesh> SkirtMesh() {
-    return Lathe({{1.35f, -1.0f}, {1.2f, -0.5f}, {1.0f, 0.0f}}, 18, "Mannequin Skirt");
+std::shared_ptr<Mesh> SkirtMesh(const Resolution& r) {
+    return Lathe({{1.35f, -1.0f}, {1.2f, -0.5f}, {1.0f, 0.0f}}, r.skirtSegments, "Mannequin Skirt");
 }
 
 // ---- Building -------------------------------------------------------------------------------------
@@ -154,14 +204,17 @@ Color Mixed(const Color& a, const Color& b, float t) { return Lerp(a, b, t); }
 
 }  // namespace
 
-MannequinKit::MannequinKit() {
-    _meshes[static_cast<int>(Shape::Limb)] = LimbMesh();
-    _meshes[static_cast<int>(Shape::Sphere)] = SphereMesh(18, 10, "Mannequin Sphere");
-    _meshes[static_cast<int>(Shape::Small)] = SphereMesh(8, 4, "Mannequin Small Sphere");
-    _meshes[static_cast<int>(Shape::Chest)] = ChestMesh();
-    _meshes[static_cast<int>(Shape::Hips)] = HipsMesh();
-    _meshes[static_cast<int>(Shape::Dome)] = DomeMesh();
-    _meshes[static_cast<int>(Shape::Skirt)] = SkirtMesh();
+MannequinKit::MannequinKit(MannequinDetail detail) : _detail(detail) {
+    const bool full = detail == MannequinDetail::Full;
+    const Resolution& r = ResolutionOf(detail);
+    _meshes[static_cast<int>(Shape::Limb)] = LimbMesh(r, full);
+    _meshes[static_cast<int>(Shape::Sphere)] = SphereMesh(r.sphereSegments, r.sphereRings, "Mannequin Sphere");
+    _meshes[static_cast<int>(Shape::Blob)] = SphereMesh(r.blobSegments, r.blobRings, "Mannequin Blob");
+    _meshes[static_cast<int>(Shape::Small)] = SphereMesh(r.smallSegments, r.smallRings, "Mannequin Small Sphere");
+    _meshes[static_cast<int>(Shape::Chest)] = ChestMesh(r, full);
+    _meshes[static_cast<int>(Shape::Hips)] = HipsMesh(r, full);
+    _meshes[static_cast<int>(Shape::Dome)] = DomeMesh(r);
+    _meshes[static_cast<int>(Shape::Skirt)] = SkirtMesh(r);
 }
 
 const std::shared_ptr<Material>& MannequinKit::MaterialFor(const Color& color) {
@@ -224,6 +277,8 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseL
     const float b = spec.build;
     const bool male = spec.IsMale();
     const MannequinProportions p = ComputeProportions(spec);
+    const bool full = kit.Detail() == MannequinDetail::Full;
+    const bool far = kit.Detail() == MannequinDetail::Far;
 
     SceneObject* root = scene.CreateObject(spec.name, parent);
     Transform* joints[kHumanoidJointCount];
@@ -246,20 +301,20 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseL
     const float hipsHalf = (male ? 0.082f : 0.094f) * h * std::sqrt(b);
     a.Add(J(HumanoidJoint::Pelvis), "hips", bottom,
           {Shape::Hips, {0.0f, 0.005f * h, 0.0f}, {hipsHalf, 0.055f * h, 0.058f * h}});
-    a.Add(J(HumanoidJoint::Spine), "waist", top,
-          {Shape::Sphere, {0.0f, 0.055f * h, 0.0f}, {(male ? 0.066f : 0.058f) * h * b, 0.08f * h, 0.048f * h}});
+    if (!far) a.Add(J(HumanoidJoint::Spine), "waist", top,
+          {Shape::Blob, {0.0f, 0.055f * h, 0.0f}, {(male ? 0.066f : 0.058f) * h * b, 0.08f * h, 0.048f * h}});
     const float chestHalf = (male ? 0.098f : 0.084f) * h * b;
     a.Add(J(HumanoidJoint::Chest), "chest", top,
           {Shape::Chest, {0.0f, 0.032f * h, 0.0f}, {chestHalf, 0.108f * h, 0.057f * h}});
     if (!male) {
         for (float side : {-1.0f, 1.0f}) {
             a.Add(J(HumanoidJoint::Chest), side < 0 ? "bustL" : "bustR", top,
-                  {Shape::Sphere, {side * 0.036f * h, 0.045f * h, 0.036f * h}, {0.03f * h, 0.026f * h, 0.022f * h}});
+                  {Shape::Blob, {side * 0.036f * h, 0.045f * h, 0.036f * h}, {0.03f * h, 0.026f * h, 0.022f * h}});
         }
     }
     // The neck runs up from its joint into the head.
     a.Add(J(HumanoidJoint::Neck), "neck", skin,
-          {Shape::Limb, {0.0f, 0.065f * h, 0.0f}, {0.024f * h * 6.0f, 0.075f * h, 0.024f * h * 6.0f}});
+          {Shape::Blob, {0.0f, 0.03f * h, 0.0f}, {0.024f * h, 0.05f * h, 0.024f * h}});
 
     // Head and face.
     Transform& head = J(HumanoidJoint::Head);
@@ -268,12 +323,13 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseL
     const glm::vec3 headSize(hr, hr * 1.33f, hr * 1.17f);
     a.Add(head, "skull", skin, {Shape::Sphere, headCentre, headSize});
     for (float side : {-1.0f, 1.0f}) {
+        if (far) break;  // a few pixels at that size
         a.Add(head, side < 0 ? "eyeL" : "eyeR", eyes,
               {Shape::Small, headCentre + glm::vec3(side * 0.38f * hr, 0.12f * hr, 1.05f * hr), glm::vec3(0.16f * hr)});
     }
-    a.Add(head, "nose", Scaled(skin, 0.9f),
+    if (full) a.Add(head, "nose", Scaled(skin, 0.9f),
           {Shape::Small, headCentre + glm::vec3(0.0f, -0.16f * hr, 1.13f * hr), {0.13f * hr, 0.2f * hr, 0.16f * hr}});
-    a.Add(head, "mouth", lips,
+    if (full) a.Add(head, "mouth", lips,
           {Shape::Small, headCentre + glm::vec3(0.0f, -0.58f * hr, 0.98f * hr), {0.3f * hr, 0.07f * hr, 0.1f * hr}});
 
     // Hair.
@@ -295,7 +351,7 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseL
         case HairStyle::Quiff:
             cap(1.09f, 36.0f, 0.06f, 0.04f);
             a.Add(head, "quiff", hair,
-                  {Shape::Sphere, headCentre + glm::vec3(0.0f, 0.95f * hr, 0.6f * hr), {0.85f * hr, 0.34f * hr, 0.55f * hr},
+                  {Shape::Blob, headCentre + glm::vec3(0.0f, 0.95f * hr, 0.6f * hr), {0.85f * hr, 0.34f * hr, 0.55f * hr},
                    Euler(-25.0f, 0.0f, 0.0f)});
             break;
         case HairStyle::Afro:
@@ -315,7 +371,7 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseL
             break;
         case HairStyle::Bun:
             cap(1.09f, 34.0f, 0.08f, 0.04f);
-            a.Add(head, "bun", hair, {Shape::Sphere, headCentre + glm::vec3(0.0f, 1.05f * hr, -0.75f * hr), glm::vec3(0.55f * hr)});
+            a.Add(head, "bun", hair, {Shape::Blob, headCentre + glm::vec3(0.0f, 1.05f * hr, -0.75f * hr), glm::vec3(0.55f * hr)});
             break;
         case HairStyle::Long:
             cap(1.12f, 32.0f, 0.1f, 0.06f);
@@ -339,10 +395,15 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseL
                 a.Limb(lower, "sleeve", top, lowerArmLength, lowerArmR * 1.08f);
                 break;
             case Sleeves::Short:
-                // A half-length limb has squashed ends, so a ball over the shoulder rounds the sleeve.
-                a.Limb(upper, "arm", skin, upperArmLength, upperArmR);
-                a.Limb(upper, "sleeve", top, upperArmLength * 0.5f, upperArmR * 1.15f);
-                a.Add(upper, "shoulder", top, {Shape::Sphere, glm::vec3(0.0f), glm::vec3(upperArmR * 1.16f)});
+                if (full) {
+                    // A half-length limb has squashed ends, so a ball over the shoulder rounds the sleeve.
+                    a.Limb(upper, "arm", skin, upperArmLength, upperArmR);
+                    a.Limb(upper, "sleeve", top, upperArmLength * 0.5f, upperArmR * 1.15f);
+                    a.Add(upper, "shoulder", top, {Shape::Sphere, glm::vec3(0.0f), glm::vec3(upperArmR * 1.16f)});
+                } else {
+                    // At crowd size the sleeve covers the upper arm.
+                    a.Limb(upper, "sleeve", top, upperArmLength, upperArmR * 1.05f);
+                }
                 a.Limb(lower, "arm", skin, lowerArmLength, lowerArmR);
                 break;
             case Sleeves::None:
@@ -351,7 +412,7 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseL
                 break;
         }
         a.Add(hand, "hand", skin,
-              {Shape::Sphere, {0.0f, -0.042f * h, 0.004f * h}, {0.016f * h * b, 0.046f * h, 0.027f * h * b}});
+              {Shape::Blob, {0.0f, -0.042f * h, 0.004f * h}, {0.016f * h * b, 0.046f * h, 0.027f * h * b}});
     }
 
     // Legs.
@@ -369,8 +430,13 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseL
                 a.Limb(lower, "leg", bottom, lowerLegLength, lowerLegR * 1.05f);
                 break;
             case LowerGarment::Shorts:
-                a.Limb(upper, "leg", skin, upperLegLength, upperLegR * 0.95f);
-                a.Limb(upper, "shorts", bottom, upperLegLength * 0.45f, upperLegR * 1.08f);
+                if (full) {
+                    a.Limb(upper, "leg", skin, upperLegLength, upperLegR * 0.95f);
+                    a.Limb(upper, "shorts", bottom, upperLegLength * 0.45f, upperLegR * 1.08f);
+                } else {
+                    // At crowd size the shorts reach the knee.
+                    a.Limb(upper, "shorts", bottom, upperLegLength, upperLegR);
+                }
                 a.Limb(lower, "leg", skin, lowerLegLength, lowerLegR);
                 break;
             case LowerGarment::Skirt:
@@ -379,7 +445,7 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseL
                 break;
         }
         a.Add(foot, "shoe", spec.shoes,
-              {Shape::Sphere, {0.0f, -0.022f * h, 0.03f * h}, {0.03f * h, 0.024f * h, 0.068f * h}});
+              {Shape::Blob, {0.0f, -0.022f * h, 0.03f * h}, {0.03f * h, 0.024f * h, 0.068f * h}});
     }
     if (spec.lower == LowerGarment::Skirt) {
         a.Add(J(HumanoidJoint::Pelvis), "skirt", bottom,

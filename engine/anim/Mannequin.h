@@ -9,7 +9,12 @@
 // Drawing cost: every part of every mannequin uses one of a handful of unit meshes, shaped by its
 // transform, and the same shader and smoothness, so the renderer draws all mannequins of a frame in a
 // few instanced draws whatever their number, sizes and colours. The kit owns those meshes and the
-// materials (one per colour); build every mannequin of a scene from one kit.
+// materials (one per colour); build every mannequin of a scene from one kit (or one kit per detail).
+//
+// Detail: Full for models seen large (a close-up fills the screen); Crowd for models a few hundred
+// pixels tall (about 450 triangles each, against 3000 at Full), Far for smaller still (about 280). The
+// software rasteriser's cost grows with triangles; the coarse levels keep the silhouette, drop the
+// nose and mouth, and let sleeves and shorts cover their limb whole. PickDetail chooses by size.
 
 #include <map>
 #include <memory>
@@ -28,17 +33,27 @@ namespace engine {
 
 class AnimationController;
 
+enum class MannequinDetail { Full, Crowd, Far };
+
+// The level for a model that stands `pixelHeight` pixels tall on screen.
+constexpr MannequinDetail PickDetail(float pixelHeight) {
+    return pixelHeight >= 600.0f ? MannequinDetail::Full
+                                 : (pixelHeight >= 320.0f ? MannequinDetail::Crowd : MannequinDetail::Far);
+}
+
 class MannequinKit {
 public:
-    MannequinKit();
+    explicit MannequinKit(MannequinDetail detail = MannequinDetail::Full);
+    MannequinDetail Detail() const { return _detail; }
 
     // The shared unit meshes.
-    enum class Shape { Limb, Sphere, Small, Chest, Hips, Dome, Skirt, Count };
+    enum class Shape { Limb, Sphere, Blob, Small, Chest, Hips, Dome, Skirt, Count };
     const std::shared_ptr<Mesh>& GetMesh(Shape shape) const { return _meshes[static_cast<int>(shape)]; }
     // The lit material of that colour, made on first use and shared after.
     const std::shared_ptr<Material>& MaterialFor(const Color& color);
 
 private:
+    MannequinDetail _detail;
     std::shared_ptr<Mesh> _meshes[static_cast<int>(Shape::Count)];
     std::map<std::tuple<float, float, float, float>, std::shared_ptr<Material>> _materials;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/ContentError.h"
@@ -12,9 +13,35 @@
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {
+namespace {
+
+// A flat disc facing up, dark in the middle and white at the rim: multiplied onto what lies below it,
+// a soft contact shadow.
+std::shared_ptr<Mesh> ShadowDisc() {
+    constexpr int kSegments = 8;
+    std::vector<glm::vec3> positions{{0.0f, 0.0f, 0.0f}};
+    std::vector<glm::vec3> normals{{0.0f, 1.0f, 0.0f}};
+    std::vector<glm::vec4> colors{{0.58f, 0.58f, 0.62f, 1.0f}};
+    std::vector<std::uint32_t> indices;
+    for (int s = 0; s < kSegments; ++s) {
+        const float a = 2.0f * kPi * static_cast<float>(s) / kSegments;
+        positions.emplace_back(std::cos(a), 0.0f, std::sin(a));
+        normals.emplace_back(0.0f, 1.0f, 0.0f);
+        colors.emplace_back(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    for (std::uint32_t s = 0; s < kSegments; ++s) indices.insert(indices.end(), {0, 1 + s, 1 + (s + 1) % kSegments});
+    auto mesh = Mesh::Create("Contact Shadow");
+    mesh->SetPositions(std::move(positions));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetColors(std::move(colors));
+    mesh->SetIndices(std::move(indices));
+    return mesh;
+}
+
+}  // namespace
 
 Showcase BuildMannequinShowcase(Scene& scene, const std::vector<MannequinSpec>& roster, const PoseLibrary& poses,
-                                MannequinKit& kit, const ShowcaseOptions& options) {
+                                const ShowcaseOptions& options) {
     if (roster.empty()) throw ContentError("Showcase: the roster has no models");
     Showcase show;
     const int count = std::max(1, options.count);
@@ -24,64 +51,17 @@ Showcase BuildMannequinShowcase(Scene& scene, const std::vector<MannequinSpec>& 
     const int rows = (count + columns - 1) / columns;
     constexpr float kSpacing = 1.25f, kRowDepth = 1.2f, kRiserHeight = 0.8f;
 
-    // States to loop: the poses first, then whatever else the library holds.
-    std::vector<const PoseEntry*> cycle;
-    for (const PoseEntry& pose : poses.poses) cycle.push_back(&pose);
-
     SceneObject* set = scene.CreateObject("Studio");
-    for (int i = 0; i < count; ++i) {
-        const int row = i / columns, column = i % columns;
-        const int inRow = std::min(columns, count - row * columns);
-        const float x = (static_cast<float>(column) - 0.5f * static_cast<float>(inRow - 1) +
-                         (row % 2 ? 0.25f : -0.25f) * (rows > 1 ? 1.0f : 0.0f)) * kSpacing;
-        const float z = static_cast<float>(row) * kRowDepth;
-        const float y = static_cast<float>(row) * kRiserHeight;
-        SceneObject* model = BuildMannequin(scene, roster[i % roster.size()], poses, kit, &set->GetTransform());
-        model->GetTransform().LocalPosition({x, y, z});
-        model->GetTransform().LocalRotation(Euler(0.0f, 180.0f - x * 6.0f, 0.0f));  // face the camera, a little inwards
-        auto* controller = model->GetComponent<AnimationController>();
-        if (!cycle.empty()) {
-            const PoseEntry& pose = *cycle[i % cycle.size()];
-            const auto clip = poses.FindState(pose.state);
-            const float centre = 0.005f * static_cast<float>(pose.windows.front().start + pose.windows.front().end);
-            float start = centre - options.cueSeconds / clip->Length();
-            start -= std::floor(start);
-            controller->Play(pose.state, 0, start);
-        }
-        show.models.push_back(model);
-    }
+    show.set = set;
+    auto plinthMesh = Mesh::Box(glm::vec3(1.0f));
+    auto plinthMaterial = Material::Create(ShaderKind::Lit, Color(0.74f, 0.75f, 0.80f, 1.0f), "Plinth");
+    plinthMaterial->Smoothness(0.05f);
+    auto shadowMesh = ShadowDisc();
+    auto shadowMaterial = Material::Create(ShaderKind::Unlit, Color::kWhite, "Contact Shadow");
+    shadowMaterial->Blend(BlendMode::Multiply);
 
-    // The sweep: floor under the rows, wall behind the last one; a riser under every row but the first.
     const float depthCentre = 0.5f * static_cast<float>(rows - 1) * kRowDepth;
-    const float lastRow = static_cast<float>(rows - 1) * kRowDepth;
-    constexpr float kSweepDepth = 14.0f;
-    const Color setColor(0.80f, 0.82f, 0.86f, 1.0f);
-    SceneObject* backdrop = scene.CreateObject("Backdrop", &set->GetTransform());
-    backdrop->GetTransform().LocalPosition({0.0f, 0.0f, lastRow + 2.0f - kSweepDepth * 0.5f});
-    auto* sweep = backdrop->AddComponent<MeshRenderer>();
-    sweep->SetMesh(Mesh::StudioSweep(16.0f, kSweepDepth, 12.0f, 2.5f, 24));
-    auto sweepMaterial = Material::Create(ShaderKind::Lit, setColor, "Sweep");
-    sweepMaterial->Smoothness(0.05f);
-    sweep->SharedMaterial(sweepMaterial);
-    show.backdrop = backdrop;
-    const float riserWidth = static_cast<float>(columns) * kSpacing + 1.0f;
-    auto riserMesh = Mesh::Box(glm::vec3(1.0f));
-    auto riserMaterial = Material::Create(ShaderKind::Lit, Color(0.62f, 0.64f, 0.70f, 1.0f), "Riser");
-    riserMaterial->Smoothness(0.05f);
-    for (int row = 1; row < rows; ++row) {
-        SceneObject* riser = scene.CreateObject("Riser " + std::to_string(row), &set->GetTransform());
-        const float top = static_cast<float>(row) * kRiserHeight;
-        const float front = static_cast<float>(row) * kRowDepth - 0.5f * kRowDepth;
-        riser->GetTransform().LocalPosition({0.0f, 0.5f * top, 0.5f * (front + lastRow + 2.0f)});
-        riser->GetTransform().LocalScale({riserWidth, top, lastRow + 2.0f - front});
-        auto* renderer = riser->AddComponent<MeshRenderer>();
-        renderer->SetMesh(riserMesh);
-        renderer->SharedMaterial(riserMaterial);
-    }
-
-    StudioLightSet::Default(glm::vec3(0.0f, 1.1f, depthCentre)).Build(scene, &set->GetTransform());
-
-    // Frame the rows from above and in front, so that they stack up the picture.
+    // Frame the rows from a little above, so that they stack up the picture.
     const float fov = 30.0f;
     const float halfHeight = std::tan(0.5f * fov * kDegToRad);
     const float halfWidth = halfHeight * options.aspect;
@@ -90,6 +70,56 @@ Showcase BuildMannequinShowcase(Scene& scene, const std::vector<MannequinSpec>& 
     const float topRow = static_cast<float>(rows - 1) * kRiserHeight;
     const glm::vec3 target(0.0f, 0.5f * (topRow + 1.0f) + 0.45f, depthCentre);
     const glm::vec3 eye(0.0f, 1.2f + 0.45f * topRow, -distance);
+
+    // One kit per detail level in use.
+    std::optional<MannequinKit> kits[3];
+    auto kitFor = [&](float distance, float height) -> MannequinKit& {
+        const float pixels = height / (2.0f * distance * halfHeight) * options.pixelHeight;
+        const MannequinDetail detail = PickDetail(pixels);
+        auto& kit = kits[static_cast<int>(detail)];
+        if (!kit) kit.emplace(detail);
+        return *kit;
+    };
+
+    for (int i = 0; i < count; ++i) {
+        const int row = i / columns, column = i % columns;
+        const int inRow = std::min(columns, count - row * columns);
+        const float x = (static_cast<float>(column) - 0.5f * static_cast<float>(inRow - 1) +
+                         (row % 2 ? 0.25f : -0.25f) * (rows > 1 ? 1.0f : 0.0f)) * kSpacing;
+        const float z = static_cast<float>(row) * kRowDepth;
+        const float y = static_cast<float>(row) * kRiserHeight;
+        const MannequinSpec& spec = roster[i % roster.size()];
+        const float away = glm::distance(eye, glm::vec3(x, y + 0.5f * spec.height, z));
+        SceneObject* model = BuildMannequin(scene, spec, poses, kitFor(away, spec.height), &set->GetTransform());
+        model->GetTransform().LocalPosition({x, y, z});
+        model->GetTransform().LocalRotation(Euler(0.0f, 180.0f - x * 6.0f, 0.0f));  // face the camera, a little inwards
+        if (!poses.poses.empty()) {
+            const PoseEntry& pose = poses.poses[i % poses.poses.size()];
+            const float centre = 0.005f * static_cast<float>(pose.windows.front().start + pose.windows.front().end);
+            float start = centre - options.cueSeconds / poses.FindState(pose.state)->Length();
+            start -= std::floor(start);
+            model->GetComponent<AnimationController>()->Play(pose.state, 0, start);
+        }
+        show.models.push_back(model);
+
+        if (row > 0) {
+            SceneObject* plinth = scene.CreateObject("Plinth " + std::to_string(i), &set->GetTransform());
+            plinth->GetTransform().LocalPosition({x, 0.5f * y, z});
+            plinth->GetTransform().LocalScale({0.8f, y, 0.7f});
+            auto* renderer = plinth->AddComponent<MeshRenderer>();
+            renderer->SetMesh(plinthMesh);
+            renderer->SharedMaterial(plinthMaterial);
+        }
+        SceneObject* shadow = scene.CreateObject("Contact Shadow " + std::to_string(i), &set->GetTransform());
+        // A little towards the back right: the key light stands at the front left.
+        shadow->GetTransform().LocalPosition({x + 0.04f, y + 0.003f, z + 0.05f});
+        shadow->GetTransform().LocalScale({0.38f, 1.0f, 0.3f});
+        auto* renderer = shadow->AddComponent<MeshRenderer>();
+        renderer->SetMesh(shadowMesh);
+        renderer->SharedMaterial(shadowMaterial);
+    }
+
+    StudioLightSet::Default(glm::vec3(0.0f, 1.1f, depthCentre)).Build(scene, &set->GetTransform());
     SceneObject* cameraObject = scene.CreateObject("Camera", &set->GetTransform());
     cameraObject->GetTransform().Position(eye);
     cameraObject->GetTransform().Rotation(LookRotation(target - eye));
@@ -98,7 +128,7 @@ Showcase BuildMannequinShowcase(Scene& scene, const std::vector<MannequinSpec>& 
     setup.fieldOfView = fov;
     setup.nearClipPlane = 0.1f;
     setup.farClipPlane = 100.0f;
-    setup.backgroundColor = Color(0.80f, 0.82f, 0.86f, 1.0f);
+    setup.backgroundColor = kCoveColor;
     camera->Configure(setup);
     show.camera = camera;
     return show;

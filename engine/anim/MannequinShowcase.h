@@ -2,9 +2,13 @@
 // A studio set with a line-up of mannequins, each looping a different pose: the showcase scene and the
 // mannequin benchmark both build it.
 //
-// The set: a seamless sweep backdrop, the default studio lights and a camera framing the line-up for
-// the given aspect. Mannequins come from the roster in order (repeating when more are asked for) and
-// stand in rows facing the camera; model i loops state i of the poses' list (repeating), Idle last.
+// The set: an infinity cove (the camera's clear colour, floor and wall alike), rows stepping back and
+// up on plinths, a soft contact shadow under every model, the default studio lights and a camera
+// framing the line-up for the given aspect. The cove is not drawn: on the software rasteriser a
+// surface filling the screen costs half again a bare frame, more than the line-up's own budget.
+// Mannequins come from the roster in order (repeating when more are asked for), each built at the
+// detail its size on screen calls for (PickDetail), and face the camera; model i loops the state of
+// pose i (repeating).
 // Each starts at a phase chosen so that every model strikes its key pose (the centre of its pose's
 // first window) `cueSeconds` after the start; then they drift apart as their loop lengths differ.
 
@@ -19,17 +23,21 @@ class Camera;
 struct ShowcaseOptions {
     int count = 8;
     float aspect = 1080.0f / 1920.0f;  // width / height of the picture
+    float pixelHeight = 1920.0f;       // height of the picture in pixels, for the detail choice
     float cueSeconds = 2.0f;
 };
 
 struct Showcase {
     std::vector<SceneObject*> models;
     Camera* camera = nullptr;
-    SceneObject* backdrop = nullptr;
+    SceneObject* set = nullptr;  // the root of everything built
 };
 
 // Throws ContentError when the roster is empty.
 Showcase BuildMannequinShowcase(Scene& scene, const std::vector<MannequinSpec>& roster, const PoseLibrary& poses,
-                                MannequinKit& kit, const ShowcaseOptions& options);
+                                const ShowcaseOptions& options);
+
+// The colour of the cove: the camera's clear colour.
+inline constexpr Color kCoveColor{0.86f, 0.87f, 0.90f, 1.0f};
 
 }  // namespace engine

@@ -64,31 +64,42 @@ TEST_F(MannequinTest, SkeletonPartsAndStates) {
     EXPECT_THROW(BuildMannequin(world.GetScene(), roster.front(), poses, kit, nullptr, "Sleep"), ContentError);
 }
 
-TEST_F(MannequinTest, StandsOnTheFloorAtItsHeight) {
-    for (const MannequinSpec& spec : roster) {
-        SceneObject* root = Build(spec);
-        world.Step();  // the Idle pose at its start
-        const auto [low, high] = VerticalExtent(*root);
-        EXPECT_NEAR(low, 0.0f, 0.02f) << spec.name << "'s soles";
-        EXPECT_NEAR(high, spec.height, 0.05f * spec.height) << spec.name << "'s top (hair included)";
+TEST_F(MannequinTest, StandsOnTheFloorAtItsHeightAtEveryDetail) {
+    for (MannequinDetail detail : {MannequinDetail::Full, MannequinDetail::Crowd, MannequinDetail::Far}) {
+        MannequinKit levelKit(detail);
+        for (const MannequinSpec& spec : roster) {
+            SceneObject* root = BuildMannequin(world.GetScene(), spec, poses, levelKit);
+            world.Step();  // the Idle pose at its start
+            const auto [low, high] = VerticalExtent(*root);
+            EXPECT_NEAR(low, 0.0f, 0.02f) << spec.name << "'s soles, detail " << static_cast<int>(detail);
+            EXPECT_NEAR(high, spec.height, 0.05f * spec.height) << spec.name << "'s top, detail " << static_cast<int>(detail);
+            Destroy(root);
+        }
     }
 }
 
-TEST_F(MannequinTest, TheWholeRosterDrawsFromAFewSharedMeshes) {
-    std::set<std::pair<const Mesh*, float>> batches;
-    std::set<const Material*> materials;
-    int parts = 0;
-    for (const MannequinSpec& spec : roster) {
-        for (MeshRenderer* renderer : Build(spec)->GetComponentsInChildren<MeshRenderer>()) {
-            batches.insert({renderer->GetMesh().get(), renderer->SharedMaterial()->Smoothness()});
-            materials.insert(renderer->SharedMaterial().get());
-            ++parts;
-            EXPECT_EQ(renderer->SharedMaterial()->Shader(), ShaderKind::Lit);
+TEST_F(MannequinTest, CoarserDetailsStayWithinTheirTriangleBudgets) {
+    // The line-up benchmark counts on these: the software rasteriser pays per triangle.
+    struct Level {
+        MannequinDetail detail;
+        int most;
+    } levels[] = {{MannequinDetail::Crowd, 600}, {MannequinDetail::Far, 350}};
+    for (const Level& level : levels) {
+        MannequinKit levelKit(level.detail);
+        for (const MannequinSpec& spec : roster) {
+            int triangles = 0;
+            for (MeshRenderer* part : BuildMannequin(world.GetScene(), spec, poses, levelKit)->GetComponentsInChildren<MeshRenderer>()) {
+                triangles += part->GetMesh()->TriangleCount();
+            }
+            EXPECT_LE(triangles, level.most) << spec.name << " at detail " << static_cast<int>(level.detail);
         }
     }
-    EXPECT_GT(parts, 20 * static_cast<int>(roster.size()));
-    EXPECT_LE(batches.size(), 7u) << "one instanced draw per mesh and smoothness";
-    EXPECT_LT(materials.size(), 60u) << "materials are shared per colour";
+    struct Size {
+        float pixels;
+        MannequinDetail detail;
+    } sizes[] = {{1500, MannequinDetail::Full}, {600, MannequinDetail::Full}, {599, MannequinDetail::Crowd},
+                 {320, MannequinDetail::Crowd}, {319, MannequinDetail::Far}, {10, MannequinDetail::Far}};
+    for (const Size& size : sizes) EXPECT_EQ(PickDetail(size.pixels), size.detail) << size.pixels;
 }
 
 // Positions in the model's own space: it faces +Z, +X is its right.

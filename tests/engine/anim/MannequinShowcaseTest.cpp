@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "engine/anim/AnimationController.h"
+#include "engine/anim/MannequinShowcase.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "tests/support/TestWorld.h"
+
+namespace engine::test {
+namespace {
+
+std::filesystem::path ContentDir() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content";
+}
+
+int Triangles(const SceneObject& model) {
+    int triangles = 0;
+    for (MeshRenderer* part : model.GetComponentsInChildren<MeshRenderer>()) triangles += part->GetMesh()->TriangleCount();
+    return triangles;
+}
+
+TEST(MannequinShowcaseTest, LinesUpTheRosterFacingTheCameraAndStrikesTheKeyPosesOnCue) {
+    TestWorld world{TestWorldOptions{.fixedStep = 1.0 / 60.0}};
+    const PoseLibrary poses = LoadPoseLibrary(ContentDir() / "poses.json");
+    const std::vector<MannequinSpec> roster = LoadRoster(ContentDir() / "roster.json");
+    for (int count : {8, 20}) {
+        ShowcaseOptions options;
+        options.count = count;
+        options.cueSeconds = 2.0f;
+        const Showcase show = BuildMannequinShowcase(world.GetScene(), roster, poses, options);
+        ASSERT_EQ(show.models.size(), static_cast<std::size_t>(count));
+        ASSERT_NE(show.camera, nullptr);
+        const Transform& camera = show.camera->GetTransform();
+        std::set<std::string> states;
+        for (std::size_t i = 0; i < show.models.size(); ++i) {
+            const Transform& model = show.models[i]->GetTransform();
+            EXPECT_EQ(show.models[i]->Name(), roster[i % roster.size()].name);
+            const glm::vec3 toCamera = glm::normalize(glm::vec3(camera.Position().x, 0, camera.Position().z) -
+                                                      glm::vec3(model.Position().x, 0, model.Position().z));
+            EXPECT_GT(glm::dot(model.Forward(), toCamera), 0.9f) << "model " << i << " faces the camera";
+            const glm::vec3 seen = show.camera->WorldToScreenPoint(model.Position() + glm::vec3(0, 1, 0));
+            EXPECT_GT(seen.z, 0.0f);
+        }
+        // A step of 1/60 s: the cue falls on frame 120 (the first frame enters the states).
+        world.Step(121);
+        for (std::size_t i = 0; i < show.models.size(); ++i) {
+            const auto* controller = show.models[i]->GetComponent<AnimationController>();
+            const PoseEntry& pose = poses.poses[i % poses.poses.size()];
+            EXPECT_EQ(controller->CurrentStateName(), pose.state);
+            states.insert(controller->CurrentStateName());
+            const float time = controller->CurrentStateSample().normalizedTime;
+            const float centre = 0.005f * static_cast<float>(pose.windows[0].start + pose.windows[0].end);
+            EXPECT_NEAR(time - std::floor(time), centre, 0.01f) << pose.state << " on cue";
+        }
+        EXPECT_EQ(states.size(), std::min<std::size_t>(count, poses.poses.size())) << "a different pose each";
+        // Nearer rows are drawn at least as finely as the rows behind them.
+        EXPECT_GE(Triangles(*show.models.front()), Triangles(*show.models.back()));
+        Destroy(show.set);
+        world.Step();
+    }
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -91,15 +91,17 @@ private:
 };
 
 struct FigureMeshes {
-    std::shared_ptr<Mesh> head = Mesh::Sphere(0.11f, 18, 12);
-    std::shared_ptr<Mesh> neck = Mesh::Capsule(0.045f, 0.16f, 8, 2);
-    std::shared_ptr<Mesh> torso = Mesh::Capsule(0.16f, 0.58f, 18, 4);
+    // Tessellation is kept modest: a software rasteriser pays per triangle, and smooth shading
+    // hides the facets everywhere but the silhouettes.
+    std::shared_ptr<Mesh> head = Mesh::Sphere(0.11f, 16, 10);
+    std::shared_ptr<Mesh> neck = Mesh::Capsule(0.045f, 0.16f, 6, 1);
+    std::shared_ptr<Mesh> torso = Mesh::Capsule(0.16f, 0.58f, 16, 3);
     std::shared_ptr<Mesh> pelvis = Mesh::Box({0.32f, 0.16f, 0.2f});
-    std::shared_ptr<Mesh> upperArm = Mesh::Capsule(0.05f, 0.32f, 10, 3);
-    std::shared_ptr<Mesh> forearm = Mesh::Capsule(0.043f, 0.3f, 10, 3);
-    std::shared_ptr<Mesh> hand = Mesh::Sphere(0.05f, 10, 6);
-    std::shared_ptr<Mesh> thigh = Mesh::Capsule(0.075f, 0.46f, 12, 3);
-    std::shared_ptr<Mesh> shin = Mesh::Capsule(0.058f, 0.46f, 12, 3);
+    std::shared_ptr<Mesh> upperArm = Mesh::Capsule(0.05f, 0.32f, 8, 2);
+    std::shared_ptr<Mesh> forearm = Mesh::Capsule(0.043f, 0.3f, 8, 2);
+    std::shared_ptr<Mesh> hand = Mesh::Sphere(0.05f, 8, 5);
+    std::shared_ptr<Mesh> thigh = Mesh::Capsule(0.075f, 0.46f, 10, 2);
+    std::shared_ptr<Mesh> shin = Mesh::Capsule(0.058f, 0.46f, 10, 2);
     std::shared_ptr<Mesh> foot = Mesh::Box({0.09f, 0.06f, 0.22f});
     std::shared_ptr<Mesh> shadow = Mesh::Plane(1.0f, 1.0f);
     std::shared_ptr<engine::Material> shadowMaterial = ShadowMaterial();

@@ -7,6 +7,8 @@
 // most one frame in flight: it fences the frame just submitted and waits for the previous frame's
 // fence. In a window, vsync (when asked for) paces the loop as well.
 //
+// The default framebuffer is RGBA8 with a 24-bit depth buffer and no stencil.
+//
 // One context per process at a time; it is made current on the creating thread and stays current.
 // GPU objects made by the engine remember the context generation they were created in and are
 // simply forgotten (not deleted) when that context is gone.

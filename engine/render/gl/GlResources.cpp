@@ -186,14 +186,13 @@ void RenderTarget::CreateGpu() {
 
     if (_depthBits > 0) {
         const GLenum format = _depthBits == 16 ? GL_DEPTH_COMPONENT16
-                            : _depthBits == 24 ? GL_DEPTH24_STENCIL8
+                            : _depthBits == 24 ? GL_DEPTH_COMPONENT24
                                                : GL_DEPTH_COMPONENT32F;
         GLuint depth = 0;
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorage(GL_RENDERBUFFER, format, _width, _height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, format == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                                  GL_RENDERBUFFER, depth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         _depthBuffer = depth;
         GLint bits = 0;
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);

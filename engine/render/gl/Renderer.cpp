@@ -474,8 +474,8 @@ void Renderer::RenderCamera(Camera& camera) {
     // Clear.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
-    // Clearing every plane of the whole buffer (stencil included) takes the driver's fast path; a
-    // camera that covers only part of its target clears just that part.
+    // Clearing the whole buffer takes the driver's fast path; a camera that covers only part of its
+    // target clears just that part.
     const bool partial = !scene && (x0 != 0 || y0 != 0 || width != fullWidth || height != fullHeight);
     if (partial) {
         glEnable(GL_SCISSOR_TEST);

@@ -151,6 +151,21 @@ TEST_F(Capture, EarlierTargetAndActiveTargetAreRestored) {
     EXPECT_EQ(task.Result()->Width(), 78);  // 120 x 0.65, not the earlier target's size
 }
 
+TEST_F(Capture, NothingKeepsTheOffscreenTargetOrTheTextureAlive) {
+    Open(120, 200);
+    auto task = capture->CaptureTextureAsyncV1();
+    std::weak_ptr<RenderTarget> offscreen = camera->TargetTexture();
+    ASSERT_GE(World().StepUntilDone(task, 5), 0);
+    std::shared_ptr<Texture2D> result = task.Result();
+    std::weak_ptr<Texture2D> texture = result;
+    World().Step(2);
+    EXPECT_TRUE(offscreen.expired());
+    auto picture = CameraScrenCapture::TextureToSprite(std::move(result));
+    EXPECT_FALSE(texture.expired());  // the picture holds its texture
+    picture.reset();
+    EXPECT_TRUE(texture.expired());
+}
+
 TEST_F(Capture, NoCameraOnTheObjectFailsTheOperationWithAClearError) {
     Open(64, 64);
     engine::SceneObject* bare = World().Create("No Camera Here");

@@ -1,5 +1,9 @@
 #include "engine/anim/Mannequin.h"
 
+// Sections: unit meshes (a lathe for surfaces of revolution, the cuts per detail level), the
+// assembler that hangs parts under joints, the kit, proportions, and BuildMannequin (trunk, head and
+// face, hair, arms, legs, controller).
+
 #include <cmath>
 #include <vector>
 
@@ -188,10 +192,9 @@ public:
     }
 
     // A limb part from the joint down `length`, `radius` thick at the top.
-    void Limb(Transform& joint, const char* name, const Color& color, float length, float radius,
-              float depthRatio = 1.0f) {
-        const float s = radius * 6.0f;
-        Add(joint, name, color, {Shape::Limb, glm::vec3(0.0f), glm::vec3(s, length, s * depthRatio)});
+    void Limb(Transform& joint, const char* name, const Color& color, float length, float radius) {
+        const float s = radius * 6.0f;  // the unit limb is a sixth of its length thick
+        Add(joint, name, color, {Shape::Limb, glm::vec3(0.0f), glm::vec3(s, length, s)});
     }
 
 private:

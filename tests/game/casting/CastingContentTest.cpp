@@ -79,6 +79,17 @@ TEST_F(CastingContentTest, ShippedContentGivesPosesWithPicturesAndPosableModelTe
     EXPECT_EQ(males, 4);
 }
 
+TEST_F(CastingContentTest, PoseHandlesGoUnsetWithTheirContent) {
+    engine::Ref<AnimationData> kept;
+    {
+        const CastingContent content = LoadCastingContent(ContentDir(), world.Templates());
+        kept = content.Poses().front();
+        EXPECT_TRUE(kept);
+    }
+    EXPECT_FALSE(kept) << "the engine's object test: a pose of unloaded content counts as unset";
+    EXPECT_THROW((void)kept->TransitionTriggerName(), engine::MissingReference);
+}
+
 TEST_F(CastingContentTest, AClonedModelCatchesItsPoseAtTheKeyPose) {
     const CastingContent content = LoadCastingContent(ContentDir(), world.Templates());
     const engine::Ref<AnimationData> pose = content.Poses().front();

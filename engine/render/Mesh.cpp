@@ -127,12 +127,17 @@ void Mesh::RecalculateNormals() {
 }
 
 Bounds Mesh::GetBounds() const {
-    if (_positions.empty()) return {};
-    Bounds b{_positions[0], _positions[0]};
-    for (const auto& p : _positions) {
-        b.min = glm::min(b.min, p);
-        b.max = glm::max(b.max, p);
+    if (_boundsVersion == _version) return _bounds;
+    Bounds b{};
+    if (!_positions.empty()) {
+        b = {_positions[0], _positions[0]};
+        for (const auto& p : _positions) {
+            b.min = glm::min(b.min, p);
+            b.max = glm::max(b.max, p);
+        }
     }
+    _bounds = b;
+    _boundsVersion = _version;
     return b;
 }
 

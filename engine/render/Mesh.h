@@ -53,6 +53,7 @@ public:
 
     int VertexCount() const { return static_cast<int>(_positions.size()); }
     int TriangleCount() const { return static_cast<int>(_indices.size() / 3); }
+    // Axis-aligned box of the positions (kept until the next edit).
     Bounds GetBounds() const;
     // Grows with every edit; renderers compare it with what they uploaded.
     std::uint64_t Version() const { return _version; }
@@ -95,6 +96,8 @@ private:
     std::vector<glm::vec4> _colors;
     std::vector<std::uint32_t> _indices;
     std::uint64_t _version = 1;
+    mutable Bounds _bounds;
+    mutable std::uint64_t _boundsVersion = 0;
     GpuState _gpu;
 };
 

@@ -11,7 +11,8 @@
 // framebuffer bound and a viewport of the whole drawable (the UI draws there).
 //
 // Batching: renderers with the same mesh, shader, texture and smoothness are one instanced draw;
-// colour and pose are per instance.
+// colour and pose are per instance. Renderers whose bounding sphere lies outside a camera's view are
+// not drawn by it.
 
 #include <cstdint>
 #include <filesystem>

@@ -3,6 +3,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -121,8 +122,28 @@ struct FrameItem {
     BatchKey key;
     std::uint32_t layerMask;
     glm::vec3 position;
+    glm::vec3 center;  // world bounding sphere
+    float radius;
     InstanceData instance;
 };
+
+// The six planes of a view-projection matrix (inward normals in xyz, offset in w).
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
+    const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const glm::vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const glm::vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    std::array<glm::vec4, 6> planes = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+    for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    return planes;
+}
+
+bool SphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 center, float radius) {
+    for (const auto& p : planes) {
+        if (glm::dot(glm::vec3(p), center) + p.w < -radius) return false;
+    }
+    return true;
+}
 
 void CheckedUpload(Mesh& mesh, GLuint instanceBuffer) {
     auto& gpu = mesh.Gpu();
@@ -387,6 +408,12 @@ void Renderer::RenderFrame() {
                     glm::determinant(glm::mat3(model)) < 0.0f};
         item.layerMask = Layers::Mask(renderer->GetSceneObject()->Layer());
         item.position = glm::vec3(model[3]);
+        // Bounding sphere of the mesh's box, scaled by the largest axis of the pose.
+        const Bounds bounds = mesh->GetBounds();
+        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                      glm::length(glm::vec3(model[2]))});
+        item.center = glm::vec3(model * glm::vec4(bounds.Center(), 1.0f));
+        item.radius = glm::length(bounds.Size()) * 0.5f * scale;
         std::memcpy(item.instance.model, glm::value_ptr(model), sizeof(item.instance.model));
         std::memcpy(item.instance.normal, glm::value_ptr(normal), sizeof(item.instance.normal));
         const Color c = material->MainColor();
@@ -505,11 +532,14 @@ void Renderer::RenderCamera(Camera& camera) {
     const glm::vec3 cameraPosition = camera.GetTransform().Position();
     const glm::vec3 forward = camera.GetTransform().Forward();
 
+    const auto frustum = FrustumPlanes(viewProjection);
+
     // Batches of this camera, nearest first so that depth testing rejects hidden pixels early.
     gpu.order.clear();
     const std::uint32_t mask = camera.CullingMask();
     for (std::size_t i = 0; i < gpu.items.size(); ++i) {
-        if (gpu.items[i].layerMask & mask) gpu.order.push_back(i);
+        const FrameItem& item = gpu.items[i];
+        if ((item.layerMask & mask) && SphereVisible(frustum, item.center, item.radius)) gpu.order.push_back(i);
     }
     std::sort(gpu.order.begin(), gpu.order.end(), [&](std::size_t a, std::size_t b) {
         const auto& ka = gpu.items[a].key;

@@ -79,6 +79,9 @@ TEST(Mesh, EditsBumpTheVersionAndBadIndicesAreRefused) {
     // Counter-clockwise as written, seen from -Z: the normal points at the viewer.
     EXPECT_NEAR(mesh->Normals()[0].z, -1.0f, 1e-5f);
     EXPECT_EQ(mesh->TriangleCount(), 1);
+    EXPECT_EQ(mesh->GetBounds().max, glm::vec3(1, 1, 0));
+    mesh->SetPositions({{0, 0, 0}, {4, 0, 0}, {0, 1, 2}});
+    EXPECT_EQ(mesh->GetBounds().max, glm::vec3(4, 1, 2));  // the kept box follows edits
 }
 
 }  // namespace

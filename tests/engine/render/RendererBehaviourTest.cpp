@@ -105,6 +105,21 @@ TEST_F(RenderTest, RenderersSharingMeshAndMaterialSettingsAreAFewInstancedDraws)
     EXPECT_EQ(stats.drawCalls, 4);  // each mesh is drawn with one shader only, so one draw per mesh
 }
 
+TEST_F(RenderTest, RenderersOutsideTheViewAreNotDrawnThoseAtTheEdgeAre) {
+    Camera* camera = MakeCamera("Camera");
+    MakeQuad("Inside", Color::kRed, {0, 0, 0}, 1.0f);
+    MakeQuad("Edge", Color::kGreen, {3.2f, 0, 0}, 1.0f);      // half in view (the view ends near x = 2.9)
+    MakeQuad("Left Out", Color::kBlue, {-9.0f, 0, 0}, 1.0f);
+    MakeQuad("Behind", Color::kBlue, {0, 0, -9.0f}, 1.0f);
+    MakeQuad("Too Far", Color::kBlue, {0, 0, 2000.0f}, 1.0f);
+    World().Step();
+    EXPECT_EQ(GetRenderer().LastFrameStats().instances, 2);
+    EXPECT_EQ(ScreenPixel(63, 32), (Color32{0, 255, 0, 255}));
+    camera->FarClipPlane(3000.0f);
+    World().Step();
+    EXPECT_EQ(GetRenderer().LastFrameStats().instances, 3);
+}
+
 TEST_F(RenderTest, OwnMaterialOfARendererChangesOnlyThatRenderer) {
     MakeCamera("Camera");
     MeshRenderer* left = MakeQuad("Left", Color::kRed, {-1.2f, 0, 0}, 2.0f);

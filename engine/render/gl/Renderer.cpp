@@ -52,7 +52,9 @@ struct MeshProgram {
     GLint lightColor = -1;
     GLint ambientSky = -1;
     GLint ambientGround = -1;
-    GLint smoothness = -1;
+    GLint lightCount = -1;
+    GLint power = -1;
+    GLint strength = -1;
 
     GLint lightRange = -1;
 
@@ -72,7 +74,9 @@ struct MeshProgram {
         lightColor = glGetUniformLocation(program, "uLightColor");
         ambientSky = glGetUniformLocation(program, "uAmbientSky");
         ambientGround = glGetUniformLocation(program, "uAmbientGround");
-        smoothness = glGetUniformLocation(program, "uSmoothness");
+        lightCount = glGetUniformLocation(program, "uLightCount");
+        power = glGetUniformLocation(program, "uPower");
+        strength = glGetUniformLocation(program, "uStrength");
     }
 };
 
@@ -609,6 +613,7 @@ void Renderer::RenderCamera(Camera& camera) {
                 glUniform1i(program.texture, 0);
                 if (key.shader == ShaderKind::Lit) {
                     glUniform3fv(program.cameraPosition, 1, glm::value_ptr(cameraPosition));
+                    glUniform1i(program.lightCount, gpu.lights.count);
                     glUniform4fv(program.lightPosition, kMaxLights, glm::value_ptr(gpu.lights.position[0]));
                     glUniform4fv(program.lightDirection, kMaxLights, glm::value_ptr(gpu.lights.direction[0]));
                     glUniform4fv(program.lightColor, kMaxLights, glm::value_ptr(gpu.lights.color[0]));
@@ -618,7 +623,12 @@ void Renderer::RenderCamera(Camera& camera) {
                 }
                 bound = &program;
             }
-            if (key.shader == ShaderKind::Lit) glUniform1f(program.smoothness, key.smoothness);
+            if (key.shader == ShaderKind::Lit) {
+                // Smooth surfaces get a smaller, brighter highlight.
+                const float power = std::exp2(2.0f + key.smoothness * 5.0f);
+                glUniform1f(program.power, power);
+                glUniform1f(program.strength, (0.03f + 0.45f * key.smoothness * key.smoothness) * (power + 8.0f) * 0.04f);
+            }
             if (key.texture) glBindTexture(GL_TEXTURE_2D, key.texture->GpuTexture());
             glFrontFace(key.mirrored ? GL_CW : GL_CCW);
             CheckedUpload(*key.mesh, gpu.instanceBuffer);

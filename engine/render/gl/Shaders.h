@@ -34,13 +34,15 @@ out vec2 vUv;
 #endif
 #ifdef LIT
 uniform vec3 uCameraPosition;
+uniform int uLightCount;
 uniform vec4 uLightPosition[4];   // xyz position (spot) ; w = 1 spot, 0 directional
 uniform vec4 uLightDirection[4];  // xyz direction the light travels ; w = cos(outer angle)
 uniform vec4 uLightColor[4];      // rgb colour x intensity ; a = cos(inner angle)
 uniform vec4 uLightRange;         // per light: distance of half intensity (0 = no falloff)
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform float uSmoothness;
+uniform float uPower;     // highlight exponent, from the material's smoothness
+uniform float uStrength;  // highlight strength, likewise
 #ifdef TEXTURED
 out vec3 vDiffuse;
 out vec3 vSpecular;
@@ -59,11 +61,11 @@ void main() {
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     vec3 diffuse = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     // Every light gives wrapped diffuse light; spots add their soft cone and distance falloff. The
-    // arithmetic is branch-free (unused slots have no colour) because the vertex stage of a software
-    // rasteriser runs on one thread and pays for every branch taken by any vertex.
+    // arithmetic is branch-free because the vertex stage of a software rasteriser runs on one thread
+    // and pays for every branch taken by any vertex.
     vec3 keyDirection = vec3(0.0);
     float keyAmount = 0.0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < uLightCount; ++i) {
         float spot = uLightPosition[i].w;
         vec3 toLight = uLightPosition[i].xyz - world.xyz;
         float distanceSquared = max(dot(toLight, toLight), 1e-6);
@@ -82,10 +84,8 @@ void main() {
     // pow(x, power).
     vec3 v = normalize(uCameraPosition - world.xyz);
     vec3 h = normalize(keyDirection + v);
-    float power = exp2(2.0 + uSmoothness * 5.0);
-    float strength = (0.03 + 0.45 * uSmoothness * uSmoothness) * (power + 8.0) * 0.04;
     float x = max(dot(n, h), 0.0);
-    float highlight = x / (power - power * x + x) * strength * keyAmount * step(0.0, dot(n, keyDirection));
+    float highlight = x / (uPower - uPower * x + x) * uStrength * keyAmount * step(0.0, dot(n, keyDirection));
     vec3 specular = uLightColor[0].rgb * highlight;
 #ifdef TEXTURED
     vDiffuse = diffuse;

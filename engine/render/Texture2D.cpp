@@ -32,7 +32,13 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipmaps)
     : _width(width), _height(height), _format(format), _mipmaps(mipmaps) {
     Name("Texture2D");
     _levels.emplace_back(static_cast<std::size_t>(width) * height * BytesPerPixel());
-    if (format == TextureFormat::RGB24) Fill({0, 0, 0, 255});
+}
+
+void Texture2D::Materialize() const {
+    if (!_pendingClear) return;
+    _pendingClear = false;
+    // All zero: transparent black, or opaque black for RGB24, which stores no alpha.
+    std::fill(_levels[0].begin(), _levels[0].end(), std::uint8_t{0});
 }
 
 Texture2D::~Texture2D() { ReleaseGpu(); }
@@ -55,6 +61,7 @@ void Texture2D::Wrap(WrapMode mode) {
 }
 
 std::span<const std::uint8_t> Texture2D::LevelData(int level) const {
+    Materialize();
     if (level < 0 || level >= StoredLevelCount()) {
         throw std::out_of_range("Texture2D \"" + Name() + "\": no stored level " + std::to_string(level));
     }
@@ -66,6 +73,7 @@ void Texture2D::RequireEditable(const char* what) const {
 }
 
 Color32 Texture2D::GetPixel(int x, int y) const {
+    Materialize();
     x = std::clamp(x, 0, _width - 1);
     y = std::clamp(y, 0, _height - 1);
     if (IsCompressed()) {
@@ -84,6 +92,7 @@ Color32 Texture2D::GetPixel(int x, int y) const {
 }
 
 std::vector<std::uint8_t> Texture2D::GetPixelsRGBA() const {
+    Materialize();
     if (_format == TextureFormat::DXT5) return DecodeDxt(_levels[0].data(), _width, _height, DxtFormat::DXT5);
     if (_format == TextureFormat::DXT1) return DecodeDxt(_levels[0].data(), _width, _height, DxtFormat::DXT1);
     if (_format == TextureFormat::RGBA32) return std::vector<std::uint8_t>(_levels[0].begin(), _levels[0].end());
@@ -101,6 +110,7 @@ std::vector<std::uint8_t> Texture2D::GetPixelsRGBA() const {
 void Texture2D::SetPixel(int x, int y, Color32 color) {
     RequireEditable("SetPixel");
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;  // outside: ignored, like a clipped draw
+    Materialize();
     const int bpp = BytesPerPixel();
     std::uint8_t* p = _levels[0].data() + (static_cast<std::size_t>(y) * _width + x) * bpp;
     p[0] = color.r;
@@ -116,6 +126,7 @@ void Texture2D::SetPixels(std::span<const std::uint8_t> rgba) {
         throw std::invalid_argument("Texture2D \"" + Name() + "\": SetPixels needs " + std::to_string(count * 4) +
                                     " bytes, got " + std::to_string(rgba.size()));
     }
+    _pendingClear = false;  // every pixel is written below
     if (_format == TextureFormat::RGBA32) {
         std::copy(rgba.begin(), rgba.end(), _levels[0].begin());
         return;
@@ -133,10 +144,12 @@ void Texture2D::Fill(Color32 color) {
     const std::uint8_t c[4] = {color.r, color.g, color.b, color.a};
     auto& data = _levels[0];
     for (std::size_t i = 0; i < data.size(); i += bpp) std::copy(c, c + bpp, data.begin() + i);
+    _pendingClear = false;
 }
 
 void Texture2D::Compress(bool highQuality) {
     if (IsCompressed()) return;
+    Materialize();
     const int bpp = BytesPerPixel();
     const DxtFormat dxt = _format == TextureFormat::RGBA32 ? DxtFormat::DXT5 : DxtFormat::DXT1;
     const DxtQuality quality = highQuality ? DxtQuality::High : DxtQuality::Normal;

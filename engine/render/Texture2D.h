@@ -64,7 +64,10 @@ public:
 
     // ---- CPU pixels ------------------------------------------------------------------------
     // Level 0 as stored: packed pixels (4 or 3 bytes each) or DXT blocks when compressed.
-    std::span<const std::uint8_t> RawData() const { return _levels.front(); }
+    std::span<const std::uint8_t> RawData() const {
+        Materialize();
+        return _levels.front();
+    }
     // Stored data of a mip level; only compressed textures keep levels above 0 on the CPU.
     std::span<const std::uint8_t> LevelData(int level) const;
     int StoredLevelCount() const { return static_cast<int>(_levels.size()); }
@@ -104,6 +107,8 @@ private:
     int BytesPerPixel() const;
     void RequireEditable(const char* what) const;
     void Upload(bool updateMipmaps);
+    // A new texture's pixels are cleared on first use, unless a write covering all of them comes first.
+    void Materialize() const;
     void ReleaseGpu();
 
     int _width;
@@ -112,7 +117,8 @@ private:
     bool _mipmaps;
     FilterMode _filter = FilterMode::Bilinear;
     WrapMode _wrap = WrapMode::Clamp;
-    std::vector<ByteBuffer> _levels;
+    mutable std::vector<ByteBuffer> _levels;
+    mutable bool _pendingClear = true;  // level 0 is logically transparent black but not yet written
 
     // GPU copy.
     std::uint32_t _gpuTexture = 0;

@@ -102,9 +102,11 @@ void FastColorBlock(const std::uint8_t* block, std::uint8_t* dest) {
         const int d[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
         const int dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
         static constexpr std::uint32_t kOrder[4] = {1, 3, 2, 0};
+        const float scale = dd > 0 ? 3.0f / static_cast<float>(dd) : 0.0f;
+        const int base = lo[0] * d[0] + lo[1] * d[1] + lo[2] * d[2];
         for (int i = 0; i < 16; ++i) {
-            const int dot = (block[i * 4] - lo[0]) * d[0] + (block[i * 4 + 1] - lo[1]) * d[1] + (block[i * 4 + 2] - lo[2]) * d[2];
-            const int step = dd > 0 ? std::clamp((dot * 3 + dd / 2) / dd, 0, 3) : 0;
+            const int dot = block[i * 4] * d[0] + block[i * 4 + 1] * d[1] + block[i * 4 + 2] * d[2] - base;
+            const int step = std::clamp(static_cast<int>(static_cast<float>(dot) * scale + 0.5f), 0, 3);
             indices |= kOrder[step] << (2 * i);
         }
     }
@@ -127,8 +129,9 @@ void FastAlphaBlock(const std::uint8_t* block, std::uint8_t* dest) {
     if (hi > lo) {
         // Eight-value mode (a0 > a1): index 0 = a0, 1 = a1, 2..7 step from a0 toward a1.
         static constexpr std::uint64_t kOrder[8] = {1, 7, 6, 5, 4, 3, 2, 0};
+        const float scale = 7.0f / static_cast<float>(hi - lo);
         for (int i = 0; i < 16; ++i) {
-            const int step = ((block[i * 4 + 3] - lo) * 7 + (hi - lo) / 2) / (hi - lo);
+            const int step = std::clamp(static_cast<int>(static_cast<float>(block[i * 4 + 3] - lo) * scale + 0.5f), 0, 7);
             bits |= kOrder[step] << (3 * i);
         }
     }

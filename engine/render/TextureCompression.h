@@ -16,16 +16,16 @@
 
 namespace engine {
 
-// Allocates zeroed memory with calloc and leaves elements default-initialised, so a large buffer
-// comes straight from fresh (already zero) pages instead of being cleared byte by byte.
+// Leaves elements default-initialised (for bytes: not cleared), so a buffer that is about to be
+// written in full costs no clearing pass. Whoever makes one writes every byte before it is read.
 template <typename T>
-struct ZeroedAllocator {
+struct UninitializedAllocator {
     using value_type = T;
-    ZeroedAllocator() = default;
+    UninitializedAllocator() = default;
     template <typename U>
-    ZeroedAllocator(const ZeroedAllocator<U>&) {}
+    UninitializedAllocator(const UninitializedAllocator<U>&) {}
     T* allocate(std::size_t n) {
-        void* p = std::calloc(n == 0 ? 1 : n, sizeof(T));
+        void* p = std::malloc((n == 0 ? 1 : n) * sizeof(T));
         if (!p) throw std::bad_alloc();
         return static_cast<T*>(p);
     }
@@ -39,11 +39,11 @@ struct ZeroedAllocator {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
     template <typename U>
-    bool operator==(const ZeroedAllocator<U>&) const { return true; }
+    bool operator==(const UninitializedAllocator<U>&) const { return true; }
 };
 
-// Pixel or block storage: zero when made.
-using ByteBuffer = std::vector<std::uint8_t, ZeroedAllocator<std::uint8_t>>;
+// Pixel or block storage (see UninitializedAllocator: a new buffer must be written in full).
+using ByteBuffer = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
 
 enum class DxtFormat { DXT1, DXT5 };
 

@@ -45,6 +45,7 @@ void Texture2D::Upload(bool updateMipmaps) {
         _samplerDirty = true;
         fresh = true;
     }
+    Materialize();
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, _gpuTexture);
@@ -144,6 +145,9 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
         throw std::out_of_range(what + "into " + std::to_string(destX) + ", " + std::to_string(destY) +
                                 " overflows the texture of " + std::to_string(_width) + "x" + std::to_string(_height));
     }
+    // A read that covers the whole texture replaces every pixel; a smaller one keeps the rest.
+    if (destX == 0 && destY == 0 && w == _width && h == _height) _pendingClear = false;
+    else Materialize();
     GLint previousRead = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, active ? active->GpuFramebuffer() : 0);

@@ -182,7 +182,8 @@ TEST_F(RenderTest, CompressingARenderedFrameKeepsItRecognisableAndIsReallyCompre
 TEST(Texture2D, PixelsFormatsAndPictures) {
     auto fresh = Texture2D::Create(5, 3);
     EXPECT_EQ(fresh->GetPixel(4, 2), (Color32{0, 0, 0, 0}));  // transparent black until written
-    for (std::uint8_t byte : Texture2D::Create(64, 64)->RawData()) ASSERT_EQ(byte, 0);
+    auto large = Texture2D::Create(64, 64);
+    for (std::uint8_t byte : large->RawData()) ASSERT_EQ(byte, 0);
     auto rgb = Texture2D::Create(3, 2, TextureFormat::RGB24, false);
     EXPECT_EQ(rgb->GetPixel(2, 1), (Color32{0, 0, 0, 255}));
     rgb->SetPixel(2, 1, {10, 20, 30, 40});

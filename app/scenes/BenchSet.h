@@ -193,7 +193,7 @@ inline void Build(engine::Scene& scene) {
     SceneObject* sweep = scene.CreateObject("Studio Sweep");
     sweep->GetTransform().Position({0.0f, 0.0f, 1.0f});
     auto* sweepRenderer = sweep->AddComponent<engine::MeshRenderer>();
-    sweepRenderer->SetMesh(Mesh::StudioSweep(12.0f, 10.0f, 8.0f, 2.6f, 20));
+    sweepRenderer->SetMesh(Mesh::StudioSweep(12.0f, 10.0f, 8.0f, 2.6f, 8));
     auto paper = Material::Create(ShaderKind::Lit, Color(0.66f, 0.63f, 0.6f, 1.0f), "Backdrop Paper");
     paper->Smoothness(0.0f);
     sweepRenderer->SharedMaterial(paper);

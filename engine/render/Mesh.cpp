@@ -220,8 +220,9 @@ std::shared_ptr<Mesh> Mesh::StudioSweep(float width, float depth, float height, 
     std::vector<ProfilePoint> profile;
     const float front = -depth * 0.5f, back = depth * 0.5f;
     const float curveStartZ = back - curveRadius;
-    // Floor: a few rows so that per-vertex lighting has something to work with.
-    const int floorRows = 8;
+    // A few rows and columns are enough for the soft per-vertex studio light; a software rasteriser
+    // pays for every triangle, however large.
+    const int floorRows = 4;
     for (int i = 0; i < floorRows; ++i) {
         profile.push_back({front + (curveStartZ - front) * i / floorRows, 0.0f, 0.0f, 1.0f});
     }
@@ -232,7 +233,7 @@ std::shared_ptr<Mesh> Mesh::StudioSweep(float width, float depth, float height, 
         const float y = curveRadius - std::cos(a) * curveRadius;
         profile.push_back({z, y, -std::sin(a), std::cos(a)});
     }
-    const int wallRows = 6;
+    const int wallRows = 3;
     for (int i = 1; i <= wallRows; ++i) {
         const float y = curveRadius + (height - curveRadius) * i / wallRows;
         profile.push_back({back, y, -1.0f, 0.0f});
@@ -242,7 +243,7 @@ std::shared_ptr<Mesh> Mesh::StudioSweep(float width, float depth, float height, 
     for (std::size_t i = 1; i < profile.size(); ++i) {
         along[i] = along[i - 1] + std::hypot(profile[i].z - profile[i - 1].z, profile[i].y - profile[i - 1].y);
     }
-    const int cols = 16;
+    const int cols = 8;
     Builder b;
     const int rows = static_cast<int>(profile.size()) - 1;
     for (int r = 0; r <= rows; ++r) {

@@ -5,6 +5,7 @@
 // absolute error per channel <= 2.0 of 255. For context it also prints single-threaded compression
 // and the GL driver's own compress-on-upload.
 
+#include "bench/BenchTiming.h"
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -30,16 +31,8 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
-struct Figures {
-    double median;
-    double p95;
-};
-
-Figures Summarise(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))]; };
-    return {at(0.5), at(0.95)};
-}
+using bench::Figures;
+using bench::Summarise;
 
 std::array<double, 3> MeanError(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     std::array<double, 3> sum{};

@@ -6,6 +6,7 @@
 // Also printed: the animation evaluation alone (the same line-up in a world without a renderer).
 // Goal: scene median <= 4 x the bare median.
 
+#include "bench/BenchTiming.h"
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -29,16 +30,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kModels = 20;
 
-struct Figures {
-    double median;
-    double p95;
-};
-
-Figures Summarise(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))]; };
-    return {at(0.5), at(0.95)};
-}
+using bench::Figures;
+using bench::Summarise;
 
 template <typename F>
 std::vector<double> Time(int frames, F&& frame) {

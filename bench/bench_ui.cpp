@@ -6,6 +6,7 @@
 //
 // Usage: bench_ui [frames]   (default 400)
 
+#include "bench/BenchTiming.h"
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -76,28 +77,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Figures {
-    double median;
-    double p95;
-};
-
-Figures Summarise(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))]; };
-    return {at(0.5), at(0.95)};
-}
+using bench::Figures;
+using bench::Summarise;
 
 template <typename F>
 std::vector<double> Time(int frames, F&& frame) {
-    std::vector<double> ms;
-    ms.reserve(static_cast<std::size_t>(frames));
-    for (int i = 0; i < frames; ++i) {
-        const auto start = Clock::now();
-        frame();
-        glFinish();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return ms;
+    return bench::TimeFrames(frames, frame, [] { glFinish(); });
 }
 
 // 200 elements in a 10 x 20 grid over the whole screen: rounded panels, labels, and buttons (a disc

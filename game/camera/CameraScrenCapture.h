@@ -17,7 +17,6 @@
 
 #include <memory>
 #include <optional>
-#include <utility>  // before Completion.h, which uses std::exchange without including it
 
 #include "engine/async/Completion.h"
 #include "engine/async/Task.h"

@@ -121,6 +121,13 @@ struct BatchKey {
     bool operator==(const BatchKey& o) const { return Tie() == o.Tie(); }
 };
 
+// A run of sorted items drawn with one instanced call.
+struct Batch {
+    std::size_t first;
+    std::size_t count;
+    float nearest;
+};
+
 struct FrameItem {
     MeshRenderer* renderer;
     BatchKey key;
@@ -267,11 +274,15 @@ struct Renderer::Gpu {
     };
     std::vector<Scratch> scratch;
 
-    // Frame data.
+    // Frame data, kept between frames so that a steady frame allocates nothing.
+    std::vector<Camera*> cameras;
     std::vector<FrameItem> items;
     std::vector<std::size_t> order;
     std::vector<InstanceData> instances;
+    std::vector<Batch> batches;
+    std::vector<PostEffect*> effects;
     LightUniforms lights;
+    LightUniforms defaultLights;  // the studio set, for scenes without live lights
     int frame = 0;
 
     Gpu() {
@@ -291,6 +302,9 @@ struct Renderer::Gpu {
         postSize = glGetUniformLocation(post, "uSize");
         glGenVertexArrays(1, &emptyVertexArray);
         glGenBuffers(1, &instanceBuffer);
+        for (const auto& entry : StudioLightSet::Default().lights) {
+            defaultLights.Add(entry.setup, entry.position, entry.target - entry.position);
+        }
     }
 
     ~Gpu() {
@@ -370,11 +384,13 @@ void Renderer::RenderFrame() {
     Scene& scene = _world.GetScene();
 
     // Cameras in draw order.
-    std::vector<Camera*> cameras;
+    std::vector<Camera*>& cameras = gpu.cameras;
+    cameras.clear();
     for (Camera* camera : Camera::LiveCameras()) {
         if (InScene(*camera, scene)) cameras.push_back(camera);
     }
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+    // std::sort with a total order: stable_sort would take a scratch buffer from the heap each frame.
+    std::sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
         const bool aTarget = a->TargetTexture() != nullptr, bTarget = b->TargetTexture() != nullptr;
         if (aTarget != bTarget) return aTarget;
         if (a->Depth() != b->Depth()) return a->Depth() < b->Depth();
@@ -390,11 +406,7 @@ void Renderer::RenderFrame() {
         const Transform& t = light->GetTransform();
         gpu.lights.Add(light->GetSetup(), t.Position(), t.Forward());
     }
-    if (!anyLight) {
-        for (const auto& entry : StudioLightSet::Default().lights) {
-            gpu.lights.Add(entry.setup, entry.position, entry.target - entry.position);
-        }
-    }
+    if (!anyLight) gpu.lights = gpu.defaultLights;
 
     // Renderers: pose and colour once per frame, shared by every camera.
     gpu.items.clear();
@@ -480,9 +492,12 @@ void Renderer::RenderCamera(Camera& camera) {
     if (width <= 0 || height <= 0) return;
     ++_stats.cameras;
 
-    std::vector<PostEffect*> effects;
-    for (PostEffect* effect : camera.GetSceneObject()->GetComponents<PostEffect>()) {
-        if (effect->IsLive()) effects.push_back(effect);
+    // Collected into a kept vector: an effect stack costs no allocation per frame.
+    std::vector<PostEffect*>& effects = gpu.effects;
+    effects.clear();
+    for (const auto& component : camera.GetSceneObject()->Components()) {
+        auto* effect = dynamic_cast<PostEffect*>(component.get());
+        if (effect && effect->IsLive() && !effect->IsMarkedForDestroy()) effects.push_back(effect);
     }
     const GLuint targetFramebuffer = target ? target->GpuFramebuffer() : 0;
 
@@ -551,12 +566,8 @@ void Renderer::RenderCamera(Camera& camera) {
         if (ka == kb) return a < b;
         return ka < kb;
     });
-    struct Batch {
-        std::size_t first;
-        std::size_t count;
-        float nearest;
-    };
-    std::vector<Batch> batches;
+    std::vector<Batch>& batches = gpu.batches;
+    batches.clear();
     gpu.instances.clear();
     for (std::size_t i = 0; i < gpu.order.size(); ++i) {
         const FrameItem& item = gpu.items[gpu.order[i]];
@@ -569,11 +580,13 @@ void Renderer::RenderCamera(Camera& camera) {
         gpu.instances.push_back(item.instance);
     }
     // Opaque batches nearest first; blended ones after them, farthest first, so they layer correctly.
-    std::stable_sort(batches.begin(), batches.end(), [&](const Batch& a, const Batch& b) {
+    // Ties keep key order (a batch's first index), so std::sort needs no heap buffer.
+    std::sort(batches.begin(), batches.end(), [&](const Batch& a, const Batch& b) {
         const bool aBlended = gpu.items[gpu.order[a.first]].key.blend != BlendMode::Opaque;
         const bool bBlended = gpu.items[gpu.order[b.first]].key.blend != BlendMode::Opaque;
         if (aBlended != bBlended) return bBlended;
-        return aBlended ? a.nearest > b.nearest : a.nearest < b.nearest;
+        if (a.nearest != b.nearest) return aBlended ? a.nearest > b.nearest : a.nearest < b.nearest;
+        return a.first < b.first;
     });
 
     if (!batches.empty()) {

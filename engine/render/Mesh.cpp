@@ -24,8 +24,20 @@ struct Builder {
         return static_cast<std::uint32_t>(positions.size() - 1);
     }
     void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
-        indices.insert(indices.end(), {a, b, c, a, c, d});
+        Triangle(a, b, c);
+        Triangle(a, c, d);
     }
+    // Triangles with two corners at one point (the pole rows of spheres and capsules) cover no
+    // pixel but still cost the rasteriser a setup each, so they are left out.
+    void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        const auto same = [&](std::uint32_t i, std::uint32_t j) {
+            const glm::vec3 d = positions[i] - positions[j];
+            return glm::dot(d, d) <= kCoincident * kCoincident;
+        };
+        if (same(a, b) || same(b, c) || same(a, c)) return;
+        indices.insert(indices.end(), {a, b, c});
+    }
+    static constexpr float kCoincident = 1e-6f;
     // A grid of (cols + 1) x (rows + 1) vertices from a point function; returns the first index.
     template <typename F>
     std::uint32_t Grid(int cols, int rows, F&& vertex) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+#include <utility>
+
 #include <glm/geometric.hpp>
+#include <glm/common.hpp>
 
 #include "engine/render/Mesh.h"
 
@@ -19,7 +24,8 @@ void ExpectWellFormed(const Mesh& mesh, const char* name) {
     int facingWrong = 0, counted = 0;
     for (std::size_t t = 0; t < idx.size(); t += 3) {
         const glm::vec3 face = glm::cross(p[idx[t + 1]] - p[idx[t]], p[idx[t + 2]] - p[idx[t]]);
-        if (glm::length(face) < 1e-9f) continue;  // collapsed triangles at the poles
+        // Collapsed triangles (at the poles) draw nothing and only cost the rasteriser.
+        ASSERT_GT(glm::length(face), 1e-9f) << name << ": collapsed triangle " << t / 3;
         ++counted;
         const glm::vec3 n = mesh.Normals()[idx[t]] + mesh.Normals()[idx[t + 1]] + mesh.Normals()[idx[t + 2]];
         if (glm::dot(face, n) >= 0.0f) ++facingWrong;
@@ -45,6 +51,31 @@ TEST(Mesh, BuildersMakeFrontFacingGeometryWithOutwardNormals) {
     EXPECT_NEAR(capsule.min.y, -0.75f, 1e-5f);
     EXPECT_NEAR(capsule.max.y, 0.75f, 1e-5f);
     EXPECT_NEAR(capsule.max.x, 0.25f, 1e-5f);
+}
+
+// Closed shapes stay closed: every edge (compared by position, so the seam's repeated vertices
+// count as one) is shared by exactly two triangles, so no face went missing with the collapsed ones.
+TEST(Mesh, SpheresAndCapsulesAreClosedSurfaces) {
+    for (const auto& mesh : {Mesh::Sphere(0.5f, 16, 10), Mesh::Sphere(0.11f, 5, 3), Mesh::Capsule(0.16f, 0.58f, 16, 3),
+                             Mesh::Capsule(0.05f, 0.32f, 8, 1)}) {
+        const auto& p = mesh->Positions();
+        const auto& idx = mesh->Indices();
+        const auto key = [&](std::uint32_t i) {
+            const glm::ivec3 q = glm::ivec3(glm::round(p[i] * 1e4f));
+            return std::tuple(q.x, q.y, q.z);
+        };
+        std::map<std::pair<std::tuple<int, int, int>, std::tuple<int, int, int>>, int> uses;
+        for (std::size_t t = 0; t < idx.size(); t += 3) {
+            for (int e = 0; e < 3; ++e) {
+                auto a = key(idx[t + e]), b = key(idx[t + (e + 1) % 3]);
+                if (b < a) std::swap(a, b);
+                ++uses[{a, b}];
+            }
+        }
+        int open = 0;
+        for (const auto& [edge, count] : uses) open += count != 2;
+        EXPECT_EQ(open, 0) << mesh->Name() << " with " << mesh->TriangleCount() << " triangles";
+    }
 }
 
 TEST(Mesh, StudioSweepIsAFloorThatCurvesUpIntoAWallFacingTheCamera) {

@@ -233,15 +233,15 @@ const std::shared_ptr<Material>& MannequinKit::MaterialFor(const Color& color) {
 
 // Proportions in fractions of the height, for an average build; the build widens the shoulders, chest
 // and limbs, the legs factor lengthens the legs and shortens the trunk so the height stays as given.
-MannequinProportions ComputeProportions(const MannequinSpec& spec) {
-    const float h = spec.height;
-    const bool male = spec.IsMale();
-    const float b = spec.build;
+MannequinProportions ComputeProportions(const MannequinSpec& figure) {
+    const float h = figure.height;
+    const bool male = figure.IsMale();
+    const float b = figure.build;
     MannequinProportions p{};
     auto at = [&](HumanoidJoint j) -> glm::vec3& { return p.jointOffset[static_cast<int>(j)]; };
 
-    const float upperLeg = 0.245f * h * spec.legs;
-    const float lowerLeg = 0.235f * h * spec.legs;
+    const float upperLeg = 0.245f * h * figure.legs;
+    const float lowerLeg = 0.235f * h * figure.legs;
     const float ankle = 0.045f * h;
     const float hipDrop = 0.01f * h;
     p.hipHeight = ankle + lowerLeg + upperLeg + hipDrop;
@@ -270,20 +270,20 @@ MannequinProportions ComputeProportions(const MannequinSpec& spec) {
     return p;
 }
 
-SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseLibrary& poses, MannequinKit& kit,
+SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& figure, const PoseLibrary& poses, MannequinKit& kit,
                             Transform* parent, std::string_view defaultState) {
     if (!poses.FindState(defaultState)) {
-        throw ContentError("Mannequin '" + spec.name + "': the pose library has no state '" + std::string(defaultState) +
+        throw ContentError("Mannequin '" + figure.name + "': the pose library has no state '" + std::string(defaultState) +
                            "' to start in");
     }
-    const float h = spec.height;
-    const float b = spec.build;
-    const bool male = spec.IsMale();
-    const MannequinProportions p = ComputeProportions(spec);
+    const float h = figure.height;
+    const float b = figure.build;
+    const bool male = figure.IsMale();
+    const MannequinProportions p = ComputeProportions(figure);
     const bool full = kit.Detail() == MannequinDetail::Full;
     const bool far = kit.Detail() == MannequinDetail::Far;
 
-    SceneObject* root = scene.CreateObject(spec.name, parent);
+    SceneObject* root = scene.CreateObject(figure.name, parent);
     Transform* joints[kHumanoidJointCount];
     for (int i = 0; i < kHumanoidJointCount; ++i) {
         Transform* jointParent = i == 0 ? &root->GetTransform() : joints[static_cast<int>(kHumanoidJoints[i].parent)];
@@ -294,9 +294,9 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseL
     auto J = [&](HumanoidJoint j) -> Transform& { return *joints[static_cast<int>(j)]; };
 
     Assembler a(scene, kit);
-    const Color skin = spec.skin;
-    const Color top = spec.top;
-    const Color bottom = spec.bottom;
+    const Color skin = figure.skin;
+    const Color top = figure.top;
+    const Color bottom = figure.bottom;
     const Color eyes(0.07f, 0.05f, 0.05f, 1.0f);
     const Color lips = Mixed(Scaled(skin, 0.8f), Color(0.55f, 0.15f, 0.18f, 1.0f), male ? 0.2f : 0.55f);
 
@@ -336,7 +336,7 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseL
           {Shape::Small, headCentre + glm::vec3(0.0f, -0.58f * hr, 0.98f * hr), {0.3f * hr, 0.07f * hr, 0.1f * hr}});
 
     // Hair.
-    const Color hair = spec.hair;
+    const Color hair = figure.hair;
     // A cap is round in its own y-z plane (radius of the head's height), so tilting it back to bare
     // the face keeps the whole top of the head inside it.
     auto cap = [&](float grow, float tiltBack, float lift, float back) {
@@ -344,7 +344,7 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseL
               {Shape::Dome, headCentre + glm::vec3(0.0f, lift * hr, -back * hr),
                glm::vec3(headSize.x, headSize.y, headSize.y) * grow, Euler(-tiltBack, 0.0f, 0.0f)});
     };
-    switch (spec.hairStyle) {
+    switch (figure.hairStyle) {
         case HairStyle::Buzz:
             cap(1.04f, 38.0f, 0.0f, 0.02f);
             break;
@@ -392,7 +392,7 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseL
         Transform& upper = J(side == 0 ? HumanoidJoint::UpperArmL : HumanoidJoint::UpperArmR);
         Transform& lower = J(side == 0 ? HumanoidJoint::LowerArmL : HumanoidJoint::LowerArmR);
         Transform& hand = J(side == 0 ? HumanoidJoint::HandL : HumanoidJoint::HandR);
-        switch (spec.sleeves) {
+        switch (figure.sleeves) {
             case Sleeves::Long:
                 a.Limb(upper, "sleeve", top, upperArmLength, upperArmR * 1.05f);
                 a.Limb(lower, "sleeve", top, lowerArmLength, lowerArmR * 1.08f);
@@ -427,7 +427,7 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseL
         Transform& upper = J(side == 0 ? HumanoidJoint::UpperLegL : HumanoidJoint::UpperLegR);
         Transform& lower = J(side == 0 ? HumanoidJoint::LowerLegL : HumanoidJoint::LowerLegR);
         Transform& foot = J(side == 0 ? HumanoidJoint::FootL : HumanoidJoint::FootR);
-        switch (spec.lower) {
+        switch (figure.lower) {
             case LowerGarment::Trousers:
                 a.Limb(upper, "leg", bottom, upperLegLength, upperLegR);
                 a.Limb(lower, "leg", bottom, lowerLegLength, lowerLegR * 1.05f);
@@ -447,10 +447,10 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseL
                 a.Limb(lower, "leg", skin, lowerLegLength, lowerLegR);
                 break;
         }
-        a.Add(foot, "shoe", spec.shoes,
+        a.Add(foot, "shoe", figure.shoes,
               {Shape::Blob, {0.0f, -0.022f * h, 0.03f * h}, {0.03f * h, 0.024f * h, 0.068f * h}});
     }
-    if (spec.lower == LowerGarment::Skirt) {
+    if (figure.lower == LowerGarment::Skirt) {
         a.Add(J(HumanoidJoint::Pelvis), "skirt", bottom,
               {Shape::Skirt, {0.0f, 0.03f * h, 0.0f}, {hipsHalf * 1.12f, 0.21f * h, 0.068f * h}});
     }

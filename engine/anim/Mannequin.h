@@ -64,12 +64,12 @@ struct MannequinProportions {
     float hipHeight;
     float headRadius;  // half the head's width
 };
-MannequinProportions ComputeProportions(const MannequinSpec& spec);
+MannequinProportions ComputeProportions(const MannequinSpec& figure);
 
 // Builds the mannequin in `scene` (a live scene or the template scene) under `parent`, with one
 // controller state per state of `poses`, starting in `defaultState`. Throws ContentError when the
 // library has no state of that name.
-SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& spec, const PoseLibrary& poses, MannequinKit& kit,
+SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& figure, const PoseLibrary& poses, MannequinKit& kit,
                             Transform* parent = nullptr, std::string_view defaultState = "Idle");
 
 }  // namespace engine

@@ -88,9 +88,9 @@ Showcase BuildMannequinShowcase(Scene& scene, const std::vector<MannequinSpec>& 
                          (row % 2 ? 0.25f : -0.25f) * (rows > 1 ? 1.0f : 0.0f)) * kSpacing;
         const float z = static_cast<float>(row) * kRowDepth;
         const float y = static_cast<float>(row) * kRiserHeight;
-        const MannequinSpec& spec = roster[i % roster.size()];
-        const float away = glm::distance(eye, glm::vec3(x, y + 0.5f * spec.height, z));
-        SceneObject* model = BuildMannequin(scene, spec, poses, kitFor(away, spec.height), &set->GetTransform());
+        const MannequinSpec& figure = roster[i % roster.size()];
+        const float away = glm::distance(eye, glm::vec3(x, y + 0.5f * figure.height, z));
+        SceneObject* model = BuildMannequin(scene, figure, poses, kitFor(away, figure.height), &set->GetTransform());
         model->GetTransform().LocalPosition({x, y, z});
         model->GetTransform().LocalRotation(Euler(0.0f, 180.0f - x * 6.0f, 0.0f));  // face the camera, a little inwards
         if (!poses.poses.empty()) {

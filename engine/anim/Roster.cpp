@@ -52,28 +52,28 @@ constexpr std::array<std::pair<const char*, Sleeves>, 3> kSleeves{{
 
 MannequinSpec ParseModel(const json& entry, const std::string& where, std::string_view file) {
     if (!entry.is_object()) content::Fail(file, where, "is not an object");
-    MannequinSpec spec;
-    spec.name = content::String(entry, "name", file, where);
-    if (spec.name.empty()) content::Fail(file, where, "has an empty name");
+    MannequinSpec figure;
+    figure.name = content::String(entry, "name", file, where);
+    if (figure.name.empty()) content::Fail(file, where, "has an empty name");
     if (!entry.contains("gender")) content::Fail(file, where, "has no gender");
-    spec.gender = Choice(entry, "gender", kGenders, file, where);
-    spec.height = Ranged(entry, "height", 1.4f, 2.1f, file, where);
-    spec.build = Ranged(entry, "build", 0.8f, 1.3f, file, where);
-    if (entry.contains("legs")) spec.legs = Ranged(entry, "legs", 0.9f, 1.1f, file, where);
-    spec.skin = HexColor(entry, "skin", file, where);
+    figure.gender = Choice(entry, "gender", kGenders, file, where);
+    figure.height = Ranged(entry, "height", 1.4f, 2.1f, file, where);
+    figure.build = Ranged(entry, "build", 0.8f, 1.3f, file, where);
+    if (entry.contains("legs")) figure.legs = Ranged(entry, "legs", 0.9f, 1.1f, file, where);
+    figure.skin = HexColor(entry, "skin", file, where);
 
     const json& hair = content::Member(entry, "hair", file, where);
-    spec.hairStyle = Choice(hair, "style", kHairStyles, file, where + " hair");
-    spec.hair = HexColor(hair, "color", file, where + " hair");
+    figure.hairStyle = Choice(hair, "style", kHairStyles, file, where + " hair");
+    figure.hair = HexColor(hair, "color", file, where + " hair");
 
     const json& outfit = content::Member(entry, "outfit", file, where);
     const std::string outfitWhere = where + " outfit";
-    spec.top = HexColor(outfit, "top", file, outfitWhere);
-    spec.bottom = HexColor(outfit, "bottom", file, outfitWhere);
-    spec.shoes = HexColor(outfit, "shoes", file, outfitWhere);
-    spec.lower = Choice(outfit, "lower", kLowers, file, outfitWhere);
-    spec.sleeves = Choice(outfit, "sleeves", kSleeves, file, outfitWhere);
-    return spec;
+    figure.top = HexColor(outfit, "top", file, outfitWhere);
+    figure.bottom = HexColor(outfit, "bottom", file, outfitWhere);
+    figure.shoes = HexColor(outfit, "shoes", file, outfitWhere);
+    figure.lower = Choice(outfit, "lower", kLowers, file, outfitWhere);
+    figure.sleeves = Choice(outfit, "sleeves", kSleeves, file, outfitWhere);
+    return figure;
 }
 
 }  // namespace
@@ -100,15 +100,15 @@ std::vector<MannequinSpec> ParseRoster(std::string_view jsonText, std::string_vi
     const json root = content::ParseJson(jsonText, fileName);
     if (!root.is_object()) content::Fail(fileName, "", "the top level is not an object");
     const json& models = content::Array(root, "models", fileName, "");
-    std::vector<MannequinSpec> specs;
+    std::vector<MannequinSpec> figures;
     for (std::size_t i = 0; i < models.size(); ++i) {
         std::string where = "models[" + std::to_string(i) + "]";
         if (models[i].is_object() && models[i].contains("name") && models[i]["name"].is_string()) {
             where += " ('" + models[i]["name"].get<std::string>() + "')";
         }
-        specs.push_back(ParseModel(models[i], where, fileName));
+        figures.push_back(ParseModel(models[i], where, fileName));
     }
-    return specs;
+    return figures;
 }
 
 std::vector<MannequinSpec> LoadRoster(const std::filesystem::path& file) {

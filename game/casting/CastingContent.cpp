@@ -73,11 +73,11 @@ CastingContent LoadCastingContent(const std::filesystem::path& contentDir, engin
 
     engine::MannequinKit kit;  // the templates' renderers keep the meshes and materials they use
     std::vector<engine::Ref<ShootingModel>> models;
-    for (const engine::MannequinSpec& spec : specs) {
-        engine::SceneObject* root = engine::BuildMannequin(templates, spec, library, kit, nullptr, kIdleState);
+    for (const engine::MannequinSpec& figure : specs) {
+        engine::SceneObject* root = engine::BuildMannequin(templates, figure, library, kit, nullptr, kIdleState);
         auto* model = root->AddComponent<ShootingModel>();
         model->Configure({engine::Ref<engine::AnimationController>(root->GetComponent<engine::AnimationController>()),
-                          spec.IsMale()});
+                          figure.IsMale()});
         models.emplace_back(model);
     }
     content.roster = ShootingModelsData(std::move(models));

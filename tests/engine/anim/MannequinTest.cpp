@@ -19,7 +19,7 @@ std::filesystem::path ContentDir() {
 
 class MannequinTest : public ::testing::Test {
 protected:
-    SceneObject* Build(const MannequinSpec& spec) { return BuildMannequin(world.GetScene(), spec, poses, kit); }
+    SceneObject* Build(const MannequinSpec& figure) { return BuildMannequin(world.GetScene(), figure, poses, kit); }
 
     // Lowest and highest world y of the drawn parts (corners of each part's scaled mesh bounds).
     static std::pair<float, float> VerticalExtent(const SceneObject& root) {
@@ -67,12 +67,12 @@ TEST_F(MannequinTest, SkeletonPartsAndStates) {
 TEST_F(MannequinTest, StandsOnTheFloorAtItsHeightAtEveryDetail) {
     for (MannequinDetail detail : {MannequinDetail::Full, MannequinDetail::Crowd, MannequinDetail::Far}) {
         MannequinKit levelKit(detail);
-        for (const MannequinSpec& spec : roster) {
-            SceneObject* root = BuildMannequin(world.GetScene(), spec, poses, levelKit);
+        for (const MannequinSpec& figure : roster) {
+            SceneObject* root = BuildMannequin(world.GetScene(), figure, poses, levelKit);
             world.Step();  // the Idle pose at its start
             const auto [low, high] = VerticalExtent(*root);
-            EXPECT_NEAR(low, 0.0f, 0.02f) << spec.name << "'s soles, detail " << static_cast<int>(detail);
-            EXPECT_NEAR(high, spec.height, 0.05f * spec.height) << spec.name << "'s top, detail " << static_cast<int>(detail);
+            EXPECT_NEAR(low, 0.0f, 0.02f) << figure.name << "'s soles, detail " << static_cast<int>(detail);
+            EXPECT_NEAR(high, figure.height, 0.05f * figure.height) << figure.name << "'s top, detail " << static_cast<int>(detail);
             Destroy(root);
         }
     }
@@ -86,12 +86,12 @@ TEST_F(MannequinTest, CoarserDetailsStayWithinTheirTriangleBudgets) {
     } levels[] = {{MannequinDetail::Crowd, 600}, {MannequinDetail::Far, 350}};
     for (const Level& level : levels) {
         MannequinKit levelKit(level.detail);
-        for (const MannequinSpec& spec : roster) {
+        for (const MannequinSpec& figure : roster) {
             int triangles = 0;
-            for (MeshRenderer* part : BuildMannequin(world.GetScene(), spec, poses, levelKit)->GetComponentsInChildren<MeshRenderer>()) {
+            for (MeshRenderer* part : BuildMannequin(world.GetScene(), figure, poses, levelKit)->GetComponentsInChildren<MeshRenderer>()) {
                 triangles += part->GetMesh()->TriangleCount();
             }
-            EXPECT_LE(triangles, level.most) << spec.name << " at detail " << static_cast<int>(level.detail);
+            EXPECT_LE(triangles, level.most) << figure.name << " at detail " << static_cast<int>(level.detail);
         }
     }
     struct Size {
@@ -104,18 +104,18 @@ TEST_F(MannequinTest, CoarserDetailsStayWithinTheirTriangleBudgets) {
 
 // Positions in the model's own space: it faces +Z, +X is its right.
 struct Body {
-    const MannequinSpec& spec;
+    const MannequinSpec& figure;
     const AnimationController& controller;
     glm::vec3 At(HumanoidJoint joint) const {
         return controller.Joints()[static_cast<int>(joint)]->Position();
     }
     // The middle of the hand part, a little past the wrist joint.
     glm::vec3 Hand(HumanoidJoint wrist) const {
-        return controller.Joints()[static_cast<int>(wrist)]->TransformPoint({0.0f, -0.042f * spec.height, 0.0f});
+        return controller.Joints()[static_cast<int>(wrist)]->TransformPoint({0.0f, -0.042f * figure.height, 0.0f});
     }
     // The chin: the front of the jaw, below the head's middle.
     glm::vec3 Chin() const {
-        return controller.Joints()[static_cast<int>(HumanoidJoint::Head)]->TransformPoint({0.0f, 0.0f, 0.06f * spec.height});
+        return controller.Joints()[static_cast<int>(HumanoidJoint::Head)]->TransformPoint({0.0f, 0.0f, 0.06f * figure.height});
     }
 };
 
@@ -161,8 +161,8 @@ TEST_F(MannequinTest, EveryKeyPoseLooksLikeItsName) {
              EXPECT_GT(b.At(J::LowerLegL).z - b.At(J::Pelvis).z, 0.2f * h) << "thighs level, knees forward";
          }},
     };
-    for (const MannequinSpec& spec : roster) {
-        SceneObject* root = Build(spec);
+    for (const MannequinSpec& figure : roster) {
+        SceneObject* root = Build(figure);
         auto* controller = root->GetComponent<AnimationController>();
         world.Step();
         const float ankleRest = controller->Joints()[static_cast<int>(J::FootL)]->Position().y;
@@ -171,12 +171,12 @@ TEST_F(MannequinTest, EveryKeyPoseLooksLikeItsName) {
             ASSERT_NE(check, checks.end()) << "no check for " << pose.state;
             controller->Play(pose.state, 0, 0.005f * static_cast<float>(pose.windows[0].start + pose.windows[0].end));
             world.Step();
-            SCOPED_TRACE(spec.name + " in " + pose.state);
-            check->second(Body{spec, *controller}, spec.height);
+            SCOPED_TRACE(figure.name + " in " + pose.state);
+            check->second(Body{figure, *controller}, figure.height);
             if (pose.state != "Jump") {
                 const float foot = std::min(controller->Joints()[static_cast<int>(J::FootL)]->Position().y,
                                             controller->Joints()[static_cast<int>(J::FootR)]->Position().y);
-                EXPECT_NEAR(foot, ankleRest, 0.025f * spec.height) << "feet stay on the floor";
+                EXPECT_NEAR(foot, ankleRest, 0.025f * figure.height) << "feet stay on the floor";
             }
         }
         Destroy(root);

@@ -57,7 +57,7 @@ CastingContent LoadCastingContent(const std::filesystem::path& contentDir, engin
         throw engine::ContentError(posesFile.string() + ": there is no \"" + std::string(kIdleState) +
                                    "\" state for the models to stand in");
     }
-    const std::vector<engine::MannequinSpec> specs = engine::LoadRoster(contentDir / "roster.json");
+    const std::vector<engine::MannequinSpec> figures = engine::LoadRoster(contentDir / "roster.json");
 
     CastingContent content;
     for (std::size_t i = 0; i < library.poses.size(); ++i) {
@@ -73,7 +73,7 @@ CastingContent LoadCastingContent(const std::filesystem::path& contentDir, engin
 
     engine::MannequinKit kit;  // the templates' renderers keep the meshes and materials they use
     std::vector<engine::Ref<ShootingModel>> models;
-    for (const engine::MannequinSpec& figure : specs) {
+    for (const engine::MannequinSpec& figure : figures) {
         engine::SceneObject* root = engine::BuildMannequin(templates, figure, library, kit, nullptr, kIdleState);
         auto* model = root->AddComponent<ShootingModel>();
         model->Configure({engine::Ref<engine::AnimationController>(root->GetComponent<engine::AnimationController>()),

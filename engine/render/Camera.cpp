@@ -7,10 +7,6 @@
 
 namespace engine {
 namespace {
-std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> live;
-    return live;
-}
 std::uint64_t NextOrder() {
     static std::uint64_t next = 0;
     return ++next;
@@ -21,7 +17,7 @@ Camera::Camera() : _addedOrder(NextOrder()) {}
 
 Camera::Camera(const Camera& other) : Component(other), _setup(other._setup), _addedOrder(NextOrder()) {}
 
-Camera::~Camera() { Unregister(); }
+Camera::~Camera() { _live.Leave(this); }
 
 void Camera::CopyFrom(const Camera& other) {
     if (&other == this) return;
@@ -69,21 +65,8 @@ Ray Camera::ScreenPointToRay(const glm::vec2& pixel) const {
     return ScreenToRay(WorldToCameraMatrix(), ProjectionMatrix(), PixelRect(), pixel);
 }
 
-const std::vector<Camera*>& Camera::LiveCameras() { return Registry(); }
+void Camera::OnEnable() { _live.Join(this); }
 
-void Camera::OnEnable() {
-    if (_registered) return;
-    Registry().push_back(this);
-    _registered = true;
-}
-
-void Camera::OnDisable() { Unregister(); }
-
-void Camera::Unregister() {
-    if (!_registered) return;
-    auto& live = Registry();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    _registered = false;
-}
+void Camera::OnDisable() { _live.Leave(this); }
 
 }  // namespace engine

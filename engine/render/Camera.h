@@ -19,6 +19,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/LiveList.h"
 #include "engine/math/Color.h"
 #include "engine/math/Projection.h"
 #include "engine/math/Rect.h"
@@ -95,17 +96,16 @@ public:
     // Order in which cameras were added (ties in depth are drawn in this order).
     std::uint64_t AddedOrder() const { return _addedOrder; }
     // Live cameras of every scene, in the order they became live.
-    static const std::vector<Camera*>& LiveCameras();
+    static const std::vector<Camera*>& LiveCameras() { return LiveList<Camera>::All(); }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    void Unregister();
     Setup _setup;
     std::uint64_t _addedOrder;
-    bool _registered = false;
+    LiveList<Camera> _live;
 };
 
 }  // namespace engine

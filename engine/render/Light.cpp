@@ -6,33 +6,13 @@
 #include "engine/math/Quaternion.h"
 
 namespace engine {
-namespace {
-std::vector<Light*>& Registry() {
-    static std::vector<Light*> live;
-    return live;
-}
-}  // namespace
-
 Light::Light(const Light& other) : Component(other), _setup(other._setup) {}
 
-Light::~Light() { Unregister(); }
+Light::~Light() { _live.Leave(this); }
 
-const std::vector<Light*>& Light::LiveLights() { return Registry(); }
+void Light::OnEnable() { _live.Join(this); }
 
-void Light::OnEnable() {
-    if (_registered) return;
-    Registry().push_back(this);
-    _registered = true;
-}
-
-void Light::OnDisable() { Unregister(); }
-
-void Light::Unregister() {
-    if (!_registered) return;
-    auto& live = Registry();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    _registered = false;
-}
+void Light::OnDisable() { _live.Leave(this); }
 
 StudioLightSet StudioLightSet::Default(glm::vec3 subject) {
     StudioLightSet set;

@@ -17,6 +17,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/LiveList.h"
 #include "engine/math/Color.h"
 
 namespace engine {
@@ -45,16 +46,15 @@ public:
     void Configure(const Setup& setup) { _setup = setup; }
     const Setup& GetSetup() const { return _setup; }
 
-    static const std::vector<Light*>& LiveLights();
+    static const std::vector<Light*>& LiveLights() { return LiveList<Light>::All(); }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    void Unregister();
     Setup _setup;
-    bool _registered = false;
+    LiveList<Light> _live;
 };
 
 // A classic three-light portrait set: a warm key (spot) high at the front left, a cool, weak fill

@@ -5,17 +5,10 @@
 #include "engine/core/SceneObject.h"
 
 namespace engine {
-namespace {
-std::vector<MeshRenderer*>& Registry() {
-    static std::vector<MeshRenderer*> live;
-    return live;
-}
-}  // namespace
-
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : Component(other), _mesh(other._mesh), _material(other._material) {}
 
-MeshRenderer::~MeshRenderer() { Unregister(); }
+MeshRenderer::~MeshRenderer() { _live.Leave(this); }
 
 void MeshRenderer::SharedMaterial(std::shared_ptr<Material> material) {
     _material = std::move(material);
@@ -36,21 +29,8 @@ const std::shared_ptr<Material>& MeshRenderer::GetMaterial() {
     return _material;
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::LiveRenderers() { return Registry(); }
+void MeshRenderer::OnEnable() { _live.Join(this); }
 
-void MeshRenderer::OnEnable() {
-    if (_registered) return;
-    Registry().push_back(this);
-    _registered = true;
-}
-
-void MeshRenderer::OnDisable() { Unregister(); }
-
-void MeshRenderer::Unregister() {
-    if (!_registered) return;
-    auto& live = Registry();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    _registered = false;
-}
+void MeshRenderer::OnDisable() { _live.Leave(this); }
 
 }  // namespace engine

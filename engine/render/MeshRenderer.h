@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/LiveList.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
@@ -36,19 +37,18 @@ public:
     void SetMaterial(std::shared_ptr<Material> material);  // same as SharedMaterial(material)
 
     // Live renderers of every scene, in the order they became live. For the renderer.
-    static const std::vector<MeshRenderer*>& LiveRenderers();
+    static const std::vector<MeshRenderer*>& LiveRenderers() { return LiveList<MeshRenderer>::All(); }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    void Unregister();
 
     std::shared_ptr<Mesh> _mesh;
     std::shared_ptr<Material> _material;
     bool _ownsMaterial = false;
-    bool _registered = false;
+    LiveList<MeshRenderer> _live;
 };
 
 }  // namespace engine

@@ -44,17 +44,10 @@ engine::Routine ShootingModel::PlayAnimations(
         current = possibleAnimations[index];
         _animator->SetTrigger(current->TransitionTriggerName());
 
-        // Wait for the state change, then for the loop's end.
-        while (s.fullPathHash == prevHash) {
-            TutorialFeedback(targetAnimation, current, s, doneTutorials, speedCoef);
-            if (Tapped()) {
-                co_yield MatchCheck(targetAnimation, current, s);
-                co_return;
-            }
-            s = _animator->CurrentStateSample(0);
-            co_yield nullptr;
-        }
-        while (std::fmod(s.normalizedTime, 1.0f) < kLoopEnd) {
+        // Wait for the state change, then for the loop's end; every waiting frame does the same.
+        bool stateChanged = false;
+        while (!(stateChanged = stateChanged || s.fullPathHash != prevHash) ||
+               std::fmod(s.normalizedTime, 1.0f) < kLoopEnd) {
             TutorialFeedback(targetAnimation, current, s, doneTutorials, speedCoef);
             if (Tapped()) {
                 co_yield MatchCheck(targetAnimation, current, s);

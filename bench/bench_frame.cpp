@@ -2,6 +2,7 @@
 // present, finish) measured in the same run. Each frame is timed from the start of the world step to
 // the end of a glFinish, so the GPU's work is counted. Goal: scene median <= 3 x the bare median.
 
+#include "bench/BenchFloor.h"
 #include "bench/BenchTiming.h"
 #include <epoxy/gl.h>
 
@@ -42,14 +43,8 @@ int main(int argc, char** argv) {
     std::printf("bench_frame: %dx%d, %s, %d usable cores, %d frames each\n", kWidth, kHeight,
                 context->RendererName().c_str(), engine::UsableCoreCount(), frames);
 
-    // Floor: clear colour, depth and stencil (as a camera does), present with the same pacing, finish.
-    auto bare = [&] {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.1f, 0.1f, 0.11f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        context->Swap();
-    };
+    // Floor: the shared bare frame (clear colour, depth and stencil, present with the same pacing), finish.
+    auto bare = [&] { bench::BareFrame(*context, kWidth, kHeight); };
     Time(60, bare);
     const Figures floor = Summarise(Time(frames, bare));
 

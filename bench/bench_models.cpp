@@ -6,6 +6,7 @@
 // Also printed: the animation evaluation alone (the same line-up in a world without a renderer).
 // Goal: scene median <= 4 x the bare median.
 
+#include "bench/BenchFloor.h"
 #include "bench/BenchTiming.h"
 #include <epoxy/gl.h>
 
@@ -91,13 +92,9 @@ int main(int argc, char** argv) {
     std::printf("bench_models: %d mannequins, %dx%d, %s, %d frames each\n", kModels, kWidth, kHeight,
                 context->RendererName().c_str(), frames);
 
-    // Floor: clear colour, depth and stencil (as a camera does), present with the same pacing, finish.
+    // Floor: the shared bare frame (clear colour, depth and stencil, present with the same pacing), finish.
     auto bare = [&] {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.1f, 0.1f, 0.11f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        context->Swap();
+        bench::BareFrame(*context, kWidth, kHeight);
         glFinish();
     };
     engine::Time::Reset();

@@ -6,6 +6,7 @@
 //
 // Usage: bench_ui [frames]   (default 400)
 
+#include "bench/BenchFloor.h"
 #include "bench/BenchTiming.h"
 #include <epoxy/gl.h>
 
@@ -138,14 +139,8 @@ int main(int argc, char** argv) {
     engine::Screen::SetSize(kWidth, kHeight);
     std::printf("bench_ui: %dx%d, %s, %d frames each\n", kWidth, kHeight, context->RendererName().c_str(), frames);
 
-    // Floor: clear colour and depth, present (with the same pacing), finish.
-    auto bare = [&] {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.1f, 0.1f, 0.11f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        context->Swap();
-    };
+    // Floor: the shared bare frame (clear colour, depth and stencil, present with the same pacing), finish.
+    auto bare = [&] { bench::BareFrame(*context, kWidth, kHeight); };
 
     engine::Time::Reset();
     engine::World world;

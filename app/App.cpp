@@ -10,6 +10,8 @@
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlContext.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/UiRenderer.h"
 #include "engine/platform/SdlEvents.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Log.h"
@@ -21,9 +23,10 @@ namespace Corvane::Covertake::App {
 namespace {
 
 constexpr const char* kGameScene = "game";
+constexpr double kHeadlessStep = 1.0 / 60.0;
 
 // Until the game's own scene is registered, the default scene is an empty one.
-SceneRegistration emptyScene{"empty", [](SceneContext&) {}};
+SceneRegistration emptyScene{"empty", [](SceneContext&) -> std::unique_ptr<SceneValue> { return nullptr; }};
 
 std::filesystem::path DefaultContentDir() { return std::filesystem::path(COVERTAKE_SOURCE_DIR) / "content"; }
 std::filesystem::path DefaultAssetsDir() { return std::filesystem::path(COVERTAKE_SOURCE_DIR) / "assets"; }
@@ -99,19 +102,28 @@ int RunApp(const Options& options) {
     int exitCode = 0;
     {
         engine::World world;
-        if (options.fixedDt) world.SetFixedStep(*options.fixedDt);
+        // Headless runs are for CI and screenshots: a fixed step makes their frames repeat exactly.
+        if (options.fixedDt) {
+            world.SetFixedStep(*options.fixedDt);
+        } else if (options.headless) {
+            world.SetFixedStep(kHeadlessStep);
+        }
         engine::Renderer renderer(world, *gl);
+        engine::UiRenderer::Install(renderer);
         SceneContext context{world,
                              gl->Width(),
                              gl->Height(),
-                             true,
                              gl.get(),
                              &renderer,
                              options.contentDir ? *options.contentDir : DefaultContentDir(),
                              DefaultAssetsDir()};
+        engine::Fonts::AddSearchPath(context.assetsDir / "fonts");
+        // Declared after the world and the renderer, so it goes before them: the value's handles
+        // still point at live objects while it is destroyed.
+        std::unique_ptr<SceneValue> sceneValue;
         try {
             world.GetScene().BeginLoad();
-            (*builder)(context);
+            sceneValue = (*builder)(context);
             world.GetScene().EndLoad();
         } catch (const std::exception& e) {
             return Fail("cannot build the scene '" + sceneName + "': " + e.what());

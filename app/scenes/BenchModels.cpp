@@ -1,7 +1,7 @@
 // The model roster lined up on the studio set, each model looping a different pose.
 //
-// The showcase runs on a fixed 60 Hz step (unless --fixed-dt sets another) so that its frames repeat
-// exactly: at frame 120 every model strikes its key pose.
+// Headless runs step at a fixed 60 Hz (unless --fixed-dt sets another), so the frames repeat exactly:
+// at frame 120 every model strikes its key pose.
 
 #include "app/SceneRegistry.h"
 #include "engine/anim/MannequinShowcase.h"
@@ -11,8 +11,7 @@
 namespace Corvane::Covertake::App {
 namespace {
 
-SceneRegistration benchModels{"bench-models", [](SceneContext& context) {
-    if (!context.world.FixedStep()) context.world.SetFixedStep(1.0 / 60.0);
+SceneRegistration benchModels{"bench-models", [](SceneContext& context) -> std::unique_ptr<SceneValue> {
     const engine::PoseLibrary poses = engine::LoadPoseLibrary(context.contentDir / "poses.json");
     const std::vector<engine::MannequinSpec> roster = engine::LoadRoster(context.contentDir / "roster.json");
     engine::ShowcaseOptions options;
@@ -20,6 +19,7 @@ SceneRegistration benchModels{"bench-models", [](SceneContext& context) {
     options.aspect = static_cast<float>(context.screenWidth) / static_cast<float>(context.screenHeight);
     options.pixelHeight = static_cast<float>(context.screenHeight);
     engine::BuildMannequinShowcase(context.world.GetScene(), roster, poses, options);
+    return nullptr;
 }};
 
 }  // namespace

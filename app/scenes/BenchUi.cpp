@@ -15,8 +15,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Picture.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/gl/GlContext.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
@@ -25,7 +23,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiArt.h"
 #include "engine/ui/UiFactory.h"
-#include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiTween.h"
 #include "game/camera/ReferenceFrame.h"
 #include "game/flow/MainView.h"
@@ -202,11 +199,8 @@ StageElement* BuildStageElementTemplate(engine::Scene& templates) {
     return element;
 }
 
-void Build(SceneContext& context) {
+std::unique_ptr<SceneValue> Build(SceneContext& context) {
     engine::Scene& scene = context.world.GetScene();
-    if (context.renderer) engine::UiRenderer::Install(*context.renderer);
-    if (context.gl && context.gl->Headless() && !context.world.FixedStep()) context.world.SetFixedStep(1.0 / 60.0);
-    engine::Fonts::AddSearchPath(context.assetsDir / "fonts");
 
     engine::Canvas* canvas = engine::CreateCanvas(scene, "Canvas");
     scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
@@ -321,6 +315,7 @@ void Build(SceneContext& context) {
     makeRound("Smile", {-130, 90}, engine::Icon::Smile, "SMILE");
     makeRound("Star", {130, 90}, engine::Icon::Star, "STAR");
     makeRound("ZoomIn", {380, 90}, engine::Icon::ZoomIn, "ZOOM IN");
+    return nullptr;
 }
 
 SceneRegistration registration{"bench-ui", Build};

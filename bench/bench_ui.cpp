@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < frames; ++i) {
         const auto start = Clock::now();
         list.Clear();
-        engine::Canvas::BuildDrawList(list);
+        engine::Canvas::BuildDrawList(world, list);
         buildMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     const Figures build = Summarise(buildMs);

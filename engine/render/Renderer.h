@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
 
-class World;
 class GlContext;
 class Camera;
 
@@ -78,6 +78,7 @@ public:
 
     const FrameStats& LastFrameStats() const { return _stats; }
     GlContext& Context() const { return _context; }
+    World& GetWorld() const { return _world; }
 
     // The two frame phases; the world's hooks call them.
     void RenderFrame();
@@ -90,7 +91,8 @@ private:
     World& _world;
     GlContext& _context;
     std::unique_ptr<Gpu> _gpu;
-    std::shared_ptr<bool> _alive;
+    HookHandle _renderHook;
+    HookHandle _presentHook;
     std::function<void(int, int)> _overlay;
     struct PendingShot {
         std::filesystem::path file;

@@ -9,12 +9,12 @@
 namespace engine {
 
 std::shared_ptr<UiRenderer> UiRenderer::Install(Renderer& renderer) {
-    auto ui = std::make_shared<UiRenderer>();
+    auto ui = std::make_shared<UiRenderer>(renderer.GetWorld());
     renderer.SetOverlay([ui](int width, int height) { ui->Draw(width, height); });
     return ui;
 }
 
-UiRenderer::UiRenderer() : _batch(std::make_unique<UiBatch>()) {}
+UiRenderer::UiRenderer(World& world) : _world(world), _batch(std::make_unique<UiBatch>()) {}
 
 UiRenderer::~UiRenderer() = default;
 
@@ -23,10 +23,10 @@ void UiRenderer::Draw(int width, int height) {
     // wiped texels; building once more draws everything from the fresh atlas.
     const std::uint64_t generation = UiAtlas::Shared().GlyphGeneration();
     _list.Clear();
-    Canvas::BuildDrawList(_list);
+    Canvas::BuildDrawList(_world, _list);
     if (UiAtlas::Shared().GlyphGeneration() != generation) {
         _list.Clear();
-        Canvas::BuildDrawList(_list);
+        Canvas::BuildDrawList(_world, _list);
     }
     _stats.vertices = static_cast<int>(_list.Vertices().size());
     _stats.triangles = static_cast<int>(_list.Indices().size() / 3);

@@ -16,6 +16,7 @@
 namespace engine {
 
 class Renderer;
+class World;
 class UiBatch;
 
 class UiRenderer {
@@ -29,7 +30,8 @@ public:
     // Makes a UiRenderer the renderer's overlay (replacing any overlay set before).
     static std::shared_ptr<UiRenderer> Install(Renderer& renderer);
 
-    UiRenderer();
+    // Draws the canvases of `world`.
+    explicit UiRenderer(World& world);
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
@@ -41,6 +43,7 @@ public:
     const UiDrawList& LastDrawList() const { return _list; }
 
 private:
+    World& _world;
     std::unique_ptr<UiBatch> _batch;
     UiDrawList _list;
     FrameStats _stats;

@@ -341,14 +341,9 @@ struct Renderer::Gpu {
 // ---- Renderer -----------------------------------------------------------------------------------
 
 Renderer::Renderer(World& world, GlContext& context)
-    : _world(world), _context(context), _gpu(std::make_unique<Gpu>()), _alive(std::make_shared<bool>(true)) {
-    std::weak_ptr<bool> alive = _alive;
-    _world.AddHook(World::Phase::Render, [this, alive] {
-        if (alive.lock()) RenderFrame();
-    });
-    _world.AddHook(World::Phase::Present, [this, alive] {
-        if (alive.lock()) Present();
-    });
+    : _world(world), _context(context), _gpu(std::make_unique<Gpu>()) {
+    _renderHook = _world.AddHook(World::Phase::Render, [this] { RenderFrame(); });
+    _presentHook = _world.AddHook(World::Phase::Present, [this] { Present(); });
 }
 
 Renderer::~Renderer() = default;
@@ -386,7 +381,7 @@ void Renderer::RenderFrame() {
     // Cameras in draw order.
     std::vector<Camera*>& cameras = gpu.cameras;
     cameras.clear();
-    for (Camera* camera : Camera::LiveCameras()) {
+    for (Camera* camera : Camera::LiveCameras(_world)) {
         if (InScene(*camera, scene)) cameras.push_back(camera);
     }
     // std::sort with a total order: stable_sort would take a scratch buffer from the heap each frame.
@@ -400,7 +395,7 @@ void Renderer::RenderFrame() {
     // Lights.
     gpu.lights = {};
     bool anyLight = false;
-    for (Light* light : Light::LiveLights()) {
+    for (Light* light : Light::LiveLights(_world)) {
         if (!InScene(*light, scene)) continue;
         anyLight = true;
         const Transform& t = light->GetTransform();
@@ -410,7 +405,7 @@ void Renderer::RenderFrame() {
 
     // Renderers: pose and colour once per frame, shared by every camera.
     gpu.items.clear();
-    for (MeshRenderer* renderer : MeshRenderer::LiveRenderers()) {
+    for (MeshRenderer* renderer : MeshRenderer::LiveRenderers(_world)) {
         if (!InScene(*renderer, scene)) continue;
         Mesh* mesh = renderer->GetMesh().get();
         Material* material = renderer->SharedMaterial().get();

@@ -204,7 +204,7 @@ StageElement* BuildStageElementTemplate(engine::Scene& templates) {
 
 void Build(SceneContext& context) {
     engine::Scene& scene = context.world.GetScene();
-    if (context.renderer) engine::UiRenderer::Install(*context.renderer);
+    if (context.renderer) context.renderer->SetUiOverlay(std::make_shared<engine::UiRenderer>(context.world));
     if (context.gl && context.gl->Headless() && !context.world.FixedStep()) context.world.SetFixedStep(1.0 / 60.0);
     engine::Fonts::AddSearchPath(context.assetsDir / "fonts");
 

@@ -27,6 +27,8 @@
 namespace engine {
 
 class GlContext;
+class UiBatch;
+class UiDrawSource;
 class Camera;
 
 // Pixels read from the screen: RGBA, rows from the bottom up.
@@ -48,6 +50,7 @@ public:
         int drawCalls = 0;       // mesh draws (each may hold many instances)
         int instances = 0;       // renderers drawn, summed over cameras
         int postPasses = 0;      // post-effect passes
+        int uiDrawCalls = 0;     // draws of the UI overlay
     };
     struct ScreenshotResult {
         std::filesystem::path file;
@@ -63,6 +66,9 @@ public:
 
     // Called every frame after the cameras with the default framebuffer bound.
     void SetOverlay(std::function<void(int width, int height)> overlay);
+    // Draws `source`'s UI over everything else every frame (after the overlay callback); the renderer
+    // keeps it until replaced (nullptr: none).
+    void SetUiOverlay(std::shared_ptr<UiDrawSource> source);
 
     // Writes the screen of the current frame (or, between frames, of the next one) just before it
     // is presented.
@@ -94,6 +100,8 @@ private:
     HookHandle _renderHook;
     HookHandle _presentHook;
     std::function<void(int, int)> _overlay;
+    std::shared_ptr<UiDrawSource> _uiOverlay;
+    std::unique_ptr<UiBatch> _uiBatch;
     struct PendingShot {
         std::filesystem::path file;
         int frame;  // 0 = the next present

@@ -14,7 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/LiveList.h"
-#include "engine/render/gl/UiDrawData.h"
+#include "engine/render/UiDrawData.h"
 
 namespace engine {
 

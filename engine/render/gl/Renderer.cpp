@@ -28,6 +28,7 @@
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/GlUtil.h"
 #include "engine/render/gl/Shaders.h"
+#include "engine/render/gl/UiBatch.h"
 
 namespace engine {
 namespace {
@@ -350,6 +351,11 @@ Renderer::~Renderer() = default;
 
 void Renderer::SetOverlay(std::function<void(int, int)> overlay) { _overlay = std::move(overlay); }
 
+void Renderer::SetUiOverlay(std::shared_ptr<UiDrawSource> source) {
+    _uiOverlay = std::move(source);
+    if (_uiOverlay && !_uiBatch) _uiBatch = std::make_unique<UiBatch>();
+}
+
 void Renderer::Screenshot(std::filesystem::path file) { _screenshots.push_back({std::move(file), 0}); }
 
 void Renderer::RequestScreenshot(std::filesystem::path file, int atFrame) {
@@ -471,6 +477,10 @@ void Renderer::RenderFrame() {
     glUseProgram(0);
     glBindVertexArray(0);
     if (_overlay) _overlay(_context.Width(), _context.Height());
+    if (_uiOverlay) {
+        const UiDrawData ui = _uiOverlay->BuildDrawData(_context.Width(), _context.Height());
+        if (ui.list) _stats.uiDrawCalls = _uiBatch->Draw(*ui.list, ui.textureUpdate, _context.Width(), _context.Height());
+    }
 }
 
 void Renderer::RenderCamera(Camera& camera) {

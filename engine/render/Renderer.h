@@ -92,7 +92,25 @@ public:
 
 private:
     struct Gpu;
+    struct CameraPass;
+    struct CameraView;
+
+    // The render phase, step by step: what this frame draws, then each camera, then the overlays.
+    void CollectCameras();
+    void CollectLights();
+    void CollectItems();
+    void ClearUncoveredScreen();
+    void DrawOverlay();
+    // One camera: place it, bind and clear its target, batch and draw what it sees, run its effects.
     void RenderCamera(Camera& camera);
+    static CameraPass PlaceCamera(const Camera& camera, int screenWidth, int screenHeight);
+    static CameraView ViewOf(const Camera& camera, int width, int height);
+    void CollectPostEffects(const Camera& camera);
+    void BindCameraTarget(const Camera& camera, CameraPass& pass);
+    void ClearCameraTarget(const Camera& camera, const CameraPass& pass);
+    void BuildBatches(const CameraView& view, std::uint32_t cullingMask);
+    void DrawBatches(const CameraView& view);
+    void RunPostEffects(const CameraPass& pass);
 
     World& _world;
     GlContext& _context;

@@ -109,7 +109,7 @@ int RunApp(const Options& options) {
             world.SetFixedStep(kHeadlessStep);
         }
         engine::Renderer renderer(world, *gl);
-        engine::UiRenderer::Install(renderer);
+        renderer.SetUiOverlay(std::make_shared<engine::UiRenderer>(world));
         SceneContext context{world,
                              gl->Width(),
                              gl->Height(),

@@ -24,6 +24,7 @@ World::World()
       _scene(std::make_unique<Scene>(Scene::Kind::Live)),
       _previous(gCurrent) {
     gCurrent = this;
+    Input::MakeCurrent(&_input);
 }
 
 World::~World() {
@@ -35,6 +36,7 @@ World::~World() {
     DestroyDetachedTasks();
     _scheduler.reset();
     if (gCurrent == this) gCurrent = _previous;
+    if (Input::Current() == &_input) Input::MakeCurrent(gCurrent ? &gCurrent->_input : nullptr);
 }
 
 World& World::Current() {
@@ -68,8 +70,15 @@ void World::Step() {
         _lastFrameTime = now;
     }
     Time::BeginFrame(delta);
-    // 2. Input.
-    Input::BeginFrame();
+    // 2. Driver, then input.
+    if (_driver) {
+        try {
+            _driver();
+        } catch (const std::exception& e) {
+            LogError(std::string("Exception in the frame driver: ") + e.what());
+        }
+    }
+    _input.BeginFrame();
     // 3. Pending starts.
     _scene->RunPendingStarts();
     // 4. Task continuations.

@@ -2,7 +2,7 @@
 // World: the live scene, the scheduler and the frame loop.
 //
 // One frame, in order:
-//   1 time step          2 input latched        3 pending OnStart calls
+//   1 time step          2 driver, then input latched                    3 pending OnStart calls
 //   4 task continuations (next frame, delays)    5 OnUpdate (the UI event system runs here)
 //   6 routines           7 animation            8 OnLateUpdate (camera smoothing)
 //   9 destruction        10 UI layout           11 rendering (cameras, post-render, overlay UI)
@@ -20,6 +20,7 @@
 
 #include "engine/async/Scheduler.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
 
 namespace engine {
 
@@ -44,6 +45,13 @@ public:
     void SetFixedStep(std::optional<double> seconds) { _fixedStep = seconds; }
     std::optional<double> FixedStep() const { return _fixedStep; }
 
+    // The world's pointer input; Input's static readers read it while this world is current.
+    Input& GetInput() { return _input; }
+    // The driver slot: called once per frame after the time step and before input is latched, so a
+    // driver (the autoplay bot, a test) can feed a PointerScript into GetInput(). Empty: no driver. An exception
+    // from the driver is logged as an error and the frame goes on.
+    void SetDriver(std::function<void()> driver) { _driver = std::move(driver); }
+
     // Adds a hook for one of the phases other modules own; hooks run in the order added.
     void AddHook(Phase phase, std::function<void()> hook);
 
@@ -55,10 +63,12 @@ public:
 private:
     void RunHooks(Phase phase);
 
+    Input _input;  // first in, last out: components may read it while the scene is torn down
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<Scene> _templates;
     std::unique_ptr<Scene> _scene;
     std::vector<std::pair<Phase, std::function<void()>>> _hooks;
+    std::function<void()> _driver;
     std::optional<double> _fixedStep;
     double _lastFrameTime = -1.0;
     int _framesRun = 0;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationController.h"
-#include "engine/anim/ContentError.h"
+#include "engine/content/ContentError.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Scalar.h"
 #include "engine/render/MeshRenderer.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/anim/AnimationController.h"
-#include "engine/anim/ContentError.h"
+#include "engine/content/ContentError.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Scalar.h"
 #include "engine/render/Camera.h"

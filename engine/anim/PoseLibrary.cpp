@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/anim/ContentJson.h"
 #include "engine/anim/HumanoidSkeleton.h"
+#include "engine/content/ContentJson.h"
 
 namespace engine {
 namespace {

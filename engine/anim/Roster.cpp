@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "engine/anim/ContentJson.h"
+#include "engine/content/ContentJson.h"
 
 namespace engine {
 namespace {

@@ -1,38 +1,25 @@
 #include "game/casting/CastingContent.h"
 
-#include <stb/stb_image.h>
-
 #include "engine/anim/AnimationController.h"
-#include "engine/anim/ContentError.h"
 #include "engine/anim/Mannequin.h"
 #include "engine/anim/PoseLibrary.h"
 #include "engine/anim/Roster.h"
+#include "engine/content/ContentError.h"
+#include "engine/content/ContentPicture.h"
 #include "engine/render/Picture.h"
-#include "engine/render/Texture2D.h"
 
 namespace Corvane::Covertake {
 namespace {
 
 constexpr std::string_view kIdleState = "Idle";
 
-// A PNG as a picture (rows turned bottom-up for the texture). Throws ContentError.
-std::shared_ptr<engine::Picture> LoadPicture(const std::filesystem::path& file, const std::string& owner) {
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
-    if (!pixels) {
-        throw engine::ContentError(owner + ": the picture " + file.string() + " cannot be read (" +
-                                   stbi_failure_reason() + ")");
+// The pose's picture; an error names the pose as well as the picture file.
+std::shared_ptr<engine::Picture> LoadPosePicture(const std::filesystem::path& file, const std::string& owner) {
+    try {
+        return engine::LoadPicture(file);
+    } catch (const engine::ContentError& e) {
+        throw engine::ContentError(owner + ": " + e.what());
     }
-    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width) * height * 4);
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        std::copy_n(pixels + static_cast<std::size_t>(height - 1 - y) * row, row, bottomUp.data() + y * row);
-    }
-    stbi_image_free(pixels);
-    auto texture = engine::Texture2D::Create(width, height);
-    texture->SetPixels(bottomUp);
-    return engine::Picture::Create(texture, engine::Rect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)},
-                                   {0.5f, 0.5f});
 }
 
 }  // namespace
@@ -66,7 +53,7 @@ CastingContent LoadCastingContent(const std::filesystem::path& contentDir, engin
         for (const engine::PoseWindow& window : entry.windows) windows.emplace_back(window.start, window.end);
         const std::string owner = posesFile.string() + ": poses[" + std::to_string(i) + "] ('" + entry.state + "')";
         auto pose = std::make_unique<AnimationData>(entry.state, std::move(windows),
-                                                    LoadPicture(contentDir / entry.picture, owner));
+                                                    LoadPosePicture(contentDir / entry.picture, owner));
         pose->Name(entry.state);
         content.poses.push_back(std::move(pose));
     }

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "engine/anim/AnimationController.h"
-#include "engine/anim/ContentError.h"
 #include "engine/anim/Mannequin.h"
+#include "engine/content/ContentError.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/support/TestWorld.h"
 

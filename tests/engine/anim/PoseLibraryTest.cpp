@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "engine/anim/ContentError.h"
 #include "engine/anim/HumanoidSkeleton.h"
 #include "engine/anim/PoseLibrary.h"
+#include "engine/content/ContentError.h"
 #include "engine/math/Quaternion.h"
 
 namespace engine::test {

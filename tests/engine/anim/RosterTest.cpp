@@ -5,8 +5,8 @@
 #include <set>
 #include <tuple>
 
-#include "engine/anim/ContentError.h"
 #include "engine/anim/Roster.h"
+#include "engine/content/ContentError.h"
 
 namespace engine::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/anim/ContentError.h"
+#include "engine/content/ContentError.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Picture.h"
 #include "game/casting/CastingContent.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the content loaders of this folder: reading a file, parsing JSON, and typed field
+// Helpers shared by the content loaders: reading a file, parsing JSON, and typed field
 // reads that throw ContentError with "<file>: <entry>: <problem>".
 
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/anim/ContentError.h"
+#include "engine/content/ContentError.h"
 
 namespace engine::content {
 

@@ -1,4 +1,4 @@
-#include "engine/anim/ContentJson.h"
+#include "engine/content/ContentJson.h"
 
 #include <cmath>
 #include <fstream>

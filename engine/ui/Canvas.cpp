@@ -36,7 +36,7 @@ struct CanvasSystem {
         sorted.assign(live.begin(), live.end());
         // Stable insertion sort: no allocation, and the list is short.
         for (std::size_t i = 1; i < sorted.size(); ++i) {
-            for (std::size_t j = i; j > 0 && sorted[j - 1]->Settings().sortOrder > sorted[j]->Settings().sortOrder; --j) {
+            for (std::size_t j = i; j > 0 && sorted[j - 1]->SortOrder() > sorted[j]->SortOrder(); --j) {
                 std::swap(sorted[j - 1], sorted[j]);
             }
         }

@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
     engine::World world;
     world.SetFixedStep(1.0 / 60.0);
     engine::Renderer renderer(world, *context);
-    const auto ui = engine::UiRenderer::Install(renderer);
+    const auto ui = std::make_shared<engine::UiRenderer>(world);
+    renderer.SetUiOverlay(ui);
 
     // Allocations of an idle frame of the same world before any UI exists: the renderer's own.
     for (int i = 0; i < 10; ++i) world.Step();
@@ -183,7 +184,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < frames; ++i) {
         const auto start = Clock::now();
         list.Clear();
-        engine::Canvas::BuildDrawList(list);
+        engine::Canvas::BuildDrawList(world, list);
         buildMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     const Figures build = Summarise(buildMs);
@@ -195,7 +196,7 @@ int main(int argc, char** argv) {
 
     std::printf("bare frame   median %7.3f ms   p95 %7.3f ms\n", floor.median, floor.p95);
     std::printf("ui frame     median %7.3f ms   p95 %7.3f ms   (%d elements, %d draw calls, %d vertices, %d triangles)\n",
-                scene.median, scene.p95, elements, stats.drawCalls, stats.vertices, stats.triangles);
+                scene.median, scene.p95, elements, renderer.LastFrameStats().uiDrawCalls, stats.vertices, stats.triangles);
     std::printf("ui build     median %7.3f ms   p95 %7.3f ms   (draw list from the hierarchy, CPU)\n", build.median,
                 build.p95);
     std::printf("ratio        median %7.2f      p95 %7.2f      goal <= 3\n", scene.median / floor.median,

@@ -1,32 +1,29 @@
 #pragma once
 // Engine objects and weak references to them.
 //
-// Contents: Object (the base of scene objects, components and assets), MissingReference (the error of
-// using a destroyed or unset reference), Ref<T> (a weak handle that tests false once its target is
-// destroyed), RefVisitor (how clone, remap and the reference check reach a component's declared
-// fields; the declarations themselves are in Fields.h).
+// Contents: Object (the base of scene objects, components and assets), Ref<T> (a weak handle that
+// tests false once its target is destroyed), RefVisitor (how clone, remap and the reference check
+// reach a component's declared fields; the declarations themselves are in Fields.h).
+// MissingReference, the error of using a destroyed or unset reference, comes from
+// engine/async/Owner.h.
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
+#include "engine/async/Owner.h"
+
 namespace engine {
 
 class Object;
 
-// Raised when code uses a reference whose target was destroyed or never set.
-class MissingReference : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Shared between an object and every handle to it; `object` becomes null when the object is
-// destroyed, so every handle then compares equal to none.
-struct Lifetime {
+// Shared between an object and every handle to it; `object` becomes null (and `ended` true) when
+// the object is destroyed, so every handle then compares equal to none. The async layer sees the
+// same block as an OwnerLifetime.
+struct Lifetime final : OwnerLifetime {
     Object* object = nullptr;
 };
 

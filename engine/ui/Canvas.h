@@ -14,7 +14,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
-#include "engine/render/gl/UiDrawData.h"
+#include "engine/core/LiveList.h"
+#include "engine/render/UiDrawData.h"
 
 namespace engine {
 
@@ -49,21 +50,22 @@ public:
     // Fits the root rect to the screen, syncs every rect below it and rebuilds the layout groups.
     void RunLayout();
 
-    // ---- All live canvases ------------------------------------------------------------------------
-    // Appends the geometry of every live root canvas, in sort order, to `list`.
-    static void BuildDrawList(UiDrawList& list);
-    // The topmost raycast target under the screen point across the live canvases, or null. Only
-    // live graphics marked as raycast targets count; masks and canvas groups are respected.
-    static Graphic* RaycastTopmost(glm::vec2 screenPoint);
+    // ---- All live canvases of a world -------------------------------------------------------------
+    // Appends the geometry of every live root canvas of `world`, in sort order, to `list`.
+    static void BuildDrawList(World& world, UiDrawList& list);
+    // The topmost raycast target under the screen point across the live canvases of `world`, or
+    // null. Only live graphics marked as raycast targets count; masks and canvas groups are respected.
+    static Graphic* RaycastTopmost(World& world, glm::vec2 screenPoint);
 
 protected:
-    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     void AfterConfigure();
     void FitToScreen();
+
+    LiveList<Canvas> _live;
 };
 
 }  // namespace engine

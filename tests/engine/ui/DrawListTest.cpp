@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/render/Picture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
@@ -22,7 +23,7 @@ using test::UiTestScene;
 
 UiDrawList Build() {
     UiDrawList list;
-    Canvas::BuildDrawList(list);
+    Canvas::BuildDrawList(World::Current(), list);
     return list;
 }
 
@@ -113,7 +114,7 @@ TEST(ImageGeometry, HorizontalAndVerticalFillsCutTheRectAndItsTexture) {
     // Fill values outside 0..1 are clamped; the hit area stays the whole rect.
     image->FillAmount(3.0f);
     EXPECT_EQ(image->FillAmount(), 1.0f);
-    EXPECT_EQ(Canvas::RaycastTopmost({110, 145}), image);
+    EXPECT_EQ(Canvas::RaycastTopmost(World::Current(), {110, 145}), image);
 }
 
 TEST(ImageGeometry, FilledBarWithABorderIsASlicedBarCutAtTheFill) {
@@ -296,6 +297,39 @@ TEST(Easing, CurvesStartAtZeroAndEndAtOne) {
     float peak = 0.0f;
     for (int i = 0; i <= 100; ++i) peak = std::max(peak, Evaluate(Ease::OutBack, i / 100.0f));
     EXPECT_GT(peak, 1.05f);  // overshoots
+}
+
+// Canvases belong to their world: each world draws and hits only its own, and a canvas
+// of a world that is gone leaves nothing behind.
+TEST(CanvasWorldTest, TwoWorldsSideBySideDrawAndHitOnlyTheirOwnCanvases) {
+    UiTestScene ui;
+    World& first = ui.world.GetWorld();
+    Image* firstImage = ui.ImageAt("first", {100, 100}, {50, 50});
+    {
+        World second;
+        Canvas* canvas = CreateCanvas(second.GetScene(), "Second Canvas");
+        RectTransform* rect = CreateUiObject(second.GetScene(), "second", &canvas->Root(), {200, 200});
+        rect->Anchors({0.0f, 0.0f}, {0.0f, 0.0f});
+        rect->Pivot({0.0f, 0.0f});
+        rect->AnchoredPosition({500, 500});
+        Image* secondImage = rect->GetSceneObject()->AddComponent<Image>();
+
+        UiDrawList firstList, secondList;
+        Canvas::BuildDrawList(first, firstList);
+        Canvas::BuildDrawList(second, secondList);
+        EXPECT_EQ(firstList.Vertices().size(), 4u);
+        EXPECT_EQ(secondList.Vertices().size(), 4u);
+        EXPECT_EQ(secondList.Vertices()[0].position, glm::vec2(500, 500));
+        EXPECT_EQ(Canvas::RaycastTopmost(first, {110, 110}), firstImage);
+        EXPECT_EQ(Canvas::RaycastTopmost(first, {510, 510}), nullptr);
+        EXPECT_EQ(Canvas::RaycastTopmost(second, {510, 510}), secondImage);
+        EXPECT_EQ(Canvas::RaycastTopmost(second, {110, 110}), nullptr);
+        second.Step();
+    }
+    ui.world.Step();
+    UiDrawList list;
+    Canvas::BuildDrawList(first, list);
+    EXPECT_EQ(list.Vertices().size(), 4u);
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ protected:
         _ui->canvas->Configure({._scaleMode = Canvas::ScaleMode::ConstantPixelSize});
         _context = GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
         _renderer = std::make_unique<Renderer>(_ui->world.GetWorld(), *_context);
-        _overlay = UiRenderer::Install(*_renderer);
+        _overlay = std::make_shared<UiRenderer>(_ui->world.GetWorld());
+        _renderer->SetUiOverlay(_overlay);
     }
     void TearDown() override {
         _overlay.reset();
@@ -59,6 +60,7 @@ protected:
 
     UiTestScene& Ui() { return *_ui; }
     const UiRenderer& Overlay() const { return *_overlay; }
+    const Renderer& GetRenderer() const { return *_renderer; }
 
 private:
     std::unique_ptr<UiTestScene> _ui;
@@ -127,7 +129,7 @@ TEST_F(UiRender, ArtPicturesDrawTintedInOneBatch) {
     RectTransform* text = Ui().Rect("Text", {20, 200}, {400, 80});
     text->GetSceneObject()->AddComponent<Label>()->Configure({._text = "Ready", ._fontSize = 40, ._color = Color::kRed});
     const ScreenImage frame = Frame();
-    EXPECT_EQ(Overlay().LastFrameStats().drawCalls, 1);
+    EXPECT_EQ(GetRenderer().LastFrameStats().uiDrawCalls, 1);
     // The panel's middle is solid, its very corner is cut away by the rounding.
     EXPECT_EQ(frame.Pixel(170, 80).r, 255);
     EXPECT_EQ(frame.Pixel(20, 20).r, 0);

@@ -16,7 +16,7 @@ RectPlacement Anchored(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
 RectPlacement Centered(glm::vec2 size, glm::vec2 position) { return Anchored({0.5f, 0.5f}, position, size); }
 
 RectPlacement Stretched(float inset) {
-    return {.anchorMin = {0.0f, 0.0f}, .anchorMax = {1.0f, 1.0f}, .sizeDelta = {-2.0f * inset, -2.0f * inset}};
+    return {.anchorMin = {0.0f, 0.0f}, .anchorMax = {1.0f, 1.0f}, .sizeDelta = {0.0f - 2.0f * inset, 0.0f - 2.0f * inset}};  // 0 - 0 is +0, like a fresh rect
 }
 
 RectPlacement FromBottomLeft(glm::vec2 position, glm::vec2 size) {

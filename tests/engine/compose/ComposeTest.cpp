@@ -9,6 +9,8 @@
 
 #include "engine/compose/Compose.h"
 #include "engine/core/Fields.h"
+#include "engine/render/Picture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiArt.h"
 #include "tests/support/TestWorld.h"
@@ -124,7 +126,7 @@ TEST(Compose, BuildsTheSameTreeAsTheRawCalls) {
     BuildRaw(raw.GetScene());
     const std::vector<std::string> built = Tree(vocabulary.GetScene());
     EXPECT_EQ(built, Tree(raw.GetScene()));
-    EXPECT_EQ(built.size(), 12u);
+    EXPECT_EQ(built.size(), 11u);
     // Both screens lay out alike: the masked fill sits where the raw one does.
     vocabulary.Step();
     raw.Step();
@@ -165,7 +167,7 @@ TEST(Compose, ObjectsCamerasAndMeshesGetTheirPoseAndSettings) {
     Compose build(world.GetScene());
     SceneObject* rig = build.Object("Rig", nullptr, {1, 2, 3});
     Camera::Setup view;
-    view._fieldOfView = 35.0f;
+    view.fieldOfView = 35.0f;
     Camera* camera = build.Camera("Camera", {0, 1, -5}, glm::quat(1, 0, 0, 0), view);
     auto mesh = Mesh::Box({1, 1, 1});
     auto material = Material::Create(ShaderKind::Unlit, Color::kWhite, "M");

@@ -127,10 +127,10 @@ Showcase BuildMannequinShowcase(Scene& scene, const std::vector<MannequinSpec>& 
     cameraObject->GetTransform().Rotation(LookRotation(target - eye));
     auto* camera = cameraObject->AddComponent<Camera>();
     Camera::Setup setup;
-    setup.fieldOfView = fov;
-    setup.nearClipPlane = 0.1f;
-    setup.farClipPlane = 100.0f;
-    setup.backgroundColor = kCoveColor;
+    setup._fieldOfView = fov;
+    setup._nearClipPlane = 0.1f;
+    setup._farClipPlane = 100.0f;
+    setup._backgroundColor = kCoveColor;
     camera->Configure(setup);
     show.camera = camera;
     return show;

@@ -155,24 +155,28 @@ glm::vec3 ColorLut::Sample(glm::vec3 color) const {
     return result;
 }
 
-void PostEffect::Configure(const Setup& setup) {
-    std::shared_ptr<ColorLut> lut;
-    if (!setup.cubeFile.empty()) lut = ColorLut::LoadCube(setup.cubeFile);
-    _setup = setup;
-    _setup.posterizeLevels = setup.posterizeLevels <= 0 ? 0 : std::clamp(setup.posterizeLevels, 2, 255);
-    _setup.vignette = std::clamp(setup.vignette, 0.0f, 1.0f);
-    _setup.grain = std::clamp(setup.grain, 0.0f, 1.0f);
-    _lut = std::move(lut);
+void PostEffect::AfterConfigure() {
+    _posterizeLevels = _posterizeLevels <= 0 ? 0 : std::clamp(static_cast<int>(_posterizeLevels), 2, 255);
+    _vignette = std::clamp(static_cast<float>(_vignette), 0.0f, 1.0f);
+    _grain = std::clamp(static_cast<float>(_grain), 0.0f, 1.0f);
+    _lut = nullptr;
+    if (_cubeFile.empty()) return;
+    try {
+        _lut = ColorLut::LoadCube(_cubeFile);
+    } catch (...) {
+        _cubeFile.clear();
+        throw;
+    }
 }
 
 const std::shared_ptr<ColorLut>& PostEffect::Lut() {
-    if (!_lut) _lut = ColorLut::FromGrading(_setup.grading);
+    if (!_lut) _lut = ColorLut::FromGrading(_grading);
     return _lut;
 }
 
 PostEffect::Setup PostEffect::LookSetup(Look look) {
     Setup s;
-    ColorGrading& g = s.grading;
+    ColorGrading& g = s._grading;
     switch (look) {
         case Look::Neutral:
             break;
@@ -182,8 +186,8 @@ PostEffect::Setup PostEffect::LookSetup(Look look) {
             g.saturation = 1.1f;
             g.lift = {0.05f, 0.03f, 0.0f};
             g.gain = {1.04f, 0.99f, 0.88f};
-            s.vignette = 0.2f;
-            s.grain = 0.05f;
+            s._vignette = 0.2f;
+            s._grain = 0.05f;
             break;
         case Look::Cool:
             g.temperature = -0.8f;
@@ -203,28 +207,28 @@ PostEffect::Setup PostEffect::LookSetup(Look look) {
             g.toneColor = {1.0f, 0.78f, 0.52f};
             g.toneAmount = 1.0f;
             g.lift = {0.04f, 0.03f, 0.02f};
-            s.vignette = 0.25f;
+            s._vignette = 0.25f;
             break;
         case Look::Pop:
             g.saturation = 1.7f;
             g.contrast = 1.25f;
             g.exposure = 0.1f;
-            s.posterizeLevels = 5;
+            s._posterizeLevels = 5;
             break;
         case Look::Vintage:
             g.saturation = 0.7f;
             g.contrast = 0.85f;
             g.lift = {0.1f, 0.08f, 0.05f};
             g.gain = {1.0f, 0.96f, 0.85f};
-            s.vignette = 0.65f;
-            s.grain = 0.14f;
+            s._vignette = 0.65f;
+            s._grain = 0.14f;
             break;
         case Look::Noir:
             g.saturation = 0.0f;
             g.contrast = 1.7f;
             g.exposure = -0.1f;
-            s.vignette = 0.55f;
-            s.grain = 0.04f;
+            s._vignette = 0.55f;
+            s._grain = 0.04f;
             break;
     }
     return s;

@@ -18,6 +18,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/math/Color.h"
 
 namespace engine {
@@ -77,21 +78,19 @@ enum class Look {
 };
 
 class PostEffect : public Component {
-public:
-    struct Setup {
-        ColorGrading grading;
-        std::filesystem::path cubeFile;  // when set, the table comes from this file instead
-        int posterizeLevels = 0;         // 0 = off; otherwise levels per channel (2..255)
-        float vignette = 0.0f;           // 0..1 darkening of the corners
-        float grain = 0.0f;              // 0..1 strength of monochrome film grain
-    };
+    // Configure reads the cube file at once (throws as LoadCube does, and then keeps the grading's
+    // table); the levels, vignette and grain are clamped to their ranges.
+    ENGINE_FIELDS((Optional, ColorGrading, _grading),
+                  (Optional, std::filesystem::path, _cubeFile),  // when set, the table comes from this file instead
+                  (Optional, int, _posterizeLevels, 0),          // 0 = off; otherwise levels per channel (2..255)
+                  (Optional, float, _vignette, 0.0f),            // 0..1 darkening of the corners
+                  (Optional, float, _grain, 0.0f))               // 0..1 strength of monochrome film grain
 
+public:
     PostEffect() = default;
     PostEffect(const PostEffect& other) = default;
 
-    // Replaces the setup; a cube file is read here (throws as LoadCube does).
-    void Configure(const Setup& setup);
-    const Setup& GetSetup() const { return _setup; }
+    Setup GetSetup() const { return Settings(); }
     void SetLook(Look look) { Configure(LookSetup(look)); }
     static Setup LookSetup(Look look);
     static const char* LookName(Look look);
@@ -100,7 +99,8 @@ public:
     const std::shared_ptr<ColorLut>& Lut();
 
 private:
-    Setup _setup;
+    void AfterConfigure();
+
     std::shared_ptr<ColorLut> _lut;
 };
 

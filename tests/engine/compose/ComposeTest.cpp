@@ -167,7 +167,7 @@ TEST(Compose, ObjectsCamerasAndMeshesGetTheirPoseAndSettings) {
     Compose build(world.GetScene());
     SceneObject* rig = build.Object("Rig", nullptr, {1, 2, 3});
     Camera::Setup view;
-    view.fieldOfView = 35.0f;
+    view._fieldOfView = 35.0f;
     Camera* camera = build.Camera("Camera", {0, 1, -5}, glm::quat(1, 0, 0, 0), view);
     auto mesh = Mesh::Box({1, 1, 1});
     auto material = Material::Create(ShaderKind::Unlit, Color::kWhite, "M");

@@ -8,7 +8,7 @@
 
 #include "app/SceneRegistry.h"
 #include "engine/core/World.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/platform/SdlEvents.h"
 #include "engine/platform/DataDir.h"

@@ -9,7 +9,7 @@
 #include "app/SceneRegistry.h"
 #include "engine/async/Task.h"
 #include "engine/core/World.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"

@@ -24,7 +24,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Time.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"

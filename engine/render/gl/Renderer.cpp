@@ -1,4 +1,4 @@
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 
 #include <stb/stb_image_write.h>
 
@@ -26,6 +26,7 @@
 #include "engine/render/PostEffect.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/GlResources.h"
 #include "engine/render/gl/GlUtil.h"
 #include "engine/render/gl/Shaders.h"
 #include "engine/render/gl/UiBatch.h"
@@ -175,9 +176,8 @@ bool SphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 center, flo
 }
 
 void CheckedUpload(Mesh& mesh, GLuint instanceBuffer) {
-    auto& gpu = mesh.Gpu();
-    if (gl::IsCurrentGeneration(gpu.generation) && gpu.uploadedVersion == mesh.Version()) return;
-    if (!gl::IsCurrentGeneration(gpu.generation)) gpu = {};
+    gl::MeshBuffers& gpu = gl::BuffersOf(mesh);
+    if (gpu.generation != 0 && gpu.uploadedVersion == mesh.Version()) return;
     if (!gpu.vertexArray) {
         GLuint vao = 0, buffers[2] = {};
         glGenVertexArrays(1, &vao);
@@ -593,7 +593,7 @@ void Renderer::CollectPostEffects(const Camera& camera) {
 
 void Renderer::BindCameraTarget(const Camera& camera, CameraPass& pass) {
     const std::shared_ptr<RenderTarget> target = camera.TargetTexture();
-    pass.targetFramebuffer = target ? target->GpuFramebuffer() : 0;
+    pass.targetFramebuffer = target ? gl::FramebufferName(*target) : 0;
     if (_gpu->effects.empty()) {
         glBindFramebuffer(GL_FRAMEBUFFER, pass.targetFramebuffer);
         glViewport(pass.x0, pass.y0, pass.width, pass.height);
@@ -601,14 +601,14 @@ void Renderer::BindCameraTarget(const Camera& camera, CameraPass& pass) {
     }
     // With post effects the camera draws into a scratch image first.
     pass.scene = &_gpu->AcquireScratch(pass.width, pass.height);
-    glBindFramebuffer(GL_FRAMEBUFFER, pass.scene->GpuFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*pass.scene));
     glViewport(0, 0, pass.width, pass.height);
     if (camera.GetClearFlags() != ClearFlags::SolidColor) {
         // The effect works on the whole image, including what earlier cameras left there.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, pass.targetFramebuffer);
         glBlitFramebuffer(pass.x0, pass.y0, pass.x1, pass.y1, 0, 0, pass.width, pass.height, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, pass.scene->GpuFramebuffer());
+        glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*pass.scene));
     }
 }
 
@@ -715,10 +715,10 @@ void Renderer::DrawBatches(const CameraView& view) {
             glUniform1f(program.power, power);
             glUniform1f(program.strength, (0.03f + 0.45f * key.smoothness * key.smoothness) * (power + 8.0f) * 0.04f);
         }
-        if (key.texture) glBindTexture(GL_TEXTURE_2D, key.texture->GpuTexture());
+        if (key.texture) glBindTexture(GL_TEXTURE_2D, gl::TextureName(*key.texture));
         glFrontFace(key.mirrored ? GL_CW : GL_CCW);
         CheckedUpload(*key.mesh, gpu.instanceBuffer);
-        glBindVertexArray(key.mesh->Gpu().vertexArray);
+        glBindVertexArray(gl::BuffersOf(*key.mesh).vertexArray);
         PointInstances(gpu.instanceBuffer, batch.first);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(key.mesh->Indices().size()), GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.count));
@@ -749,7 +749,7 @@ void Renderer::RunPostEffects(const CameraPass& pass) {
         const bool last = i + 1 == effects.size();
         RenderTarget* destination = last ? nullptr : &gpu.AcquireScratch(pass.width, pass.height);
         if (destination) {
-            glBindFramebuffer(GL_FRAMEBUFFER, destination->GpuFramebuffer());
+            glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*destination));
             glViewport(0, 0, pass.width, pass.height);
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, pass.targetFramebuffer);
@@ -758,9 +758,9 @@ void Renderer::RunPostEffects(const CameraPass& pass) {
         const auto& lut = effect.Lut();
         const auto& setup = effect.GetSetup();
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_3D, lut->GpuTexture());
+        glBindTexture(GL_TEXTURE_3D, gl::LutTextureName(*lut));
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, source->GpuColorTexture());
+        glBindTexture(GL_TEXTURE_2D, gl::ColorTextureName(*source));
         glUniform1f(gpu.postLutSize, static_cast<float>(lut->Size()));
         glUniform1f(gpu.postPosterize, static_cast<float>(setup.posterizeLevels));
         glUniform1f(gpu.postVignette, setup.vignette);

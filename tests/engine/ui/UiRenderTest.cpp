@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneObject.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Label.h"

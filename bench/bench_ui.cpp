@@ -103,23 +103,23 @@ int BuildGrid(engine::Scene& scene) {
             SceneObject* object = cell->GetSceneObject();
             switch (index % 3) {
                 case 0:
-                    object->AddComponent<Image>()->Configure({.picture = UiArt::RoundedRect(20),
-                                                              .color = Color(0.25f + 0.03f * (col % 5), 0.45f, 0.85f, 0.9f),
-                                                              .type = Image::Type::Sliced,
-                                                              .border = UiArt::RoundedBorder(20)});
+                    object->AddComponent<Image>()->Configure({._picture = UiArt::RoundedRect(20),
+                                                              ._color = Color(0.25f + 0.03f * (col % 5), 0.45f, 0.85f, 0.9f),
+                                                              ._type = Image::Type::Sliced,
+                                                              ._border = UiArt::RoundedBorder(20)});
                     break;
                 case 1:
                     object->AddComponent<Label>()->Configure(
-                        {.text = std::to_string(index * 7), .fontSize = 36, .color = Color(0.95f, 0.95f, 0.97f, 1.0f)});
+                        {._text = std::to_string(index * 7), ._fontSize = 36, ._color = Color(0.95f, 0.95f, 0.97f, 1.0f)});
                     break;
                 default: {
                     auto* disc = object->AddComponent<Image>();
-                    disc->Configure({.picture = UiArt::Disc(96), .color = Color(1.0f, 0.7f, 0.25f, 0.95f)});
-                    object->AddComponent<Button>()->Configure({.targetGraphic = disc});
+                    disc->Configure({._picture = UiArt::Disc(96), ._color = Color(1.0f, 0.7f, 0.25f, 0.95f)});
+                    object->AddComponent<Button>()->Configure({._targetGraphic = disc});
                     RectTransform* glyph = CreateUiObject(scene, "Icon", cell, {56, 56});
                     glyph->GetSceneObject()->AddComponent<Image>()->Configure(
-                        {.picture = UiArt::IconPicture(icons[index % 6], 64), .color = Color(0.1f, 0.1f, 0.15f, 1.0f),
-                         .raycastTarget = false});
+                        {._picture = UiArt::IconPicture(icons[index % 6], 64), ._color = Color(0.1f, 0.1f, 0.15f, 1.0f),
+                         ._raycastTarget = false});
                     break;
                 }
             }

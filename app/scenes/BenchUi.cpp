@@ -15,8 +15,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Picture.h"
-#include "engine/render/gl/Renderer.h"
-#include "engine/render/gl/GlContext.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
@@ -25,7 +23,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiArt.h"
 #include "engine/ui/UiFactory.h"
-#include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiTween.h"
 #include "game/camera/ReferenceFrame.h"
 #include "game/flow/MainView.h"
@@ -156,21 +153,21 @@ engine::RectTransform* Ui(engine::Scene& scene, const std::string& name, engine:
 engine::Label* AddLabel(engine::RectTransform* rect, const std::string& text, float size, Color color,
                         engine::Alignment alignment = engine::Alignment::MiddleCenter, bool bold = false) {
     auto* label = rect->GetSceneObject()->AddComponent<engine::Label>();
-    label->Configure({.text = text,
-                      .font = bold ? engine::Fonts::Bold() : engine::Fonts::Regular(),
-                      .fontSize = size,
-                      .color = color,
-                      .alignment = alignment,
-                      .wrap = false});
+    label->Configure({._text = text,
+                      ._font = bold ? engine::Fonts::Bold() : engine::Fonts::Regular(),
+                      ._fontSize = size,
+                      ._color = color,
+                      ._alignment = alignment,
+                      ._wrap = false});
     return label;
 }
 
 engine::Image* AddPanel(engine::RectTransform* rect, Color color, int radius) {
     auto* image = rect->GetSceneObject()->AddComponent<engine::Image>();
-    image->Configure({.picture = engine::UiArt::RoundedRect(radius),
-                      .color = color,
-                      .type = engine::Image::Type::Sliced,
-                      .border = engine::UiArt::RoundedBorder(radius)});
+    image->Configure({._picture = engine::UiArt::RoundedRect(radius),
+                      ._color = color,
+                      ._type = engine::Image::Type::Sliced,
+                      ._border = engine::UiArt::RoundedBorder(radius)});
     return image;
 }
 
@@ -179,22 +176,22 @@ engine::Image* AddPanel(engine::RectTransform* rect, Color color, int radius) {
 StageElement* BuildStageElementTemplate(engine::Scene& templates) {
     engine::RectTransform* root = engine::CreateUiObject(templates, "StageElement", nullptr, {132, 132});
     auto* backing = root->GetSceneObject()->AddComponent<engine::Image>();
-    backing->Configure({.picture = engine::UiArt::Disc(132), .color = Color(0.23f, 0.27f, 0.38f, 1.0f)});
+    backing->Configure({._picture = engine::UiArt::Disc(132), ._color = Color(0.23f, 0.27f, 0.38f, 1.0f)});
     engine::RectTransform* iconRect = engine::CreateUiObject(templates, "Icon", root, {76, 76});
     auto* icon = iconRect->GetSceneObject()->AddComponent<engine::Image>();
-    icon->Configure({.color = kText, .preserveAspect = true, .raycastTarget = false});
+    icon->Configure({._color = kText, ._preserveAspect = true, ._raycastTarget = false});
 
     engine::RectTransform* passedRect = Ui(templates, "Passed", root, {30, 30}, {0.5f, 0.0f}, {0, 4});
     auto* passed = passedRect->GetSceneObject()->AddComponent<engine::Image>();
-    passed->Configure({.picture = engine::UiArt::Disc(32), .color = kAccent, .raycastTarget = false});
+    passed->Configure({._picture = engine::UiArt::Disc(32), ._color = kAccent, ._raycastTarget = false});
     passedRect->GetSceneObject()->SetActive(false);
 
     engine::RectTransform* successRect = Ui(templates, "Success", root, {52, 52}, {1.0f, 1.0f}, {-14, -14});
     auto* success = successRect->GetSceneObject()->AddComponent<engine::Image>();
-    success->Configure({.picture = engine::UiArt::Disc(52), .color = kGood, .raycastTarget = false});
+    success->Configure({._picture = engine::UiArt::Disc(52), ._color = kGood, ._raycastTarget = false});
     engine::RectTransform* checkRect = engine::CreateUiObject(templates, "Check", successRect, {32, 32});
     checkRect->GetSceneObject()->AddComponent<engine::Image>()->Configure(
-        {.picture = engine::UiArt::IconPicture(engine::Icon::Check, 40), .color = kText, .raycastTarget = false});
+        {._picture = engine::UiArt::IconPicture(engine::Icon::Check, 40), ._color = kText, ._raycastTarget = false});
     successRect->GetSceneObject()->SetActive(false);
 
     auto* element = root->GetSceneObject()->AddComponent<StageElement>();
@@ -202,11 +199,8 @@ StageElement* BuildStageElementTemplate(engine::Scene& templates) {
     return element;
 }
 
-void Build(SceneContext& context) {
+std::unique_ptr<SceneValue> Build(SceneContext& context) {
     engine::Scene& scene = context.world.GetScene();
-    if (context.renderer) context.renderer->SetUiOverlay(std::make_shared<engine::UiRenderer>(context.world));
-    if (context.gl && context.gl->Headless() && !context.world.FixedStep()) context.world.SetFixedStep(1.0 / 60.0);
-    engine::Fonts::AddSearchPath(context.assetsDir / "fonts");
 
     engine::Canvas* canvas = engine::CreateCanvas(scene, "Canvas");
     scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
@@ -223,37 +217,37 @@ void Build(SceneContext& context) {
     Ui(scene, "Coin", moneyRow, {60, 60}, {1, 0.5f}, {-30, 0})
         ->GetSceneObject()
         ->AddComponent<engine::Image>()
-        ->Configure({.picture = engine::UiArt::Disc(64), .color = kGold});
+        ->Configure({._picture = engine::UiArt::Disc(64), ._color = kGold});
     Ui(scene, "CoinMark", moneyRow, {38, 38}, {1, 0.5f}, {-30, 0})
         ->GetSceneObject()
         ->AddComponent<engine::Image>()
-        ->Configure({.picture = engine::UiArt::IconPicture(engine::Icon::Coin, 44), .color = Color(0.45f, 0.30f, 0.05f, 1.0f)});
+        ->Configure({._picture = engine::UiArt::IconPicture(engine::Icon::Coin, 44), ._color = Color(0.45f, 0.30f, 0.05f, 1.0f)});
     engine::Label* moneyLabel = AddLabel(Ui(scene, "MoneyText", moneyRow, {270, 80}, {0, 0.5f}, {135, 0}), "0", 50, kGold,
                                          engine::Alignment::MiddleRight, true);
 
     engine::RectTransform* content = Ui(scene, "Icons", hud, {960, 170}, {0.5f, 0.5f}, {0, 20});
     content->GetSceneObject()->AddComponent<engine::HorizontalLayoutGroup>()->Configure(
-        {.spacing = 26, .childAlignment = engine::Alignment::MiddleCenter});
+        {._spacing = 26, ._childAlignment = engine::Alignment::MiddleCenter});
 
     engine::RectTransform* progress = Ui(scene, "ProgressBar", hud, {920, 120}, {0.5f, 0.0f}, {0, 82});
     AddPanel(Ui(scene, "Track", progress, {720, 40}, {0, 0.5f}, {370, 0}), kTrack, 20);
     auto* fill = Ui(scene, "Fill", progress, {712, 32}, {0, 0.5f}, {370, 0})->GetSceneObject()->AddComponent<engine::Image>();
-    fill->Configure({.picture = engine::UiArt::RoundedRect(16),
-                     .color = kGood,
-                     .type = engine::Image::Type::Filled,
-                     .border = engine::UiArt::RoundedBorder(16),
-                     .fillMethod = engine::Image::FillMethod::Horizontal,
-                     .fillOrigin = engine::Image::FillOrigin::Left,
-                     .fillAmount = 0.0f});
+    fill->Configure({._picture = engine::UiArt::RoundedRect(16),
+                     ._color = kGood,
+                     ._type = engine::Image::Type::Filled,
+                     ._border = engine::UiArt::RoundedBorder(16),
+                     ._fillMethod = engine::Image::FillMethod::Horizontal,
+                     ._fillOrigin = engine::Image::FillOrigin::Left,
+                     ._fillAmount = 0.0f});
     engine::RectTransform* dial = Ui(scene, "Dial", progress, {120, 120}, {1, 0.5f}, {-60, 0});
-    dial->GetSceneObject()->AddComponent<engine::Image>()->Configure({.picture = engine::UiArt::Disc(120), .color = kTrack});
+    dial->GetSceneObject()->AddComponent<engine::Image>()->Configure({._picture = engine::UiArt::Disc(120), ._color = kTrack});
     auto* circle = Ui(scene, "Circle", dial, {120, 120}, {0.5f, 0.5f}, {0, 0})->GetSceneObject()->AddComponent<engine::Image>();
-    circle->Configure({.picture = engine::UiArt::Ring(120, 12),
-                       .color = kGood,
-                       .type = engine::Image::Type::Filled,
-                       .fillMethod = engine::Image::FillMethod::Radial360,
-                       .fillOrigin = engine::Image::FillOrigin::Top,
-                       .fillAmount = 0.0f});
+    circle->Configure({._picture = engine::UiArt::Ring(120, 12),
+                       ._color = kGood,
+                       ._type = engine::Image::Type::Filled,
+                       ._fillMethod = engine::Image::FillMethod::Radial360,
+                       ._fillOrigin = engine::Image::FillOrigin::Top,
+                       ._fillAmount = 0.0f});
     engine::Label* progressLabel =
         AddLabel(Ui(scene, "Percent", dial, {110, 70}, {0.5f, 0.5f}, {0, 0}), "0", 40, kText, engine::Alignment::MiddleCenter, true);
 
@@ -283,7 +277,7 @@ void Build(SceneContext& context) {
     const int screenWidth = std::max(1, context.screenWidth), screenHeight = std::max(1, context.screenHeight);
     reference->SetupReferecne(MakeStudioPicture(270, std::max(1, 270 * screenHeight / screenWidth)));
     frame->GetSceneObject()->AddComponent<engine::UiTween>()->Configure(
-        {.duration = 0.45f, .fromScale = 0.85f, .fromAlpha = 0.0f, .ease = engine::Ease::OutBack});
+        {._duration = 0.45f, ._fromScale = 0.85f, ._fromAlpha = 0.0f, ._ease = engine::Ease::OutBack});
 
     // ---- Buttons and labels ----------------------------------------------------------------------
     engine::RectTransform* status = Ui(scene, "Status", root, {900, 60}, {0.5f, 0.0f}, {0, 430});
@@ -296,7 +290,7 @@ void Build(SceneContext& context) {
         engine::RectTransform* rect = Ui(scene, name, root, size, {0.5f, 0.0f}, position);
         engine::Image* image = AddPanel(rect, color, static_cast<int>(size.y / 2));
         auto* button = rect->GetSceneObject()->AddComponent<engine::Button>();
-        button->Configure({.targetGraphic = image, .interactable = interactable});
+        button->Configure({._targetGraphic = image, ._interactable = interactable});
         AddLabel(engine::CreateStretchedUiObject(scene, "Label", rect), text, 46, interactable ? kText : kMuted,
                  engine::Alignment::MiddleCenter, true);
         button->OnClick.Add([counter, text] { counter->Count(text); });
@@ -308,19 +302,20 @@ void Build(SceneContext& context) {
     auto makeRound = [&](const std::string& name, glm::vec2 position, engine::Icon icon, const std::string& what) {
         engine::RectTransform* rect = Ui(scene, name, root, {130, 130}, {0.5f, 0.0f}, position);
         auto* disc = rect->GetSceneObject()->AddComponent<engine::Image>();
-        disc->Configure({.picture = engine::UiArt::Disc(130), .color = kAccent});
+        disc->Configure({._picture = engine::UiArt::Disc(130), ._color = kAccent});
         auto* button = rect->GetSceneObject()->AddComponent<engine::Button>();
-        button->Configure({.targetGraphic = disc});
+        button->Configure({._targetGraphic = disc});
         engine::CreateUiObject(scene, "Glyph", rect, {70, 70})
             ->GetSceneObject()
             ->AddComponent<engine::Image>()
-            ->Configure({.picture = engine::UiArt::IconPicture(icon, 80), .color = kText, .raycastTarget = false});
+            ->Configure({._picture = engine::UiArt::IconPicture(icon, 80), ._color = kText, ._raycastTarget = false});
         button->OnClick.Add([counter, what] { counter->Count(what); });
     };
     makeRound("ZoomOut", {-380, 90}, engine::Icon::ZoomOut, "ZOOM OUT");
     makeRound("Smile", {-130, 90}, engine::Icon::Smile, "SMILE");
     makeRound("Star", {130, 90}, engine::Icon::Star, "STAR");
     makeRound("ZoomIn", {380, 90}, engine::Icon::ZoomIn, "ZOOM IN");
+    return nullptr;
 }
 
 SceneRegistration registration{"bench-ui", Build};

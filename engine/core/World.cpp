@@ -105,6 +105,7 @@ World::World()
       _previous(gCurrent) {
     gCurrent = this;
     gWorlds.push_back(this);
+    Input::MakeCurrent(&_input);
 }
 
 World::~World() {
@@ -119,6 +120,7 @@ World::~World() {
     _scheduler.reset();
     std::erase(gWorlds, this);
     if (gCurrent == this) gCurrent = _previous;
+    if (Input::Current() == &_input) Input::MakeCurrent(gCurrent ? &gCurrent->_input : nullptr);
 }
 
 World* World::Of(const Scene& scene) {
@@ -163,8 +165,15 @@ void World::Step() {
         _lastFrameTime = now;
     }
     Time::BeginFrame(delta);
-    // 2. Input.
-    Input::BeginFrame();
+    // 2. Driver, then input.
+    if (_driver) {
+        try {
+            _driver();
+        } catch (const std::exception& e) {
+            LogError(std::string("Exception in the frame driver: ") + e.what());
+        }
+    }
+    _input.BeginFrame();
     // 3. Pending starts.
     _scene->RunPendingStarts();
     // 4. Task continuations.

@@ -2,7 +2,7 @@
 // World: the live scene, the scheduler and the frame loop.
 //
 // One frame, in order:
-//   1 time step          2 input latched        3 pending OnStart calls
+//   1 time step          2 driver, then input latched                    3 pending OnStart calls
 //   4 task continuations (next frame, delays)    5 OnUpdate (the UI event system runs here)
 //   6 routines           7 animation            8 OnLateUpdate (camera smoothing)
 //   9 destruction        10 UI layout           11 rendering (cameras, post-render, overlay UI)
@@ -26,6 +26,7 @@
 
 #include "engine/async/Scheduler.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
 
 namespace engine {
 
@@ -98,6 +99,13 @@ public:
     template <typename T>
     T* FindSystem() const;
 
+    // The world's pointer input; Input's static readers read it while this world is current.
+    Input& GetInput() { return _input; }
+    // The driver slot: called once per frame after the time step and before input is latched, so a
+    // driver (the autoplay bot, a test) can feed a PointerScript into GetInput(). Empty: no driver. An exception
+    // from the driver is logged as an error and the frame goes on.
+    void SetDriver(std::function<void()> driver) { _driver = std::move(driver); }
+
     // Runs one whole frame.
     void Step();
     // Frames run so far by this world.
@@ -106,6 +114,7 @@ public:
 private:
     void RunHooks(Phase phase);
 
+    Input _input;  // first in, last out: components may read it while the scene is torn down
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<Scene> _templates;
     std::unique_ptr<Scene> _scene;
@@ -114,6 +123,7 @@ private:
 
     std::shared_ptr<WorldHooks> _hooks;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _systems;
+    std::function<void()> _driver;
     std::optional<double> _fixedStep;
     double _lastFrameTime = -1.0;
     int _framesRun = 0;

@@ -36,7 +36,7 @@ struct CanvasSystem {
         sorted.assign(live.begin(), live.end());
         // Stable insertion sort: no allocation, and the list is short.
         for (std::size_t i = 1; i < sorted.size(); ++i) {
-            for (std::size_t j = i; j > 0 && sorted[j - 1]->Settings().sortOrder > sorted[j]->Settings().sortOrder; --j) {
+            for (std::size_t j = i; j > 0 && sorted[j - 1]->SortOrder() > sorted[j]->SortOrder(); --j) {
                 std::swap(sorted[j - 1], sorted[j]);
             }
         }
@@ -139,19 +139,18 @@ void RebuildGroups(Transform& transform) {
 
 }  // namespace
 
-void Canvas::Configure(const Setup& setup) {
-    _setup = setup;
+void Canvas::AfterConfigure() {
     if (IsLive()) FitToScreen();
 }
 
 float Canvas::ScaleFactorFor(const Setup& setup, int screenWidth, int screenHeight) {
-    const float wRatio = static_cast<float>(screenWidth) / std::max(1.0f, setup.referenceResolution.x);
-    const float hRatio = static_cast<float>(screenHeight) / std::max(1.0f, setup.referenceResolution.y);
-    switch (setup.scaleMode) {
+    const float wRatio = static_cast<float>(screenWidth) / std::max(1.0f, setup._referenceResolution.x);
+    const float hRatio = static_cast<float>(screenHeight) / std::max(1.0f, setup._referenceResolution.y);
+    switch (setup._scaleMode) {
         case ScaleMode::Expand:
             return std::max(1e-4f, std::min(wRatio, hRatio));
         case ScaleMode::MatchWidthOrHeight: {
-            const float match = std::clamp(setup.match, 0.0f, 1.0f);
+            const float match = std::clamp(setup._match, 0.0f, 1.0f);
             const float logScale = std::log2(std::max(wRatio, 1e-4f)) * (1.0f - match) +
                                    std::log2(std::max(hRatio, 1e-4f)) * match;
             return std::exp2(logScale);
@@ -162,7 +161,7 @@ float Canvas::ScaleFactorFor(const Setup& setup, int screenWidth, int screenHeig
     return 1.0f;
 }
 
-float Canvas::ScaleFactor() const { return ScaleFactorFor(_setup, Screen::Width(), Screen::Height()); }
+float Canvas::ScaleFactor() const { return ScaleFactorFor(Settings(), Screen::Width(), Screen::Height()); }
 
 RectTransform& Canvas::Root() const {
     auto* rect = AsRectTransform(GetTransform());

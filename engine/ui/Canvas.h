@@ -13,6 +13,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/core/LiveList.h"
 #include "engine/render/UiDrawData.h"
 
@@ -31,14 +32,13 @@ public:
         // One canvas unit is one screen pixel.
         ConstantPixelSize,
     };
-    struct Setup {
-        glm::vec2 referenceResolution{1080.0f, 1920.0f};
-        ScaleMode scaleMode = ScaleMode::Expand;
-        float match = 0.0f;
-        int sortOrder = 0;
-    };
-    void Configure(const Setup& setup);
-    const Setup& Settings() const { return _setup; }
+    ENGINE_FIELDS((Optional, glm::vec2, _referenceResolution, 1080.0f, 1920.0f),
+                  (Optional, ScaleMode, _scaleMode, ScaleMode::Expand),
+                  (Optional, float, _match, 0.0f),
+                  (Optional, int, _sortOrder, 0))
+
+public:
+    int SortOrder() const { return _sortOrder; }
 
     // The scale factor for a screen of the given pixel size.
     static float ScaleFactorFor(const Setup& setup, int screenWidth, int screenHeight);
@@ -62,9 +62,9 @@ protected:
     void OnDisable() override;
 
 private:
+    void AfterConfigure();
     void FitToScreen();
 
-    Setup _setup;
     LiveList<Canvas> _live;
 };
 

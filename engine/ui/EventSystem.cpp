@@ -95,7 +95,7 @@ void EventSystem::Move(glm::vec2 position) {
     const bool moved = position != _lastPosition;
     if (!moved || !_dragTarget) return;
     if (!_dragging) {
-        if (glm::distance(position, _event.pressPosition) < _setup.dragThreshold) return;
+        if (glm::distance(position, _event.pressPosition) < _dragThreshold) return;
         _dragging = true;
         _event.dragging = true;
         SceneObject* dragTarget = _dragTarget.Get();

@@ -1,38 +1,27 @@
 #include "game/casting/CastingContent.h"
 
-#include <stb/stb_image.h>
-
 #include "engine/anim/AnimationController.h"
-#include "engine/anim/ContentError.h"
 #include "engine/anim/Mannequin.h"
-#include "engine/anim/PoseLibrary.h"
+#include "engine/anim/ClipLibrary.h"
 #include "engine/anim/Roster.h"
+#include "engine/content/ContentError.h"
+#include "engine/content/ContentJson.h"
+#include "engine/content/ContentPicture.h"
 #include "engine/render/Picture.h"
-#include "engine/render/Texture2D.h"
+#include "game/casting/PoseEntry.h"
 
 namespace Corvane::Covertake {
 namespace {
 
 constexpr std::string_view kIdleState = "Idle";
 
-// A PNG as a picture (rows turned bottom-up for the texture). Throws ContentError.
-std::shared_ptr<engine::Picture> LoadPicture(const std::filesystem::path& file, const std::string& owner) {
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
-    if (!pixels) {
-        throw engine::ContentError(owner + ": the picture " + file.string() + " cannot be read (" +
-                                   stbi_failure_reason() + ")");
+// The pose's picture; an error names the pose as well as the picture file.
+std::shared_ptr<engine::Picture> LoadPosePicture(const std::filesystem::path& file, const std::string& owner) {
+    try {
+        return engine::LoadPicture(file);
+    } catch (const engine::ContentError& e) {
+        throw engine::ContentError(owner + ": " + e.what());
     }
-    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width) * height * 4);
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        std::copy_n(pixels + static_cast<std::size_t>(height - 1 - y) * row, row, bottomUp.data() + y * row);
-    }
-    stbi_image_free(pixels);
-    auto texture = engine::Texture2D::Create(width, height);
-    texture->SetPixels(bottomUp);
-    return engine::Picture::Create(texture, engine::Rect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)},
-                                   {0.5f, 0.5f});
 }
 
 }  // namespace
@@ -52,21 +41,21 @@ engine::Ref<AnimationData> CastingContent::FindPose(std::string_view transitionT
 
 CastingContent LoadCastingContent(const std::filesystem::path& contentDir, engine::Scene& templates) {
     const std::filesystem::path posesFile = contentDir / "poses.json";
-    const engine::PoseLibrary library = engine::LoadPoseLibrary(posesFile);
-    if (!library.FindState(kIdleState)) {
-        throw engine::ContentError(posesFile.string() + ": there is no \"" + std::string(kIdleState) +
+    const std::string posesName = posesFile.string();
+    const nlohmann::json posesJson = engine::content::ReadJsonFile(posesFile);
+    const engine::ClipLibrary library = engine::ReadClipLibrary(posesJson, posesName);
+    if (!library.FindClip(kIdleState)) {
+        throw engine::ContentError(posesName + ": there is no \"" + std::string(kIdleState) +
                                    "\" state for the models to stand in");
     }
+    const std::vector<PoseEntry> entries = ReadPoseEntries(posesJson, posesName, library);
     const std::vector<engine::MannequinSpec> figures = engine::LoadRoster(contentDir / "roster.json");
 
     CastingContent content;
-    for (std::size_t i = 0; i < library.poses.size(); ++i) {
-        const engine::PoseEntry& entry = library.poses[i];
-        std::vector<Diapasone> windows;
-        for (const engine::PoseWindow& window : entry.windows) windows.emplace_back(window.start, window.end);
-        const std::string owner = posesFile.string() + ": poses[" + std::to_string(i) + "] ('" + entry.state + "')";
-        auto pose = std::make_unique<AnimationData>(entry.state, std::move(windows),
-                                                    LoadPicture(contentDir / entry.picture, owner));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const PoseEntry& entry = entries[i];
+        const std::string owner = posesName + ": " + engine::content::EntryName("poses", i, posesJson["poses"][i], "state");
+        auto pose = std::make_unique<AnimationData>(entry.state, entry.windows, LoadPosePicture(contentDir / entry.picture, owner));
         pose->Name(entry.state);
         content.poses.push_back(std::move(pose));
     }
@@ -76,8 +65,9 @@ CastingContent LoadCastingContent(const std::filesystem::path& contentDir, engin
     for (const engine::MannequinSpec& figure : figures) {
         engine::SceneObject* root = engine::BuildMannequin(templates, figure, library, kit, nullptr, kIdleState);
         auto* model = root->AddComponent<ShootingModel>();
+        // The figure's gender, a body shape to the engine, decides which casting pool the model joins.
         model->Configure({engine::Ref<engine::AnimationController>(root->GetComponent<engine::AnimationController>()),
-                          figure.IsMale()});
+                          figure.gender == engine::MannequinGender::Male});
         models.emplace_back(model);
     }
     content.roster = ShootingModelsData(std::move(models));

@@ -120,8 +120,8 @@ TEST(ImageGeometry, HorizontalAndVerticalFillsCutTheRectAndItsTexture) {
 TEST(ImageGeometry, FilledBarWithABorderIsASlicedBarCutAtTheFill) {
     UiTestScene ui;
     Image* bar = ui.ImageAt("Bar", {100, 100}, {600, 40});
-    bar->Configure({.picture = UiArt::RoundedRect(16), .type = Image::Type::Filled, .border = UiArt::RoundedBorder(16),
-                    .fillMethod = Image::FillMethod::Horizontal, .fillOrigin = Image::FillOrigin::Left, .fillAmount = 0.3f});
+    bar->Configure({._picture = UiArt::RoundedRect(16), ._type = Image::Type::Filled, ._border = UiArt::RoundedBorder(16),
+                    ._fillMethod = Image::FillMethod::Horizontal, ._fillOrigin = Image::FillOrigin::Left, ._fillAmount = 0.3f});
     const UiDrawList list = Build();
     EXPECT_NEAR(Measure(list).area, 0.3f * 600.0f * 40.0f, 0.5f);
     float right = 0.0f;
@@ -162,7 +162,7 @@ TEST(ImageGeometry, PreserveAspectFitsThePictureInsideTheRect) {
 TEST(ImageGeometry, SlicedCornersKeepTheirSize) {
     UiTestScene ui;
     Image* panel = ui.ImageAt("Panel", {100, 100}, {500, 300});
-    panel->Configure({.picture = UiArt::RoundedRect(16), .type = Image::Type::Sliced, .border = UiArt::RoundedBorder(16), .borderScale = 2});
+    panel->Configure({._picture = UiArt::RoundedRect(16), ._type = Image::Type::Sliced, ._border = UiArt::RoundedBorder(16), ._borderScale = 2});
     const UiDrawList list = Build();
     ASSERT_EQ(list.Vertices().size(), 9u * 4u);
     // The first quad is the bottom-left corner: 32 x 32 units at the rect's corner, the corner of
@@ -220,11 +220,11 @@ TEST(DrawList, HiddenElementsAreNotDrawn) {
 TEST(DrawList, ArtImagesLabelsAndPlainImagesShareOneBatch) {
     UiTestScene ui;
     for (int i = 0; i < 50; ++i) {
-        ui.ImageAt("Panel", {0, 0}, {50, 50})->Configure({.picture = UiArt::RoundedRect(12), .type = Image::Type::Sliced,
-                                                          .border = UiArt::RoundedBorder(12)});
+        ui.ImageAt("Panel", {0, 0}, {50, 50})->Configure({._picture = UiArt::RoundedRect(12), ._type = Image::Type::Sliced,
+                                                          ._border = UiArt::RoundedBorder(12)});
         ui.ImageAt("Plain", {0, 0}, {50, 50});
         RectTransform* text = ui.Rect("Text", {0, 0}, {200, 50});
-        text->GetSceneObject()->AddComponent<Label>()->Configure({.text = "Go", .fontSize = 30});
+        text->GetSceneObject()->AddComponent<Label>()->Configure({._text = "Go", ._fontSize = 30});
         ui.ImageAt("Icon", {0, 0}, {50, 50})->Picture(UiArt::IconPicture(Icon::Star, 64));
     }
     EXPECT_EQ(Build().Commands().size(), 1u);
@@ -265,7 +265,7 @@ TEST(DrawList, TweenEasesInScaleAndAlphaThenRestsExactly) {
     SceneObject* object = image->GetSceneObject();
     object->SetActive(false);
     auto* tween = object->AddComponent<UiTween>();
-    tween->Configure({.duration = 0.5f, .fromScale = 0.5f, .fromAlpha = 0.0f, .ease = Ease::Linear});
+    tween->Configure({._duration = 0.5f, ._fromScale = 0.5f, ._fromAlpha = 0.0f, ._ease = Ease::Linear});
     object->SetActive(true);
     EXPECT_TRUE(tween->IsPlaying());
     EXPECT_FLOAT_EQ(object->GetTransform().LocalScale().x, 0.5f);

@@ -182,8 +182,8 @@ TEST(CanvasScale, ScaleFactorForScreenSizes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Canvas::Setup setup;
-        setup.scaleMode = c.mode;
-        setup.match = c.match;
+        setup._scaleMode = c.mode;
+        setup._match = c.match;
         EXPECT_NEAR(Canvas::ScaleFactorFor(setup, c.width, c.height), c.expected, 1e-4f);
     }
 }

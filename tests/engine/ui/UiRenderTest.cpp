@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         _ui = std::make_unique<UiTestScene>(test::TestWorldOptions{.screenWidth = kWidth, .screenHeight = kHeight});
         // One canvas unit per pixel keeps the expectations in pixels.
-        _ui->canvas->Configure({.scaleMode = Canvas::ScaleMode::ConstantPixelSize});
+        _ui->canvas->Configure({._scaleMode = Canvas::ScaleMode::ConstantPixelSize});
         _context = GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
         _renderer = std::make_unique<Renderer>(_ui->world.GetWorld(), *_context);
         _overlay = std::make_shared<UiRenderer>(_ui->world.GetWorld());
@@ -72,7 +72,7 @@ private:
 TEST_F(UiRender, LabelGlyphPixelsAppearInsideItsRect) {
     RectTransform* rect = Ui().Rect("Text", {100, 400}, {340, 120});
     rect->GetSceneObject()->AddComponent<Label>()->Configure(
-        {.text = "LEVEL 7", .font = Fonts::Bold(), .fontSize = 48, .color = Color::kWhite});
+        {._text = "LEVEL 7", ._font = Fonts::Bold(), ._fontSize = 48, ._color = Color::kWhite});
     const ScreenImage image = Frame();
     const int inside = Count(image, 100, 400, 440, 520, 0);
     const int everywhere = Count(image, 0, 0, kWidth, kHeight, 0, 1);
@@ -122,12 +122,12 @@ TEST_F(UiRender, AlphaBlendsOverWhatIsBehindInHierarchyOrder) {
 
 TEST_F(UiRender, ArtPicturesDrawTintedInOneBatch) {
     Image* panel = Ui().ImageAt("Panel", {20, 20}, {300, 120});
-    panel->Configure({.picture = UiArt::RoundedRect(24), .color = Color::kWhite, .type = Image::Type::Sliced,
-                      .border = UiArt::RoundedBorder(24)});
+    panel->Configure({._picture = UiArt::RoundedRect(24), ._color = Color::kWhite, ._type = Image::Type::Sliced,
+                      ._border = UiArt::RoundedBorder(24)});
     Image* icon = Ui().ImageAt("Icon", {350, 20}, {128, 128});
-    icon->Configure({.picture = UiArt::IconPicture(Icon::Camera, 128), .color = Color::kGreen});
+    icon->Configure({._picture = UiArt::IconPicture(Icon::Camera, 128), ._color = Color::kGreen});
     RectTransform* text = Ui().Rect("Text", {20, 200}, {400, 80});
-    text->GetSceneObject()->AddComponent<Label>()->Configure({.text = "Ready", .fontSize = 40, .color = Color::kRed});
+    text->GetSceneObject()->AddComponent<Label>()->Configure({._text = "Ready", ._fontSize = 40, ._color = Color::kRed});
     const ScreenImage frame = Frame();
     EXPECT_EQ(GetRenderer().LastFrameStats().uiDrawCalls, 1);
     // The panel's middle is solid, its very corner is cut away by the rounding.

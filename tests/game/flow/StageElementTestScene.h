@@ -69,7 +69,7 @@ struct ProgressBarScene {
         view = bar->GetSceneObject()->AddComponent<MainView>();
         content = engine::CreateUiObject(scene, "Content", bar, {900, 140});
         content->GetSceneObject()->AddComponent<engine::HorizontalLayoutGroup>()->Configure(
-            {.spacing = 10, .childAlignment = engine::Alignment::MiddleCenter});
+            {._spacing = 10, ._childAlignment = engine::Alignment::MiddleCenter});
         auto label = [&](const char* name, engine::Transform* parent) {
             return engine::CreateUiObject(scene, name, parent, {300, 60})->GetSceneObject()->AddComponent<engine::Label>();
         };

@@ -32,6 +32,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiArt.h"
+#include "game/art/Icon.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -92,6 +93,7 @@ int BuildGrid(engine::Scene& scene) {
     using namespace engine;
     Canvas* canvas = CreateCanvas(scene, "Canvas");
     scene.CreateObject("EventSystem")->AddComponent<EventSystem>();
+    using Corvane::Covertake::Icon;
     const Icon icons[] = {Icon::Camera, Icon::Magnifier, Icon::Palette, Icon::MagicWand, Icon::Text, Icon::User};
     int elements = 0;
     for (int row = 0; row < 20; ++row) {
@@ -118,7 +120,7 @@ int BuildGrid(engine::Scene& scene) {
                     object->AddComponent<Button>()->Configure({._targetGraphic = disc});
                     RectTransform* glyph = CreateUiObject(scene, "Icon", cell, {56, 56});
                     glyph->GetSceneObject()->AddComponent<Image>()->Configure(
-                        {._picture = UiArt::IconPicture(icons[index % 6], 64), ._color = Color(0.1f, 0.1f, 0.15f, 1.0f),
+                        {._picture = Corvane::Covertake::IconPicture(icons[index % 6], 64), ._color = Color(0.1f, 0.1f, 0.15f, 1.0f),
                          ._raycastTarget = false});
                     break;
                 }

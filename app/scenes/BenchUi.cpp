@@ -24,6 +24,7 @@
 #include "engine/ui/UiArt.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTween.h"
+#include "game/art/Icon.h"
 #include "game/camera/ReferenceFrame.h"
 #include "game/flow/MainView.h"
 #include "game/flow/ServiceBase.h"
@@ -191,7 +192,7 @@ StageElement* BuildStageElementTemplate(engine::Scene& templates) {
     success->Configure({._picture = engine::UiArt::Disc(52), ._color = kGood, ._raycastTarget = false});
     engine::RectTransform* checkRect = engine::CreateUiObject(templates, "Check", successRect, {32, 32});
     checkRect->GetSceneObject()->AddComponent<engine::Image>()->Configure(
-        {._picture = engine::UiArt::IconPicture(engine::Icon::Check, 40), ._color = kText, ._raycastTarget = false});
+        {._picture = IconPicture(Icon::Check, 40), ._color = kText, ._raycastTarget = false});
     successRect->GetSceneObject()->SetActive(false);
 
     auto* element = root->GetSceneObject()->AddComponent<StageElement>();
@@ -221,7 +222,7 @@ std::unique_ptr<SceneValue> Build(SceneContext& context) {
     Ui(scene, "CoinMark", moneyRow, {38, 38}, {1, 0.5f}, {-30, 0})
         ->GetSceneObject()
         ->AddComponent<engine::Image>()
-        ->Configure({._picture = engine::UiArt::IconPicture(engine::Icon::Coin, 44), ._color = Color(0.45f, 0.30f, 0.05f, 1.0f)});
+        ->Configure({._picture = IconPicture(Icon::Coin, 44), ._color = Color(0.45f, 0.30f, 0.05f, 1.0f)});
     engine::Label* moneyLabel = AddLabel(Ui(scene, "MoneyText", moneyRow, {270, 80}, {0, 0.5f}, {135, 0}), "0", 50, kGold,
                                          engine::Alignment::MiddleRight, true);
 
@@ -254,12 +255,12 @@ std::unique_ptr<SceneValue> Build(SceneContext& context) {
     StageElement* prefab = BuildStageElementTemplate(context.world.Templates());
     view->Configure({prefab, content, levelLabel, moneyLabel, progress->GetSceneObject(), progressLabel, fill, circle});
 
-    const engine::Icon stageIcons[] = {engine::Icon::User, engine::Icon::Magnifier, engine::Icon::Camera,
-                                       engine::Icon::Palette, engine::Icon::MagicWand, engine::Icon::Text};
+    const Icon stageIcons[] = {Icon::User, Icon::Magnifier, Icon::Camera,
+                               Icon::Palette, Icon::MagicWand, Icon::Text};
     std::vector<Ref<ServiceBase>> stages;
-    for (engine::Icon icon : stageIcons) {
+    for (Icon icon : stageIcons) {
         auto* stage = scene.CreateObject("Stage")->AddComponent<ShowcaseStage>();
-        stage->SetStandartIcon(engine::UiArt::IconPicture(icon, 96));
+        stage->SetStandartIcon(IconPicture(icon, 96));
         stages.emplace_back(stage);
     }
     scene.CreateObject("VerdictLoop")->AddComponent<VerdictLoop>()->Configure({view, stages});
@@ -299,7 +300,7 @@ std::unique_ptr<SceneValue> Build(SceneContext& context) {
     makeButton("Retake", {-250, 260}, {420, 120}, Color(0.45f, 0.48f, 0.58f, 1.0f), "RETAKE", false);
     makeButton("Next", {250, 260}, {420, 120}, kGood, "NEXT", true);
 
-    auto makeRound = [&](const std::string& name, glm::vec2 position, engine::Icon icon, const std::string& what) {
+    auto makeRound = [&](const std::string& name, glm::vec2 position, Icon icon, const std::string& what) {
         engine::RectTransform* rect = Ui(scene, name, root, {130, 130}, {0.5f, 0.0f}, position);
         auto* disc = rect->GetSceneObject()->AddComponent<engine::Image>();
         disc->Configure({._picture = engine::UiArt::Disc(130), ._color = kAccent});
@@ -308,13 +309,13 @@ std::unique_ptr<SceneValue> Build(SceneContext& context) {
         engine::CreateUiObject(scene, "Glyph", rect, {70, 70})
             ->GetSceneObject()
             ->AddComponent<engine::Image>()
-            ->Configure({._picture = engine::UiArt::IconPicture(icon, 80), ._color = kText, ._raycastTarget = false});
+            ->Configure({._picture = IconPicture(icon, 80), ._color = kText, ._raycastTarget = false});
         button->OnClick.Add([counter, what] { counter->Count(what); });
     };
-    makeRound("ZoomOut", {-380, 90}, engine::Icon::ZoomOut, "ZOOM OUT");
-    makeRound("Smile", {-130, 90}, engine::Icon::Smile, "SMILE");
-    makeRound("Star", {130, 90}, engine::Icon::Star, "STAR");
-    makeRound("ZoomIn", {380, 90}, engine::Icon::ZoomIn, "ZOOM IN");
+    makeRound("ZoomOut", {-380, 90}, Icon::ZoomOut, "ZOOM OUT");
+    makeRound("Smile", {-130, 90}, Icon::Smile, "SMILE");
+    makeRound("Star", {130, 90}, Icon::Star, "STAR");
+    makeRound("ZoomIn", {380, 90}, Icon::ZoomIn, "ZOOM IN");
     return nullptr;
 }
 

@@ -125,7 +125,7 @@ TEST_F(UiRender, ArtPicturesDrawTintedInOneBatch) {
     panel->Configure({._picture = UiArt::RoundedRect(24), ._color = Color::kWhite, ._type = Image::Type::Sliced,
                       ._border = UiArt::RoundedBorder(24)});
     Image* icon = Ui().ImageAt("Icon", {350, 20}, {128, 128});
-    icon->Configure({._picture = UiArt::IconPicture(Icon::Camera, 128), ._color = Color::kGreen});
+    icon->Configure({._picture = UiArt::GlyphPicture(Fonts::Icons(), 0xF030, 128), ._color = Color::kGreen});
     RectTransform* text = Ui().Rect("Text", {20, 200}, {400, 80});
     text->GetSceneObject()->AddComponent<Label>()->Configure({._text = "Ready", ._fontSize = 40, ._color = Color::kRed});
     const ScreenImage frame = Frame();

@@ -7,9 +7,12 @@
 #include <SDL2/SDL.h>
 
 #include "app/SceneRegistry.h"
+#include "engine/async/Task.h"
 #include "engine/core/World.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/UiRenderer.h"
 #include "engine/platform/SdlEvents.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Log.h"
@@ -21,9 +24,10 @@ namespace Corvane::Covertake::App {
 namespace {
 
 constexpr const char* kGameScene = "game";
+constexpr double kHeadlessStep = 1.0 / 60.0;
 
 // Until the game's own scene is registered, the default scene is an empty one.
-SceneRegistration emptyScene{"empty", [](SceneContext&) {}};
+SceneRegistration emptyScene{"empty", [](SceneContext&) -> std::unique_ptr<SceneValue> { return nullptr; }};
 
 std::filesystem::path DefaultContentDir() { return std::filesystem::path(COVERTAKE_SOURCE_DIR) / "content"; }
 std::filesystem::path DefaultAssetsDir() { return std::filesystem::path(COVERTAKE_SOURCE_DIR) / "assets"; }
@@ -99,19 +103,28 @@ int RunApp(const Options& options) {
     int exitCode = 0;
     {
         engine::World world;
-        if (options.fixedDt) world.SetFixedStep(*options.fixedDt);
+        // Headless runs are for CI and screenshots: a fixed step makes their frames repeat exactly.
+        if (options.fixedDt) {
+            world.SetFixedStep(*options.fixedDt);
+        } else if (options.headless) {
+            world.SetFixedStep(kHeadlessStep);
+        }
         engine::Renderer renderer(world, *gl);
+        renderer.SetUiOverlay(std::make_shared<engine::UiRenderer>(world));
         SceneContext context{world,
                              gl->Width(),
                              gl->Height(),
-                             true,
                              gl.get(),
                              &renderer,
                              options.contentDir ? *options.contentDir : DefaultContentDir(),
                              DefaultAssetsDir()};
+        engine::Fonts::AddSearchPath(context.assetsDir / "fonts");
+        // Declared after the world and the renderer, so it goes before them: the value's handles
+        // still point at live objects while it is destroyed.
+        std::unique_ptr<SceneValue> sceneValue;
         try {
             world.GetScene().BeginLoad();
-            (*builder)(context);
+            sceneValue = (*builder)(context);
             world.GetScene().EndLoad();
         } catch (const std::exception& e) {
             return Fail("cannot build the scene '" + sceneName + "': " + e.what());
@@ -123,8 +136,9 @@ int RunApp(const Options& options) {
             options.frames ? options.frames : (options.screenshot ? std::optional<long>(options.screenshotFrame) : std::nullopt);
         bool fullscreen = false;
         long frame = 0;
+        const int failuresBefore = engine::UnobservedFailureCount();
         while (!lastFrame || frame < *lastFrame) {
-            engine::SdlFrameEvents events = engine::PumpSdlEvents(gl->Window());
+            engine::SdlFrameEvents events = engine::PumpSdlEvents(gl->Window(), world.GetInput());
             if (events.quit) break;
             if (events.toggleFullscreen && !options.headless) {
                 fullscreen = !fullscreen;
@@ -133,6 +147,13 @@ int RunApp(const Options& options) {
             engine::Screen::SetSize(gl->Width(), gl->Height());
             world.Step();
             ++frame;
+            // A headless run is a check: an operation that failed with nobody awaiting it fails it.
+            if (options.headless && engine::UnobservedFailureCount() != failuresBefore) {
+                engine::LogError("Stopping after frame " + std::to_string(frame) +
+                                 ": an asynchronous operation failed and nobody awaited it");
+                exitCode = 1;
+                break;
+            }
         }
         for (const auto& shot : renderer.ScreenshotResults()) {
             if (!shot.ok) {

@@ -2,10 +2,15 @@
 // The scenes the app can build, by name (--scene NAME). Each scene file registers itself with a
 // static SceneRegistration; the composition root looks the name up and calls the builder once,
 // inside a scene load, before the first frame.
+//
+// The app sets up the engine before it calls a builder: the renderer and the UI overlay renderer
+// (when there is a GL surface), the font search path (assets/fonts) and, for a headless run without
+// --fixed-dt, a fixed 60 Hz step. A builder only builds.
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/World.h"
@@ -21,14 +26,22 @@ struct SceneContext {
     engine::World& world;
     int screenWidth;
     int screenHeight;
-    bool hasRenderer;                    // false when running without a GL context
     engine::GlContext* gl = nullptr;     // the window or offscreen surface, when there is one
     engine::Renderer* renderer = nullptr;
     std::filesystem::path contentDir;    // content/ (JSON data)
     std::filesystem::path assetsDir;     // assets/ (fonts and art)
 };
 
-using SceneBuilder = std::function<void(SceneContext&)>;
+// What a builder hands back: whatever the scene owns besides its objects (the content it loaded,
+// typed handles to the services, screens and cameras it built). Derive a scene's own value from it.
+// The app keeps it while the scene runs and destroys it before the scene is torn down, so its
+// handles may still be read in its destructor.
+struct SceneValue {
+    virtual ~SceneValue() = default;
+};
+
+// Returns the scene's value, or null for a scene with nothing to hand out. Throws to refuse the build.
+using SceneBuilder = std::function<std::unique_ptr<SceneValue>(SceneContext&)>;
 
 class SceneRegistry {
 public:

@@ -1,7 +1,7 @@
 // The model roster lined up on the studio set, each model looping a different pose.
 //
-// The showcase runs on a fixed 60 Hz step (unless --fixed-dt sets another) so that its frames repeat
-// exactly: at frame 120 every model strikes its key pose.
+// Headless runs step at a fixed 60 Hz (unless --fixed-dt sets another), so the frames repeat exactly:
+// at frame 120 every model strikes its key pose.
 
 #include "app/SceneRegistry.h"
 #include "engine/anim/ClipLibrary.h"
@@ -12,8 +12,7 @@
 namespace Corvane::Covertake::App {
 namespace {
 
-SceneRegistration benchModels{"bench-models", [](SceneContext& context) {
-    if (!context.world.FixedStep()) context.world.SetFixedStep(1.0 / 60.0);
+SceneRegistration benchModels{"bench-models", [](SceneContext& context) -> std::unique_ptr<SceneValue> {
     const engine::ClipLibrary clips = engine::LoadClipLibrary(context.contentDir / "poses.json");
     std::vector<engine::ShowcasePose> poses;
     for (const PoseEntry& pose : LoadPoseEntries(context.contentDir / "poses.json", clips)) {
@@ -25,6 +24,7 @@ SceneRegistration benchModels{"bench-models", [](SceneContext& context) {
     options.aspect = static_cast<float>(context.screenWidth) / static_cast<float>(context.screenHeight);
     options.pixelHeight = static_cast<float>(context.screenHeight);
     engine::BuildMannequinShowcase(context.world.GetScene(), roster, clips, poses, options);
+    return nullptr;
 }};
 
 }  // namespace

@@ -6,7 +6,10 @@
 namespace Corvane::Covertake::App {
 namespace {
 
-SceneRegistration registration{"bench-set", [](SceneContext& context) { BenchSet::Build(context.world.GetScene()); }};
+SceneRegistration registration{"bench-set", [](SceneContext& context) -> std::unique_ptr<SceneValue> {
+    BenchSet::Build(context.world.GetScene());
+    return nullptr;
+}};
 
 }  // namespace
 }  // namespace Corvane::Covertake::App

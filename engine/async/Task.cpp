@@ -11,12 +11,14 @@ std::unordered_set<void*>& Detached() {
     static std::unordered_set<void*> detached;
     return detached;
 }
+int gUnobservedFailures = 0;
 }  // namespace
 
 void RegisterDetached(std::coroutine_handle<> handle) { Detached().insert(handle.address()); }
 void UnregisterDetached(std::coroutine_handle<> handle) { Detached().erase(handle.address()); }
 
 void ReportUnobserved(std::exception_ptr error) {
+    ++gUnobservedFailures;
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
@@ -36,6 +38,8 @@ void DestroyDetachedTasks() {
         std::coroutine_handle<>::from_address(address).destroy();
     }
 }
+
+int UnobservedFailureCount() { return detail::gUnobservedFailures; }
 
 int DetachedTaskCount() { return static_cast<int>(detail::Detached().size()); }
 

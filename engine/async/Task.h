@@ -169,5 +169,7 @@ inline Task<void> TaskPromise<void>::get_return_object() noexcept {
 // teardown) after which those operations will never resume.
 void DestroyDetachedTasks();
 int DetachedTaskCount();
+// Unobserved failures reported to the error log since start-up (a headless app run fails on one).
+int UnobservedFailureCount();
 
 }  // namespace engine

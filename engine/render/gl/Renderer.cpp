@@ -1,10 +1,11 @@
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "engine/render/PostEffect.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/GlResources.h"
 #include "engine/render/gl/GlUtil.h"
 #include "engine/render/gl/Shaders.h"
 #include "engine/render/gl/UiBatch.h"
@@ -175,9 +177,8 @@ bool SphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 center, flo
 }
 
 void CheckedUpload(Mesh& mesh, GLuint instanceBuffer) {
-    auto& gpu = mesh.Gpu();
-    if (gl::IsCurrentGeneration(gpu.generation) && gpu.uploadedVersion == mesh.Version()) return;
-    if (!gl::IsCurrentGeneration(gpu.generation)) gpu = {};
+    gl::MeshBuffers& gpu = gl::BuffersOf(mesh);
+    if (gpu.generation != 0 && gpu.uploadedVersion == mesh.Version()) return;
     if (!gpu.vertexArray) {
         GLuint vao = 0, buffers[2] = {};
         glGenVertexArrays(1, &vao);
@@ -268,8 +269,11 @@ void WritePng(const std::filesystem::path& file, int width, int height, const st
     const std::uint8_t* topRow = rgbaBottomUp + stride * static_cast<std::size_t>(height - 1);
     std::vector<std::uint8_t> flipped(stride * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) std::memcpy(flipped.data() + stride * y, topRow - stride * y, stride);
+    errno = 0;
     if (!stbi_write_png(file.string().c_str(), width, height, 4, flipped.data(), static_cast<int>(stride))) {
-        throw std::runtime_error("Cannot write PNG \"" + file.string() + "\"");
+        const int reason = errno;  // the writer fails only where it opens the file, which sets errno
+        throw std::runtime_error("Cannot write PNG \"" + file.string() + "\"" +
+                                 (reason ? std::string(": ") + std::strerror(reason) : std::string()));
     }
 }
 
@@ -360,11 +364,12 @@ struct Renderer::Gpu {
 
 Renderer::Renderer(World& world, GlContext& context)
     : _world(world), _context(context), _gpu(std::make_unique<Gpu>()) {
+    RegisterWith(_world);
     _renderHook = _world.AddHook(World::Phase::Render, [this] { RenderFrame(); });
     _presentHook = _world.AddHook(World::Phase::Present, [this] { Present(); });
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() { UnregisterFrom(_world); }
 
 void Renderer::SetOverlay(std::function<void(int, int)> overlay) { _overlay = std::move(overlay); }
 
@@ -400,6 +405,7 @@ ScreenImage Renderer::ReadScreen() const {
 // Where one camera draws: its pixel rectangle in its target, the framebuffer it ends in, and the
 // scratch image its post effects start from (none without effects).
 struct Renderer::CameraPass {
+    RenderTarget* target = nullptr;  // null: the screen
     int fullWidth = 0, fullHeight = 0;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     int width = 0, height = 0;
@@ -418,12 +424,12 @@ namespace {
 bool DrawsToScreen(const Camera& camera) { return camera.TargetTexture() == nullptr; }
 }  // namespace
 
-// The rectangle of `camera`'s viewport in its target (or the screen).
-Renderer::CameraPass Renderer::PlaceCamera(const Camera& camera, int screenWidth, int screenHeight) {
+// The rectangle of `camera`'s viewport in `target` (or the screen).
+Renderer::CameraPass Renderer::PlaceCamera(const Camera& camera, RenderTarget* target) const {
     CameraPass pass;
-    const std::shared_ptr<RenderTarget> target = camera.TargetTexture();
-    pass.fullWidth = target ? target->Width() : screenWidth;
-    pass.fullHeight = target ? target->Height() : screenHeight;
+    pass.target = target;
+    pass.fullWidth = target ? target->Width() : _context.Width();
+    pass.fullHeight = target ? target->Height() : _context.Height();
     const Rect v = camera.ViewportRect();
     pass.x0 = static_cast<int>(std::lround(std::clamp(v.x, 0.0f, 1.0f) * pass.fullWidth));
     pass.y0 = static_cast<int>(std::lround(std::clamp(v.y, 0.0f, 1.0f) * pass.fullHeight));
@@ -447,16 +453,18 @@ void Renderer::RenderFrame() {
     Gpu& gpu = *_gpu;
     ++gpu.frame;
     _stats = {};
+    _inFrame = true;
     CollectCameras();
     CollectLights();
     CollectItems();
     ClearUncoveredScreen();
     for (Camera* camera : gpu.cameras) {
         if (!camera->IsLive()) continue;  // switched off by an earlier camera's after-render call
-        RenderCamera(*camera);
+        RenderCamera(*camera, camera->TargetTexture().get(), AfterRender::Send);
     }
     gpu.ReleaseScratch();
     DrawOverlay();
+    _inFrame = false;
 }
 
 void Renderer::CollectCameras() {
@@ -566,8 +574,8 @@ void Renderer::DrawOverlay() {
 
 // ---- One camera -----------------------------------------------------------------------------------
 
-void Renderer::RenderCamera(Camera& camera) {
-    CameraPass pass = PlaceCamera(camera, _context.Width(), _context.Height());
+void Renderer::RenderCamera(Camera& camera, RenderTarget* target, AfterRender afterRender) {
+    CameraPass pass = PlaceCamera(camera, target);
     if (pass.width <= 0 || pass.height <= 0) return;
     ++_stats.cameras;
     CollectPostEffects(camera);
@@ -578,7 +586,7 @@ void Renderer::RenderCamera(Camera& camera) {
     DrawBatches(view);
     if (pass.scene) RunPostEffects(pass);
     glUseProgram(0);
-    camera.GetSceneObject()->SendPostRender();
+    if (afterRender == AfterRender::Send) camera.GetSceneObject()->SendPostRender();
 }
 
 void Renderer::CollectPostEffects(const Camera& camera) {
@@ -592,8 +600,7 @@ void Renderer::CollectPostEffects(const Camera& camera) {
 }
 
 void Renderer::BindCameraTarget(const Camera& camera, CameraPass& pass) {
-    const std::shared_ptr<RenderTarget> target = camera.TargetTexture();
-    pass.targetFramebuffer = target ? target->GpuFramebuffer() : 0;
+    pass.targetFramebuffer = pass.target ? gl::FramebufferName(*pass.target) : 0;
     if (_gpu->effects.empty()) {
         glBindFramebuffer(GL_FRAMEBUFFER, pass.targetFramebuffer);
         glViewport(pass.x0, pass.y0, pass.width, pass.height);
@@ -601,14 +608,14 @@ void Renderer::BindCameraTarget(const Camera& camera, CameraPass& pass) {
     }
     // With post effects the camera draws into a scratch image first.
     pass.scene = &_gpu->AcquireScratch(pass.width, pass.height);
-    glBindFramebuffer(GL_FRAMEBUFFER, pass.scene->GpuFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*pass.scene));
     glViewport(0, 0, pass.width, pass.height);
     if (camera.GetClearFlags() != ClearFlags::SolidColor) {
         // The effect works on the whole image, including what earlier cameras left there.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, pass.targetFramebuffer);
         glBlitFramebuffer(pass.x0, pass.y0, pass.x1, pass.y1, 0, 0, pass.width, pass.height, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, pass.scene->GpuFramebuffer());
+        glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*pass.scene));
     }
 }
 
@@ -715,10 +722,10 @@ void Renderer::DrawBatches(const CameraView& view) {
             glUniform1f(program.power, power);
             glUniform1f(program.strength, (0.03f + 0.45f * key.smoothness * key.smoothness) * (power + 8.0f) * 0.04f);
         }
-        if (key.texture) glBindTexture(GL_TEXTURE_2D, key.texture->GpuTexture());
+        if (key.texture) glBindTexture(GL_TEXTURE_2D, gl::TextureName(*key.texture));
         glFrontFace(key.mirrored ? GL_CW : GL_CCW);
         CheckedUpload(*key.mesh, gpu.instanceBuffer);
-        glBindVertexArray(key.mesh->Gpu().vertexArray);
+        glBindVertexArray(gl::BuffersOf(*key.mesh).vertexArray);
         PointInstances(gpu.instanceBuffer, batch.first);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(key.mesh->Indices().size()), GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.count));
@@ -749,7 +756,7 @@ void Renderer::RunPostEffects(const CameraPass& pass) {
         const bool last = i + 1 == effects.size();
         RenderTarget* destination = last ? nullptr : &gpu.AcquireScratch(pass.width, pass.height);
         if (destination) {
-            glBindFramebuffer(GL_FRAMEBUFFER, destination->GpuFramebuffer());
+            glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*destination));
             glViewport(0, 0, pass.width, pass.height);
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, pass.targetFramebuffer);
@@ -758,9 +765,9 @@ void Renderer::RunPostEffects(const CameraPass& pass) {
         const auto& lut = effect.Lut();
         const auto& setup = effect.GetSetup();
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_3D, lut->GpuTexture());
+        glBindTexture(GL_TEXTURE_3D, gl::LutTextureName(*lut));
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, source->GpuColorTexture());
+        glBindTexture(GL_TEXTURE_2D, gl::ColorTextureName(*source));
         glUniform1f(gpu.postLutSize, static_cast<float>(lut->Size()));
         glUniform1f(gpu.postPosterize, static_cast<float>(setup._posterizeLevels));
         glUniform1f(gpu.postVignette, setup._vignette);
@@ -774,6 +781,71 @@ void Renderer::RunPostEffects(const CameraPass& pass) {
     glBindTexture(GL_TEXTURE_3D, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
+}
+
+// ---- Into a texture -------------------------------------------------------------------------------
+
+namespace {
+
+void RequireSize(const char* what, int width, int height) {
+    if (width < 1 || height < 1) {
+        throw std::invalid_argument(std::string(what) + ": invalid size " + std::to_string(width) + "x" + std::to_string(height));
+    }
+}
+
+// The colour of `target` as a new texture with its CPU copy filled and applied.
+std::shared_ptr<Texture2D> ReadBack(const std::shared_ptr<RenderTarget>& target, const char* name) {
+    auto texture = Texture2D::Create(target->Width(), target->Height(), TextureFormat::RGBA32, false);
+    texture->Name(name);
+    const std::shared_ptr<RenderTarget> previous = RenderTarget::Active();
+    RenderTarget::SetActive(target);
+    try {
+        texture->ReadPixels(Rect{0.0f, 0.0f, static_cast<float>(target->Width()), static_cast<float>(target->Height())}, 0, 0);
+    } catch (...) {
+        RenderTarget::SetActive(previous);
+        throw;
+    }
+    RenderTarget::SetActive(previous);
+    texture->Apply(false);
+    return texture;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture2D> Renderer::RenderToTexture(Camera& camera, int width, int height) {
+    RequireSize("Renderer::RenderToTexture", width, height);
+    auto target = RenderTarget::Create(width, height, 24);
+    target->Name("Render To Texture");
+    // The frame's figures stay those of the frame; the draw lists are gathered afresh (the poses of
+    // now), and inside the render phase that is what the frame gathered too.
+    const FrameStats frameStats = _stats;
+    CollectLights();
+    CollectItems();
+    RenderCamera(camera, target.get(), AfterRender::Skip);
+    if (!_inFrame) _gpu->ReleaseScratch();
+    _stats = frameStats;
+    auto texture = ReadBack(target, "Camera Render");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _context.Width(), _context.Height());
+    return texture;
+}
+
+std::shared_ptr<Texture2D> Renderer::RenderUiToTexture(const UiDrawData& ui, int width, int height) {
+    RequireSize("Renderer::RenderUiToTexture", width, height);
+    auto target = RenderTarget::Create(width, height, 0);
+    target->Name("UI To Texture");
+    if (!_uiBatch) _uiBatch = std::make_unique<UiBatch>();
+    glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*target));
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (ui.list) _uiBatch->Draw(*ui.list, ui.textureUpdate, width, height);
+    auto texture = ReadBack(target, "UI Render");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _context.Width(), _context.Height());
+    return texture;
 }
 
 void Renderer::Present() {

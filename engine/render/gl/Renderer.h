@@ -22,11 +22,13 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/render/RenderService.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
 
 class GlContext;
+class RenderTarget;
 class UiBatch;
 class UiDrawSource;
 class Camera;
@@ -43,7 +45,7 @@ struct ScreenImage {
 // naming the file when it cannot be written.
 void WritePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgbaBottomUp);
 
-class Renderer {
+class Renderer final : public RenderService {
 public:
     struct FrameStats {
         int cameras = 0;
@@ -90,6 +92,10 @@ public:
     void RenderFrame();
     void Present();
 
+    // ---- Into a texture (RenderService) ----------------------------------------------------------
+    std::shared_ptr<Texture2D> RenderToTexture(Camera& camera, int width, int height) override;
+    std::shared_ptr<Texture2D> RenderUiToTexture(const UiDrawData& ui, int width, int height) override;
+
 private:
     struct Gpu;
     struct CameraPass;
@@ -101,9 +107,11 @@ private:
     void CollectItems();
     void ClearUncoveredScreen();
     void DrawOverlay();
-    // One camera: place it, bind and clear its target, batch and draw what it sees, run its effects.
-    void RenderCamera(Camera& camera);
-    static CameraPass PlaceCamera(const Camera& camera, int screenWidth, int screenHeight);
+    // One camera: place it, bind and clear its target (null: the screen), batch and draw what it
+    // sees, run its effects, then (in the frame) send its after-render calls.
+    enum class AfterRender { Send, Skip };
+    void RenderCamera(Camera& camera, RenderTarget* target, AfterRender afterRender);
+    CameraPass PlaceCamera(const Camera& camera, RenderTarget* target) const;
     static CameraView ViewOf(const Camera& camera, int width, int height);
     void CollectPostEffects(const Camera& camera);
     void BindCameraTarget(const Camera& camera, CameraPass& pass);
@@ -127,6 +135,7 @@ private:
     std::vector<PendingShot> _screenshots;
     std::vector<ScreenshotResult> _screenshotResults;
     FrameStats _stats;
+    bool _inFrame = false;  // inside RenderFrame
 };
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/anim/MannequinShowcase.h"
+#include "app/scenes/MannequinShowcase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,10 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 
-namespace engine {
+namespace Corvane::Covertake::App {
+
+using namespace engine;
+
 namespace {
 
 // A flat disc facing up, dark in the middle and white at the rim: multiplied onto what lies below it,
@@ -136,4 +139,4 @@ Showcase BuildMannequinShowcase(Scene& scene, const std::vector<MannequinSpec>& 
     return show;
 }
 
-}  // namespace engine
+}  // namespace Corvane::Covertake::App

@@ -66,7 +66,7 @@ TEST_F(PostEffects, VignetteDarkensTheCornersAndGrainAddsNoise) {
 TEST_F(PostEffects, TwoEffectsRunInOrderAndACameraWithATargetKeepsItsEffect) {
     auto& object = *camera->GetSceneObject();
     PostEffect::Setup mono;
-    mono.grading.saturation = 0.0f;
+    mono._grading.saturation = 0.0f;
     object.AddComponent<PostEffect>()->Configure(mono);
     PostEffect::Setup posterize;
     posterize._posterizeLevels = 2;

@@ -238,7 +238,7 @@ inline Handles Build(engine::Scene& scene) {
     // The camera rig.
     const engine::Camera::Setup view{._fieldOfView = 36.0f, ._nearClipPlane = 0.1f, ._farClipPlane = 60.0f,
                                      ._backgroundColor = Color(0.1f, 0.1f, 0.11f)};
-    engine::Camera* camera = build.Camera("Main Camera", {0.0f, 1.3f, -5.6f}, engine::Euler(4.0f, 0.0f, 0.0f), view);
+    engine::Camera* camera = build.Camera("Main Camera", nullptr, {0.0f, 1.3f, -5.6f}, engine::Euler(4.0f, 0.0f, 0.0f), view);
     auto* smoothing = engine::Add<Stagecraft::Common::SmoothDampTransform>(camera);
     auto* rigCapture = engine::Add<Stagecraft::Common::CameraScrenCapture>(camera);
     Handles handles;
@@ -251,7 +251,7 @@ inline Handles Build(engine::Scene& scene) {
     sideView._fieldOfView = 30.0f;
     sideView._depth = -1.0f;
     sideView._targetTexture = engine::RenderTarget::Create(180, 320, 24);
-    engine::Camera* side = build.Camera("Capture Camera", sidePosition,
+    engine::Camera* side = build.Camera("Capture Camera", nullptr, sidePosition,
                                         engine::LookRotation(glm::vec3(0.1f, 0.95f, 0.9f) - sidePosition), sideView);
     auto* sideCapture = engine::Add<Stagecraft::Common::CameraScrenCapture>(side);
     handles.periodicCapture = engine::Add<PeriodicCapture>(side, {sideCapture, screen, 30});

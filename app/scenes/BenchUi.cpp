@@ -226,6 +226,9 @@ std::unique_ptr<BenchUiScene> BuildBenchUi(SceneContext& context) {
     value->smile = round("Smile", {-130, 90}, Icon::Smile, "SMILE");
     round("Star", {130, 90}, Icon::Star, "STAR");
     round("ZoomIn", {380, 90}, Icon::ZoomIn, "ZOOM IN");
+    // Refuse the build, naming object and field, if any required reference was left out.
+    engine::CheckReferences(context.world.GetScene());
+    engine::CheckReferences(context.world.Templates());
     return value;
 }
 

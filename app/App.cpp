@@ -7,8 +7,9 @@
 #include <SDL2/SDL.h>
 
 #include "app/SceneRegistry.h"
+#include "engine/async/Task.h"
 #include "engine/core/World.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"
@@ -109,7 +110,7 @@ int RunApp(const Options& options) {
             world.SetFixedStep(kHeadlessStep);
         }
         engine::Renderer renderer(world, *gl);
-        engine::UiRenderer::Install(renderer);
+        renderer.SetUiOverlay(std::make_shared<engine::UiRenderer>(world));
         SceneContext context{world,
                              gl->Width(),
                              gl->Height(),
@@ -135,8 +136,9 @@ int RunApp(const Options& options) {
             options.frames ? options.frames : (options.screenshot ? std::optional<long>(options.screenshotFrame) : std::nullopt);
         bool fullscreen = false;
         long frame = 0;
+        const int failuresBefore = engine::UnobservedFailureCount();
         while (!lastFrame || frame < *lastFrame) {
-            engine::SdlFrameEvents events = engine::PumpSdlEvents(gl->Window());
+            engine::SdlFrameEvents events = engine::PumpSdlEvents(gl->Window(), world.GetInput());
             if (events.quit) break;
             if (events.toggleFullscreen && !options.headless) {
                 fullscreen = !fullscreen;
@@ -145,6 +147,13 @@ int RunApp(const Options& options) {
             engine::Screen::SetSize(gl->Width(), gl->Height());
             world.Step();
             ++frame;
+            // A headless run is a check: an operation that failed with nobody awaiting it fails it.
+            if (options.headless && engine::UnobservedFailureCount() != failuresBefore) {
+                engine::LogError("Stopping after frame " + std::to_string(frame) +
+                                 ": an asynchronous operation failed and nobody awaited it");
+                exitCode = 1;
+                break;
+            }
         }
         for (const auto& shot : renderer.ScreenshotResults()) {
             if (!shot.ok) {

@@ -12,6 +12,7 @@ std::unordered_set<void*>& Detached() {
     static std::unordered_set<void*> detached;
     return detached;
 }
+int gUnobservedFailures = 0;
 std::vector<void*>& GivenUp() {
     static std::vector<void*> givenUp;
     return givenUp;
@@ -47,6 +48,7 @@ void RegisterDetached(std::coroutine_handle<> handle) { Detached().insert(handle
 void UnregisterDetached(std::coroutine_handle<> handle) { Detached().erase(handle.address()); }
 
 void ReportUnobserved(std::exception_ptr error) {
+    ++gUnobservedFailures;
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
@@ -67,6 +69,8 @@ void DestroyDetachedTasks() {
         std::coroutine_handle<>::from_address(address).destroy();
     }
 }
+
+int UnobservedFailureCount() { return detail::gUnobservedFailures; }
 
 int DetachedTaskCount() { return static_cast<int>(detail::Detached().size()); }
 

@@ -355,5 +355,7 @@ void DestroyGivenUpTasks();
 // teardown) after which those operations will never resume.
 void DestroyDetachedTasks();
 int DetachedTaskCount();
+// Unobserved failures reported to the error log since start-up (a headless app run fails on one).
+int UnobservedFailureCount();
 
 }  // namespace engine

@@ -1,48 +1,36 @@
 #include "engine/platform/Input.h"
 
-#include <array>
-
 namespace engine {
-namespace {
-struct ButtonState {
-    bool physicallyDown = false;  // state after the queued events
-    bool queuedPress = false;
-    bool queuedRelease = false;
-    bool wentDown = false;
-    bool wentUp = false;
-    bool held = false;
-};
-struct InputState {
-    std::array<ButtonState, Input::kButtonCount> buttons{};
-    glm::vec2 queuedPosition{0.0f};
-    glm::vec2 position{0.0f};
-};
-InputState& State() {
-    static InputState state;
-    return state;
+
+void Input::Listen(InputSource source) {
+    if (source == _source) return;
+    // The new source starts from a pointer that is up: a button the old source left down is released
+    // in the next frame, so readers see a whole press; whatever else the old source queued is dropped.
+    for (ButtonState& b : _buttons) {
+        const bool latchedDown = b.held && !b.wentUp;
+        b.physicallyDown = false;
+        b.queuedPress = false;
+        b.queuedRelease = latchedDown;
+    }
+    _queuedPosition = _position;
+    _source = source;
 }
-bool Valid(int button) { return button >= 0 && button < Input::kButtonCount; }
-}  // namespace
 
-bool Input::GetMouseButtonDown(int button) { return Valid(button) && State().buttons[button].wentDown; }
-bool Input::GetMouseButtonUp(int button) { return Valid(button) && State().buttons[button].wentUp; }
-bool Input::GetMouseButton(int button) { return Valid(button) && State().buttons[button].held; }
-glm::vec2 Input::MousePosition() { return State().position; }
-
-void Input::QueueButton(int button, bool down) {
-    if (!Valid(button)) return;
-    ButtonState& b = State().buttons[button];
+void Input::QueueButton(InputSource from, int button, bool down) {
+    if (from != _source || !Valid(button)) return;
+    ButtonState& b = _buttons[button];
     if (down == b.physicallyDown) return;
     b.physicallyDown = down;
     (down ? b.queuedPress : b.queuedRelease) = true;
 }
 
-void Input::QueuePosition(glm::vec2 position) { State().queuedPosition = position; }
+void Input::QueuePosition(InputSource from, glm::vec2 position) {
+    if (from == _source) _queuedPosition = position;
+}
 
 void Input::BeginFrame() {
-    InputState& s = State();
-    s.position = s.queuedPosition;
-    for (ButtonState& b : s.buttons) {
+    _position = _queuedPosition;
+    for (ButtonState& b : _buttons) {
         b.wentDown = b.queuedPress;
         b.wentUp = b.queuedRelease;
         b.held = b.physicallyDown || b.wentDown;
@@ -50,6 +38,9 @@ void Input::BeginFrame() {
     }
 }
 
-void Input::Reset() { State() = InputState{}; }
+void Input::Reset() {
+    _buttons = {};
+    _queuedPosition = _position = glm::vec2(0.0f);
+}
 
 }  // namespace engine

@@ -4,30 +4,79 @@
 // Button 0 is the primary pointer (left mouse button or the first finger). Went-down is true only in
 // the frame of a press, went-up only in the frame of a release, held in every frame from the press to
 // the release (press frame included). Positions are in pixels with the origin at the bottom left and
-// keep their last value when nothing touches. Sources (SDL events, scripted test input, the autoplay
-// bot) queue changes between frames; BeginFrame latches them for the whole next frame.
+// keep their last value when nothing touches.
+//
+// Each world owns one Input. Sources (SDL's events, a PointerScript played by a test or the autoplay
+// driver) queue changes between frames; the world's BeginFrame latches them for the whole next frame.
+// An Input listens to one source: changes queued by the other are dropped, so a scripted run is not
+// disturbed by a mouse that happens to move over its window.
+//
+// The static readers read the input of the current world (World::Current()); with no world they
+// report nothing pressed at the origin.
+
+#include <array>
 
 #include <glm/vec2.hpp>
 
 namespace engine {
 
+enum class InputSource {
+    Device,  // SDL's mouse and touch events
+    Script,  // a PointerScript
+};
+
 class Input {
 public:
     static constexpr int kButtonCount = 3;
 
-    // ---- Reading (any phase) ----------------------------------------------------------------
-    static bool GetMouseButtonDown(int button);
-    static bool GetMouseButtonUp(int button);
-    static bool GetMouseButton(int button);
-    static glm::vec2 MousePosition();
+    // ---- Reading the current world's input (any phase) --------------------------------------
+    static bool GetMouseButtonDown(int button) { return Valid(button) && gCurrent && gCurrent->_buttons[button].wentDown; }
+    static bool GetMouseButtonUp(int button) { return Valid(button) && gCurrent && gCurrent->_buttons[button].wentUp; }
+    static bool GetMouseButton(int button) { return Valid(button) && gCurrent && gCurrent->_buttons[button].held; }
+    static glm::vec2 MousePosition() { return gCurrent ? gCurrent->_position : glm::vec2(0.0f); }
 
-    // ---- Feeding (between frames) -------------------------------------------------------------
-    static void QueueButton(int button, bool down);
-    static void QueuePosition(glm::vec2 position);
+    // The input the static readers use; the world makes its own current while it is the current world.
+    static Input* Current() { return gCurrent; }
+    static void MakeCurrent(Input* input) { gCurrent = input; }
+
+    // ---- This input's latched frame ---------------------------------------------------------
+    bool WentDown(int button) const { return Valid(button) && _buttons[button].wentDown; }
+    bool WentUp(int button) const { return Valid(button) && _buttons[button].wentUp; }
+    bool Held(int button) const { return Valid(button) && _buttons[button].held; }
+    glm::vec2 Position() const { return _position; }
+
+    // ---- Feeding (between frames, or in the world's driver slot) ------------------------------
+    // Which source is heard; Device until changed. Switching drops what the old source queued and
+    // releases a button it left down (in the next frame).
+    void Listen(InputSource source);
+    InputSource ListeningTo() const { return _source; }
+    // A press or release of `button`; repeating the current state is ignored.
+    void QueueButton(InputSource from, int button, bool down);
+    void QueuePosition(InputSource from, glm::vec2 position);
 
     // ---- Driving (the frame loop) -------------------------------------------------------------
-    static void BeginFrame();
-    static void Reset();
+    // Latches the queued changes for the frame that begins.
+    void BeginFrame();
+    // Forgets every state and queued change (the source heard stays).
+    void Reset();
+
+private:
+    struct ButtonState {
+        bool physicallyDown = false;  // state after the queued events
+        bool queuedPress = false;
+        bool queuedRelease = false;
+        bool wentDown = false;
+        bool wentUp = false;
+        bool held = false;
+    };
+
+    static bool Valid(int button) { return button >= 0 && button < kButtonCount; }
+    static inline Input* gCurrent = nullptr;
+
+    std::array<ButtonState, kButtonCount> _buttons{};
+    glm::vec2 _queuedPosition{0.0f};
+    glm::vec2 _position{0.0f};
+    InputSource _source = InputSource::Device;
 };
 
 }  // namespace engine

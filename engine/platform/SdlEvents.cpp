@@ -44,7 +44,8 @@ int ButtonIndex(Uint8 sdlButton) {
 
 }  // namespace
 
-SdlFrameEvents PumpSdlEvents(SDL_Window* window) {
+SdlFrameEvents PumpSdlEvents(SDL_Window* window, Input& input) {
+    constexpr InputSource kFrom = InputSource::Device;
     SdlFrameEvents result;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -59,34 +60,34 @@ SdlFrameEvents PumpSdlEvents(SDL_Window* window) {
                 break;
             case SDL_MOUSEMOTION:
                 if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-                Input::QueuePosition(FromWindow(window, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                input.QueuePosition(kFrom, FromWindow(window, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (event.button.which == SDL_TOUCH_MOUSEID) break;
                 const int button = ButtonIndex(event.button.button);
                 if (button < 0) break;
-                Input::QueuePosition(FromWindow(window, static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
-                Input::QueueButton(button, event.type == SDL_MOUSEBUTTONDOWN);
+                input.QueuePosition(kFrom, FromWindow(window, static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                input.QueueButton(kFrom, button, event.type == SDL_MOUSEBUTTONDOWN);
                 break;
             }
             case SDL_FINGERDOWN:
                 if (gFingerDown) break;  // only the first finger is the pointer
                 gFingerDown = true;
                 gActiveFinger = event.tfinger.fingerId;
-                Input::QueuePosition(FromTouch(event.tfinger.x, event.tfinger.y));
-                Input::QueueButton(0, true);
+                input.QueuePosition(kFrom, FromTouch(event.tfinger.x, event.tfinger.y));
+                input.QueueButton(kFrom, 0, true);
                 break;
             case SDL_FINGERMOTION:
                 if (gFingerDown && event.tfinger.fingerId == gActiveFinger) {
-                    Input::QueuePosition(FromTouch(event.tfinger.x, event.tfinger.y));
+                    input.QueuePosition(kFrom, FromTouch(event.tfinger.x, event.tfinger.y));
                 }
                 break;
             case SDL_FINGERUP:
                 if (gFingerDown && event.tfinger.fingerId == gActiveFinger) {
                     gFingerDown = false;
-                    Input::QueuePosition(FromTouch(event.tfinger.x, event.tfinger.y));
-                    Input::QueueButton(0, false);
+                    input.QueuePosition(kFrom, FromTouch(event.tfinger.x, event.tfinger.y));
+                    input.QueueButton(kFrom, 0, false);
                 }
                 break;
             default: break;

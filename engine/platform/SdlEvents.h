@@ -10,13 +10,16 @@ struct SDL_Window;
 
 namespace engine {
 
+class Input;
+
 struct SdlFrameEvents {
     bool quit = false;              // window closed or Esc pressed
     bool resized = false;           // the drawable size changed
     bool toggleFullscreen = false;  // F11
 };
 
-// Drains SDL's queue; `window` may be null (headless), then positions are taken as they come.
-SdlFrameEvents PumpSdlEvents(SDL_Window* window);
+// Drains SDL's queue into `input` (as InputSource::Device; an input listening to a script drops it).
+// `window` may be null (headless), then positions are taken as they come.
+SdlFrameEvents PumpSdlEvents(SDL_Window* window, Input& input);
 
 }  // namespace engine

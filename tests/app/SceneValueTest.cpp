@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <unistd.h>
 
 #include "app/App.h"
 #include "app/SceneRegistry.h"
+#include "engine/async/Awaiters.h"
+#include "engine/async/Task.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Font.h"
 
@@ -93,6 +96,40 @@ TEST(SceneValueTest, FixedDtFromTheCommandLineWins) {
     std::filesystem::remove_all(dataDir);
     ASSERT_TRUE(gProbe.fixedStep.has_value());
     EXPECT_DOUBLE_EQ(*gProbe.fixedStep, 0.05);
+}
+
+// A scene whose forgotten operation fails in its second frame.
+engine::Task<> FailLater() {
+    co_await engine::NextFrame();
+    co_await engine::NextFrame();
+    throw std::runtime_error("the backdrop went missing");
+}
+SceneRegistration failingScene{"test-unobserved-failure", [](SceneContext&) -> std::unique_ptr<SceneValue> {
+    FailLater().Forget();
+    return nullptr;
+}};
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(HeadlessRun, AnUnobservedFailureStopsTheRunWithExitOneAfterLoggingIt) {
+    const auto dataDir = TempFolder("covertake-unobserved");
+    Options options;
+    options.headless = true;
+    options.width = 64;
+    options.height = 64;
+    options.frames = 50;
+    options.scene = "test-unobserved-failure";
+    options.dataDir = dataDir;
+    EXPECT_EQ(RunApp(options), 1);
+    const std::string log = ReadFile(dataDir / "covertake.log");
+    std::filesystem::remove_all(dataDir);
+    EXPECT_NE(log.find("[error] Unobserved failure of an asynchronous operation: the backdrop went missing"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Stopping after frame 2"), std::string::npos) << log;
 }
 
 }  // namespace

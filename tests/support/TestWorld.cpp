@@ -1,58 +1,51 @@
 #include "tests/support/TestWorld.h"
 
-#include "engine/platform/Input.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Time.h"
 
 namespace engine::test {
 
-TestWorld::TestWorld(TestWorldOptions options) : _scopedStore(_store) {
+TestWorld::TestWorld(TestWorldOptions options) : _fixedStep(options.fixedStep), _scopedStore(_store) {
     Time::Reset();
-    Input::Reset();
     Random::Seed(options.seed);
     Screen::SetSize(options.screenWidth, options.screenHeight);
     _world = std::make_unique<World>();
     _world->SetFixedStep(options.fixedStep);
+    _world->GetInput().Listen(InputSource::Script);
 }
 
 TestWorld::~TestWorld() {
     _world.reset();
     Time::Reset();
-    Input::Reset();
 }
 
 void TestWorld::Step(int frames) {
-    for (int i = 0; i < frames; ++i) _world->Step();
+    for (int i = 0; i < frames; ++i) StepOne();
+}
+
+void TestWorld::StepOne() {
+    _pointer.Play(_world->GetInput(), _fixedStep);
+    _world->Step();
 }
 
 int TestWorld::StepUntil(const std::function<bool()>& done, int maxFrames) {
     for (int frames = 0; frames <= maxFrames; ++frames) {
         if (done()) return frames;
         if (frames == maxFrames) break;
-        _world->Step();
+        StepOne();
     }
     return -1;
 }
 
-void TestWorld::PointerMove(glm::vec2 position) { Input::QueuePosition(position); }
-
-void TestWorld::PointerDown(glm::vec2 position) {
-    Input::QueuePosition(position);
-    Input::QueueButton(0, true);
-}
-
-void TestWorld::PointerUp() { Input::QueueButton(0, false); }
-
-void TestWorld::PointerUp(glm::vec2 position) {
-    Input::QueuePosition(position);
-    Input::QueueButton(0, false);
-}
+void TestWorld::PointerMove(glm::vec2 position) { _pointer.Move(position); }
+void TestWorld::PointerDown(glm::vec2 position) { _pointer.Press(position); }
+void TestWorld::PointerUp() { _pointer.Release(); }
+void TestWorld::PointerUp(glm::vec2 position) { _pointer.Release(position); }
 
 void TestWorld::Click(glm::vec2 position) {
-    PointerDown(position);
+    _pointer.Tap(position);
     Step();
-    PointerUp(position);
 }
 
 }  // namespace engine::test

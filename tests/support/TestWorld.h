@@ -1,7 +1,10 @@
 #pragma once
 // A headless world for tests: fixed-step time, scripted pointer input, an in-memory store, a seeded
 // random generator and helpers that step frames until something happens. Construct one per test;
-// it resets the process-wide time, input and random state so tests do not leak into each other.
+// it resets the process-wide time and random state so tests do not leak into each other.
+//
+// The world's input listens to the pointer script only. Each Step plays the script's next frame
+// (engine::PointerScript) before the frame runs; the Pointer* calls below write to that script.
 
 #include <functional>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PersistentStore.h"
+#include "engine/platform/PointerScript.h"
 
 namespace engine::test {
 
@@ -47,16 +51,24 @@ public:
         return StepUntil([&] { return task.IsDone(); }, maxFrames);
     }
 
-    // ---- Scripted pointer (takes effect at the next Step) ------------------------------------
+    // ---- Scripted pointer ----------------------------------------------------------------------
+    // The script the world plays; gestures written to it (Tap, Hold, Drag, engine::TapOn) play over
+    // the next Steps.
+    PointerScript& Pointer() { return _pointer; }
+    // Events for the next Step (calls between two Steps land in the same frame).
     void PointerMove(glm::vec2 position);
     void PointerDown(glm::vec2 position);
     void PointerUp();
     void PointerUp(glm::vec2 position);
-    // Press in one frame, release in the next.
+    // Steps the press frame; the release comes with the next Step.
     void Click(glm::vec2 position);
 
 private:
+    void StepOne();
+
     std::unique_ptr<World> _world;
+    double _fixedStep;
+    PointerScript _pointer;
     MemoryStore _store;
     ScopedCurrentStore _scopedStore;
     LogCapture _log;

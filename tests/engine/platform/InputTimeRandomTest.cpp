@@ -13,7 +13,7 @@ struct Frame {
 };
 
 TEST(InputTest, ButtonStatesPerFrame) {
-    Input::Reset();
+    Input input;
     const Frame frames[] = {
         {{true}, true, false, true},           // press
         {{}, false, false, true},              // still held
@@ -25,24 +25,80 @@ TEST(InputTest, ButtonStatesPerFrame) {
     };
     int index = 0;
     for (const Frame& f : frames) {
-        for (bool press : f.events) Input::QueueButton(0, press);
-        Input::BeginFrame();
-        EXPECT_EQ(Input::GetMouseButtonDown(0), f.down) << "frame " << index;
-        EXPECT_EQ(Input::GetMouseButtonUp(0), f.up) << "frame " << index;
-        EXPECT_EQ(Input::GetMouseButton(0), f.held) << "frame " << index;
+        for (bool press : f.events) input.QueueButton(InputSource::Device, 0, press);
+        input.BeginFrame();
+        EXPECT_EQ(input.WentDown(0), f.down) << "frame " << index;
+        EXPECT_EQ(input.WentUp(0), f.up) << "frame " << index;
+        EXPECT_EQ(input.Held(0), f.held) << "frame " << index;
         ++index;
     }
-    EXPECT_FALSE(Input::GetMouseButtonDown(7)) << "unknown buttons are never down";
+    EXPECT_FALSE(input.WentDown(7)) << "unknown buttons are never down";
 }
 
 TEST(InputTest, PositionIsLatchedAndKeepsItsLastValue) {
-    Input::Reset();
-    Input::QueuePosition({100, 200});
-    EXPECT_EQ(Input::MousePosition(), glm::vec2(0, 0)) << "not before the next frame";
-    Input::BeginFrame();
-    EXPECT_EQ(Input::MousePosition(), glm::vec2(100, 200));
-    Input::BeginFrame();
-    EXPECT_EQ(Input::MousePosition(), glm::vec2(100, 200));
+    Input input;
+    input.QueuePosition(InputSource::Device, {100, 200});
+    EXPECT_EQ(input.Position(), glm::vec2(0, 0)) << "not before the next frame";
+    input.BeginFrame();
+    EXPECT_EQ(input.Position(), glm::vec2(100, 200));
+    input.BeginFrame();
+    EXPECT_EQ(input.Position(), glm::vec2(100, 200));
+}
+
+TEST(InputTest, StaticReadersReadTheCurrentInputAndNothingWithoutOne) {
+    Input* before = Input::Current();
+    Input a;
+    Input b;
+    a.QueueButton(InputSource::Device, 0, true);
+    a.QueuePosition(InputSource::Device, {5, 6});
+    a.BeginFrame();
+    Input::MakeCurrent(&a);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::MousePosition(), glm::vec2(5, 6));
+    Input::MakeCurrent(&b);
+    EXPECT_FALSE(Input::GetMouseButton(0)) << "another world's input is its own";
+    Input::MakeCurrent(nullptr);
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    EXPECT_EQ(Input::MousePosition(), glm::vec2(0, 0));
+    Input::MakeCurrent(before);
+}
+
+// A scripted run hears its script only: a mouse moving over the window changes nothing.
+TEST(InputTest, OnlyTheSourceListenedToIsHeard) {
+    Input input;
+    input.Listen(InputSource::Script);
+    input.QueuePosition(InputSource::Device, {900, 900});
+    input.QueueButton(InputSource::Device, 0, true);
+    input.QueuePosition(InputSource::Script, {10, 20});
+    input.BeginFrame();
+    EXPECT_FALSE(input.Held(0));
+    EXPECT_EQ(input.Position(), glm::vec2(10, 20));
+    input.QueueButton(InputSource::Script, 0, true);
+    input.QueueButton(InputSource::Device, 0, false);
+    input.QueuePosition(InputSource::Device, {900, 900});
+    input.BeginFrame();
+    EXPECT_TRUE(input.WentDown(0));
+    input.BeginFrame();
+    EXPECT_TRUE(input.Held(0)) << "a device release does not end a scripted press";
+    EXPECT_EQ(input.Position(), glm::vec2(10, 20));
+}
+
+TEST(InputTest, SwitchingSourcesReleasesWhatTheOldOneHeldAndDropsItsQueue) {
+    Input input;
+    input.QueueButton(InputSource::Device, 0, true);
+    input.BeginFrame();
+    ASSERT_TRUE(input.Held(0));
+    input.QueuePosition(InputSource::Device, {300, 300});
+    input.Listen(InputSource::Script);
+    input.BeginFrame();
+    EXPECT_TRUE(input.WentUp(0)) << "the old source's press ends, so readers see a whole press";
+    EXPECT_FALSE(input.Held(0));
+    EXPECT_EQ(input.Position(), glm::vec2(0, 0)) << "the old source's queued move is dropped";
+    input.QueueButton(InputSource::Script, 0, true);
+    input.BeginFrame();
+    EXPECT_TRUE(input.WentDown(0)) << "the new source starts from a pointer that is up";
 }
 
 TEST(TimeTest, ScaleCapAndRealTime) {

@@ -24,8 +24,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlEvents.h"
 #include "engine/platform/StopSignals.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -200,7 +200,7 @@ void SetUpEngine(engine::World& world, engine::Renderer& renderer, const Options
     } else if (options.headless) {
         world.SetFixedStep(kHeadlessStep);
     }
-    engine::UiRenderer::Install(renderer);
+    renderer.SetUiOverlay(std::make_shared<engine::UiRenderer>(world));
     if (!plan.assetsDir.empty()) engine::Fonts::AddSearchPath(plan.assetsDir / "fonts");
 }
 

@@ -19,10 +19,11 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Time.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/render/TextureCompression.h"
 #include "engine/render/WorkerPool.h"
 #include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/GlResources.h"
 #include "game/camera/MainCamera.h"
 
 namespace {
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < captures + 2; ++i) {
         glFinish();
         const auto start = Clock::now();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target->GpuFramebuffer());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, engine::gl::FramebufferName(*target));
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kTargetWidth, kTargetHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

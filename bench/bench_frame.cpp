@@ -16,7 +16,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Time.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/render/WorkerPool.h"
 #include "engine/render/gl/GlContext.h"
 

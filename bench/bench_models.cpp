@@ -23,8 +23,9 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Time.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
+#include "game/casting/PoseEntry.h"
 
 namespace {
 
@@ -48,8 +49,17 @@ std::vector<double> Time(int frames, F&& frame) {
 
 std::filesystem::path ContentDir() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
 
+std::vector<engine::ShowcasePose> KeyPoses(const engine::ClipLibrary& clips) {
+    std::vector<engine::ShowcasePose> poses;
+    for (const auto& pose : Corvane::Covertake::LoadPoseEntries(ContentDir() / "poses.json", clips)) {
+        poses.push_back({pose.state, pose.KeyPoseTime()});
+    }
+    return poses;
+}
+
 struct LineUp {
-    engine::PoseLibrary poses = engine::LoadPoseLibrary(ContentDir() / "poses.json");
+    engine::ClipLibrary clips = engine::LoadClipLibrary(ContentDir() / "poses.json");
+    std::vector<engine::ShowcasePose> poses = KeyPoses(clips);
     std::vector<engine::MannequinSpec> roster = engine::LoadRoster(ContentDir() / "roster.json");
 
     engine::Showcase Build(engine::World& world, float aspect) {
@@ -58,7 +68,7 @@ struct LineUp {
         options.aspect = aspect;
         options.pixelHeight = 1920.0f;
         world.GetScene().BeginLoad();
-        engine::Showcase show = engine::BuildMannequinShowcase(world.GetScene(), roster, poses, options);
+        engine::Showcase show = engine::BuildMannequinShowcase(world.GetScene(), roster, clips, poses, options);
         world.GetScene().EndLoad();
         return show;
     }

@@ -19,12 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/compose/Compose.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Time.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -32,7 +33,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiArt.h"
-#include "engine/ui/UiFactory.h"
 #include "engine/ui/UiRenderer.h"
 
 // ---- Counting every heap allocation of the program ----------------------------------------------
@@ -90,36 +90,32 @@ std::vector<double> Time(int frames, F&& frame) {
 // with an icon on it), cycling, so every kind sits next to every other in drawing order.
 int BuildGrid(engine::Scene& scene) {
     using namespace engine;
-    Canvas* canvas = CreateCanvas(scene, "Canvas");
-    scene.CreateObject("EventSystem")->AddComponent<EventSystem>();
+    Compose ui(scene);
+    RectTransform* root = &ui.Canvas("Canvas")->Root();
+    ui.Object<EventSystem>("EventSystem");
     const Icon icons[] = {Icon::Camera, Icon::Magnifier, Icon::Palette, Icon::MagicWand, Icon::Text, Icon::User};
     int elements = 0;
     for (int row = 0; row < 20; ++row) {
         for (int col = 0; col < 10; ++col) {
             const int index = row * 10 + col;
-            RectTransform* cell = CreateUiObject(scene, "Cell" + std::to_string(index), &canvas->Root(), {100, 86});
-            cell->Anchors({0, 0}, {0, 0});
-            cell->AnchoredPosition({54.0f + 108.0f * col, 50.0f + 95.0f * row});
-            SceneObject* object = cell->GetSceneObject();
+            const std::string name = "Cell" + std::to_string(index);
+            const RectPlacement cell = Anchored({0, 0}, {54.0f + 108.0f * col, 50.0f + 95.0f * row}, {100, 86});
             switch (index % 3) {
                 case 0:
-                    object->AddComponent<Image>()->Configure({.picture = UiArt::RoundedRect(20),
-                                                              .color = Color(0.25f + 0.03f * (col % 5), 0.45f, 0.85f, 0.9f),
-                                                              .type = Image::Type::Sliced,
-                                                              .border = UiArt::RoundedBorder(20)});
+                    ui.Image(root, name, cell,
+                             {._picture = UiArt::RoundedRect(20), ._color = Color(0.25f + 0.03f * (col % 5), 0.45f, 0.85f, 0.9f),
+                              ._type = Image::Type::Sliced, ._border = UiArt::RoundedBorder(20)});
                     break;
                 case 1:
-                    object->AddComponent<Label>()->Configure(
-                        {.text = std::to_string(index * 7), .fontSize = 36, .color = Color(0.95f, 0.95f, 0.97f, 1.0f)});
+                    ui.Label(root, name, cell,
+                             {._text = std::to_string(index * 7), ._fontSize = 36, ._color = Color(0.95f, 0.95f, 0.97f, 1.0f)});
                     break;
                 default: {
-                    auto* disc = object->AddComponent<Image>();
-                    disc->Configure({.picture = UiArt::Disc(96), .color = Color(1.0f, 0.7f, 0.25f, 0.95f)});
-                    object->AddComponent<Button>()->Configure({.targetGraphic = disc});
-                    RectTransform* glyph = CreateUiObject(scene, "Icon", cell, {56, 56});
-                    glyph->GetSceneObject()->AddComponent<Image>()->Configure(
-                        {.picture = UiArt::IconPicture(icons[index % 6], 64), .color = Color(0.1f, 0.1f, 0.15f, 1.0f),
-                         .raycastTarget = false});
+                    Button* button =
+                        ui.Button(root, name, cell, {._picture = UiArt::Disc(96), ._color = Color(1.0f, 0.7f, 0.25f, 0.95f)});
+                    ui.Image(button, "Icon", Centered({56, 56}),
+                             {._picture = UiArt::IconPicture(icons[index % 6], 64), ._color = Color(0.1f, 0.1f, 0.15f, 1.0f),
+                              ._raycastTarget = false});
                     break;
                 }
             }
@@ -146,7 +142,8 @@ int main(int argc, char** argv) {
     engine::World world;
     world.SetFixedStep(1.0 / 60.0);
     engine::Renderer renderer(world, *context);
-    const auto ui = engine::UiRenderer::Install(renderer);
+    const auto ui = std::make_shared<engine::UiRenderer>(world);
+    renderer.SetUiOverlay(ui);
 
     // Allocations of an idle frame of the same world before any UI exists: the renderer's own.
     for (int i = 0; i < 10; ++i) world.Step();
@@ -183,7 +180,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < frames; ++i) {
         const auto start = Clock::now();
         list.Clear();
-        engine::Canvas::BuildDrawList(list);
+        engine::Canvas::BuildDrawList(world, list);
         buildMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     const Figures build = Summarise(buildMs);
@@ -195,7 +192,7 @@ int main(int argc, char** argv) {
 
     std::printf("bare frame   median %7.3f ms   p95 %7.3f ms\n", floor.median, floor.p95);
     std::printf("ui frame     median %7.3f ms   p95 %7.3f ms   (%d elements, %d draw calls, %d vertices, %d triangles)\n",
-                scene.median, scene.p95, elements, stats.drawCalls, stats.vertices, stats.triangles);
+                scene.median, scene.p95, elements, renderer.LastFrameStats().uiDrawCalls, stats.vertices, stats.triangles);
     std::printf("ui build     median %7.3f ms   p95 %7.3f ms   (draw list from the hierarchy, CPU)\n", build.median,
                 build.p95);
     std::printf("ratio        median %7.2f      p95 %7.2f      goal <= 3\n", scene.median / floor.median,

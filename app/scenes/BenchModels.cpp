@@ -4,21 +4,26 @@
 // at frame 120 every model strikes its key pose.
 
 #include "app/SceneRegistry.h"
+#include "engine/anim/ClipLibrary.h"
 #include "engine/anim/MannequinShowcase.h"
-#include "engine/anim/PoseLibrary.h"
 #include "engine/anim/Roster.h"
+#include "game/casting/PoseEntry.h"
 
 namespace Corvane::Covertake::App {
 namespace {
 
 SceneRegistration benchModels{"bench-models", [](SceneContext& context) -> std::unique_ptr<SceneValue> {
-    const engine::PoseLibrary poses = engine::LoadPoseLibrary(context.contentDir / "poses.json");
+    const engine::ClipLibrary clips = engine::LoadClipLibrary(context.contentDir / "poses.json");
+    std::vector<engine::ShowcasePose> poses;
+    for (const PoseEntry& pose : LoadPoseEntries(context.contentDir / "poses.json", clips)) {
+        poses.push_back({pose.state, pose.KeyPoseTime()});
+    }
     const std::vector<engine::MannequinSpec> roster = engine::LoadRoster(context.contentDir / "roster.json");
     engine::ShowcaseOptions options;
     options.count = static_cast<int>(roster.size());
     options.aspect = static_cast<float>(context.screenWidth) / static_cast<float>(context.screenHeight);
     options.pixelHeight = static_cast<float>(context.screenHeight);
-    engine::BuildMannequinShowcase(context.world.GetScene(), roster, poses, options);
+    engine::BuildMannequinShowcase(context.world.GetScene(), roster, clips, poses, options);
     return nullptr;
 }};
 

@@ -211,9 +211,10 @@ void AnimationController::ResetToDefault() {
 // ---- Lifecycle ----------------------------------------------------------------------------------
 
 void AnimationController::OnEnable() {
-    std::shared_ptr<AnimationSystem> system = AnimationSystem::Of(World::Current());
-    system->Add(this);
-    _system = system;
+    if (const SceneObject* object = GetSceneObject()) {
+        if (World* world = World::Of(object->GetScene())) world->System<AnimationSystem>();
+    }
+    _live.Join(this);
 }
 
 void AnimationController::OnDisable() {
@@ -221,36 +222,20 @@ void AnimationController::OnDisable() {
     ResetToDefault();
 }
 
-void AnimationController::Unregister() {
-    if (std::shared_ptr<AnimationSystem> system = _system.lock()) system->Remove(this);
-    _system.reset();
-}
+void AnimationController::Unregister() { _live.Leave(this); }
 
 // ---- AnimationSystem ----------------------------------------------------------------------------
 
-std::shared_ptr<AnimationSystem> AnimationSystem::Of(World& world) {
-    // The world keeps its system alive through its hook; this table only finds it again.
-    static std::vector<std::pair<World*, std::weak_ptr<AnimationSystem>>> systems;
-    std::erase_if(systems, [](const auto& entry) { return entry.second.expired(); });
-    for (const auto& [owner, system] : systems) {
-        if (owner == &world) return system.lock();
-    }
-    auto system = std::make_shared<AnimationSystem>();
-    world.AddHook(World::Phase::Animation, [system] { system->EvaluateAll(Time::DeltaTime()); });
-    systems.emplace_back(&world, system);
-    return system;
-}
+AnimationSystem::AnimationSystem(World& world)
+    : _world(world), _hook(world.AddHook(World::Phase::Animation, [this] { EvaluateAll(Time::DeltaTime()); })) {}
 
-void AnimationSystem::Add(AnimationController* controller) {
-    if (std::find(_controllers.begin(), _controllers.end(), controller) == _controllers.end()) {
-        _controllers.push_back(controller);
-    }
+int AnimationSystem::ControllerCount() const {
+    return static_cast<int>(LiveList<AnimationController>::All(_world).size());
 }
-
-void AnimationSystem::Remove(AnimationController* controller) { std::erase(_controllers, controller); }
 
 void AnimationSystem::EvaluateAll(float deltaTime) {
-    for (std::size_t i = 0; i < _controllers.size(); ++i) _controllers[i]->Evaluate(deltaTime);
+    const auto& controllers = LiveList<AnimationController>::All(_world);
+    for (std::size_t i = 0; i < controllers.size(); ++i) controllers[i]->Evaluate(deltaTime);
 }
 
 }  // namespace engine

@@ -35,11 +35,10 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
-
-class AnimationSystem;
 
 // What the controller reports for layer 0 at one moment.
 struct StateSample {
@@ -146,23 +145,22 @@ private:
     };
     std::optional<PlayCommand> _queuedPlay;
 
-    std::weak_ptr<AnimationSystem> _system;  // where this controller is registered while live
+    LiveList<AnimationController> _live;  // the world's live controllers, which its animation phase evaluates
 };
 
-// Evaluates the live controllers of one world in its animation phase. Installed on the world the first
-// time a controller there becomes live.
+// Evaluates the live controllers of one world in its animation phase. Made (a system of the world)
+// the first time a controller there becomes live; its hook goes with the world.
 class AnimationSystem {
 public:
-    static std::shared_ptr<AnimationSystem> Of(class World& world);
+    explicit AnimationSystem(World& world);
 
-    void Add(AnimationController* controller);
-    void Remove(AnimationController* controller);
-    int ControllerCount() const { return static_cast<int>(_controllers.size()); }
-    // Evaluates every registered controller with the frame's scaled delta.
+    int ControllerCount() const;
+    // Evaluates every live controller of the world with the frame's scaled delta.
     void EvaluateAll(float deltaTime);
 
 private:
-    std::vector<AnimationController*> _controllers;
+    World& _world;
+    HookHandle _hook;
 };
 
 }  // namespace engine

@@ -270,10 +270,10 @@ MannequinProportions ComputeProportions(const MannequinSpec& figure) {
     return p;
 }
 
-SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& figure, const PoseLibrary& poses, MannequinKit& kit,
+SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& figure, const ClipLibrary& clips, MannequinKit& kit,
                             Transform* parent, std::string_view defaultState) {
-    if (!poses.FindState(defaultState)) {
-        throw ContentError("Mannequin '" + figure.name + "': the pose library has no state '" + std::string(defaultState) +
+    if (!clips.FindClip(defaultState)) {
+        throw ContentError("Mannequin '" + figure.name + "': the clip library has no state '" + std::string(defaultState) +
                            "' to start in");
     }
     const float h = figure.height;
@@ -459,7 +459,7 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& figure, const Pos
     auto* controller = root->AddComponent<AnimationController>();
     AnimationController::Setup setup;
     for (Transform* joint : joints) setup.joints.emplace_back(joint);
-    for (const auto& clip : poses.states) setup.states.push_back({clip->Name(), clip});
+    for (const auto& clip : clips.clips) setup.states.push_back({clip->Name(), clip});
     setup.defaultState = std::string(defaultState);
     setup.rootOffsetScale = p.hipHeight;
     controller->Configure(setup);

@@ -2,7 +2,7 @@
 // Mannequins: posable people built from a roster entry, a skeleton of rigid smooth-shaded parts.
 //
 // A mannequin is one object tree: the root (named after the model, standing on the floor at its
-// origin, facing +Z) carries an AnimationController holding every state of the pose library; below it
+// origin, facing +Z) carries an AnimationController holding every clip of the clip library; below it
 // hang the nineteen joints of HumanoidSkeleton.h (objects named after the joints), and below each joint
 // the parts that move with it (objects named "<joint>:<part>", each with a MeshRenderer).
 //
@@ -22,8 +22,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "engine/anim/ClipLibrary.h"
 #include "engine/anim/HumanoidSkeleton.h"
-#include "engine/anim/PoseLibrary.h"
 #include "engine/anim/Roster.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
@@ -67,9 +67,9 @@ struct MannequinProportions {
 MannequinProportions ComputeProportions(const MannequinSpec& figure);
 
 // Builds the mannequin in `scene` (a live scene or the template scene) under `parent`, with one
-// controller state per state of `poses`, starting in `defaultState`. Throws ContentError when the
-// library has no state of that name.
-SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& figure, const PoseLibrary& poses, MannequinKit& kit,
+// controller state per clip of `clips`, starting in `defaultState`. Throws ContentError when the
+// library has no clip of that name.
+SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& figure, const ClipLibrary& clips, MannequinKit& kit,
                             Transform* parent = nullptr, std::string_view defaultState = "Idle");
 
 }  // namespace engine

@@ -40,9 +40,12 @@ std::shared_ptr<Mesh> ShadowDisc() {
 
 }  // namespace
 
-Showcase BuildMannequinShowcase(Scene& scene, const std::vector<MannequinSpec>& roster, const PoseLibrary& poses,
-                                const ShowcaseOptions& options) {
+Showcase BuildMannequinShowcase(Scene& scene, const std::vector<MannequinSpec>& roster, const ClipLibrary& clips,
+                                std::span<const ShowcasePose> poses, const ShowcaseOptions& options) {
     if (roster.empty()) throw ContentError("Showcase: the roster has no models");
+    for (const ShowcasePose& pose : poses) {
+        if (!clips.FindClip(pose.state)) throw ContentError("Showcase: no clip plays the pose '" + pose.state + "'");
+    }
     Showcase show;
     const int count = std::max(1, options.count);
     // Few columns for a portrait picture: rows step back and up the frame, each row in the gaps of
@@ -90,13 +93,12 @@ Showcase BuildMannequinShowcase(Scene& scene, const std::vector<MannequinSpec>& 
         const float y = static_cast<float>(row) * kRiserHeight;
         const MannequinSpec& figure = roster[i % roster.size()];
         const float away = glm::distance(eye, glm::vec3(x, y + 0.5f * figure.height, z));
-        SceneObject* model = BuildMannequin(scene, figure, poses, kitFor(away, figure.height), &set->GetTransform());
+        SceneObject* model = BuildMannequin(scene, figure, clips, kitFor(away, figure.height), &set->GetTransform());
         model->GetTransform().LocalPosition({x, y, z});
         model->GetTransform().LocalRotation(Euler(0.0f, 180.0f - x * 6.0f, 0.0f));  // face the camera, a little inwards
-        if (!poses.poses.empty()) {
-            const PoseEntry& pose = poses.poses[i % poses.poses.size()];
-            const float centre = 0.005f * static_cast<float>(pose.windows.front().start + pose.windows.front().end);
-            float start = centre - options.cueSeconds / poses.FindState(pose.state)->Length();
+        if (!poses.empty()) {
+            const ShowcasePose& pose = poses[i % poses.size()];
+            float start = pose.keyTime - options.cueSeconds / clips.FindClip(pose.state)->Length();
             start -= std::floor(start);
             model->GetComponent<AnimationController>()->Play(pose.state, 0, start);
         }

@@ -9,9 +9,11 @@
 // Mannequins come from the roster in order (repeating when more are asked for), each built at the
 // detail its size on screen calls for (PickDetail), and face the camera; model i loops the state of
 // pose i (repeating).
-// Each starts at a phase chosen so that every model strikes its key pose (the centre of its pose's
-// first window) `cueSeconds` after the start; then they drift apart as their loop lengths differ.
+// Each starts at a phase chosen so that every model strikes its key pose `cueSeconds` after the
+// start; then they drift apart as their loop lengths differ.
 
+#include <span>
+#include <string>
 #include <vector>
 
 #include "engine/anim/Mannequin.h"
@@ -27,15 +29,21 @@ struct ShowcaseOptions {
     float cueSeconds = 2.0f;
 };
 
+// A state to loop and the loop fraction (0..1) at which it shows its key pose.
+struct ShowcasePose {
+    std::string state;
+    float keyTime = 0.5f;
+};
+
 struct Showcase {
     std::vector<SceneObject*> models;
     Camera* camera = nullptr;
     SceneObject* set = nullptr;  // the root of everything built
 };
 
-// Throws ContentError when the roster is empty.
-Showcase BuildMannequinShowcase(Scene& scene, const std::vector<MannequinSpec>& roster, const PoseLibrary& poses,
-                                const ShowcaseOptions& options);
+// Throws ContentError when the roster is empty or a pose names no clip.
+Showcase BuildMannequinShowcase(Scene& scene, const std::vector<MannequinSpec>& roster, const ClipLibrary& clips,
+                                std::span<const ShowcasePose> poses, const ShowcaseOptions& options);
 
 // The colour of the cove: the camera's clear colour.
 inline constexpr Color kCoveColor{0.86f, 0.87f, 0.90f, 1.0f};

@@ -1,6 +1,7 @@
 #include "engine/anim/Roster.h"
 
 #include <array>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/content/ContentJson.h"
@@ -19,15 +20,15 @@ Enum Choice(const json& object, const char* key, const std::array<std::pair<cons
         if (text == name) return value;
         known += known.empty() ? name : std::string(", ") + name;
     }
-    content::Fail(file, where, std::string("\"") + key + "\" is '" + text + "', not one of " + known);
+    content::Fail(file, where, std::string("\"") + key + "\" is " + content::Quote(text) + ", not one of " + known);
 }
 
 float Ranged(const json& object, const char* key, float low, float high, std::string_view file,
              const std::string& where) {
     const double value = content::Number(object, key, file, where);
     if (value < low || value > high) {
-        content::Fail(file, where, std::string("\"") + key + "\" is " + std::to_string(value) + ", outside " +
-                                       std::to_string(low) + " .. " + std::to_string(high));
+        content::Fail(file, where, std::string("\"") + key + "\" is " + content::NumberText(value) + ", outside " +
+                                       content::NumberText(low) + " .. " + content::NumberText(high));
     }
     return static_cast<float>(value);
 }
@@ -98,17 +99,19 @@ bool ParseHexColor(std::string_view text, Color& out) {
 
 std::vector<MannequinSpec> ParseRoster(std::string_view jsonText, std::string_view fileName) {
     const json root = content::ParseJson(jsonText, fileName);
-    if (!root.is_object()) content::Fail(fileName, "", "the top level is not an object");
-    const json& models = content::Array(root, "models", fileName, "");
-    std::vector<MannequinSpec> figures;
-    for (std::size_t i = 0; i < models.size(); ++i) {
-        std::string where = "models[" + std::to_string(i) + "]";
-        if (models[i].is_object() && models[i].contains("name") && models[i]["name"].is_string()) {
-            where += " ('" + models[i]["name"].get<std::string>() + "')";
+    return content::ReadingFile(fileName, [&] {
+        if (!root.is_object()) content::Fail(fileName, "", "the top level is not an object");
+        const json& models = content::Array(root, "models", fileName, "");
+        std::vector<MannequinSpec> figures;
+        std::unordered_set<std::string> names;  // names tell the models apart in messages and in the scene
+        for (std::size_t i = 0; i < models.size(); ++i) {
+            const std::string where = content::EntryName("models", i, models[i], "name");
+            MannequinSpec figure = ParseModel(models[i], where, fileName);
+            if (!names.insert(figure.name).second) content::Fail(fileName, where, "repeats the name of an earlier model");
+            figures.push_back(std::move(figure));
         }
-        figures.push_back(ParseModel(models[i], where, fileName));
-    }
-    return figures;
+        return figures;
+    });
 }
 
 std::vector<MannequinSpec> LoadRoster(const std::filesystem::path& file) {

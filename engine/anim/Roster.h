@@ -1,10 +1,10 @@
 #pragma once
-// Roster: the mannequins' looks, loaded from content/roster.json.
+// Roster: the looks of a list of mannequins, loaded from a content file (content/roster.json).
 //
 // File format:
 //   { "models": [
 //       { "name": "Leo",
-//         "gender": "male",              "male" or "female": body shape (and the game's casting)
+//         "gender": "male",              "male" or "female": the body's shape
 //         "height": 1.86,                metres, 1.40 .. 2.10
 //         "build": 1.1,                  breadth of shoulders, chest and limbs, 0.8 .. 1.3 (1 = average)
 //         "legs": 1.0,                   leg length against the body, 0.9 .. 1.1 (optional, 1)
@@ -16,7 +16,8 @@
 //   ] }
 // Hair styles: buzz, short, quiff, afro, bob, ponytail, bun, long.
 // Loading throws ContentError naming the file and the model: a model without a name or a gender, a
-// value out of its range, an unknown style, a colour that is not "#rrggbb".
+// name that an earlier model has, a value out of its range, an unknown style, a colour that is not
+// "#rrggbb".
 
 #include <filesystem>
 #include <string>

@@ -14,7 +14,7 @@
 // A routine is started on a component (Component::StartRoutine), runs its first step inside that call,
 // and belongs to the component: deactivating the object or an ancestor, or destroying the component or
 // its object, stops it for good; disabling the component does not. An exception in a step is logged and
-// ends that routine only.
+// ends that routine only. The scheduler sees the component only as an AsyncOwner (Owner.h).
 //
 // The result of a routine is the value of its last co_yield (nullopt when that was not a truth value).
 
@@ -27,11 +27,10 @@
 #include <vector>
 
 #include "engine/async/Awaiters.h"
-#include "engine/core/Object.h"
+#include "engine/async/Owner.h"
 
 namespace engine {
 
-class Component;
 class Routine;
 class RoutineRef;
 
@@ -108,8 +107,8 @@ struct RoutineState {
     enum class WaitKind { NextFrame, Seconds, EndOfFrame, Routine };
 
     Routine::Handle handle;
-    Component* owner = nullptr;
-    std::shared_ptr<Lifetime> ownerLifetime;
+    AsyncOwner* owner = nullptr;  // used only while ownerLifetime has not ended
+    std::shared_ptr<OwnerLifetime> ownerLifetime;
     Status status = Status::Waiting;
     WaitKind wait = WaitKind::NextFrame;
     int waitFrame = 0;

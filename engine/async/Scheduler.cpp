@@ -4,9 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/async/Owner.h"
 #include "engine/async/Routine.h"
-#include "engine/core/Component.h"
-#include "engine/core/SceneObject.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Time.h"
 
@@ -128,10 +127,10 @@ void Scheduler::RunEndOfFrame() {
     }
 }
 
-std::shared_ptr<RoutineState> Scheduler::StartRoutine(Routine routine, Component* owner) {
+std::shared_ptr<RoutineState> Scheduler::StartRoutine(Routine routine, AsyncOwner* owner) {
     if (!owner) throw std::invalid_argument("A routine needs a component to run on.");
-    if (!owner->GetSceneObject()->ActiveInHierarchy()) {
-        LogError("Routine couldn't be started because the game object '" + owner->GetSceneObject()->Name() +
+    if (!owner->AcceptsRoutines()) {
+        LogError("Routine couldn't be started because the game object '" + owner->AsyncOwnerName() +
                  "' is inactive!");
         auto state = std::make_shared<RoutineState>();
         state->status = RoutineState::Status::Stopped;
@@ -140,11 +139,11 @@ std::shared_ptr<RoutineState> Scheduler::StartRoutine(Routine routine, Component
     return StartInternal(std::move(routine), owner);
 }
 
-std::shared_ptr<RoutineState> Scheduler::StartInternal(Routine routine, Component* owner) {
+std::shared_ptr<RoutineState> Scheduler::StartInternal(Routine routine, AsyncOwner* owner) {
     auto state = std::make_shared<RoutineState>();
     state->handle = routine.Release();
     state->owner = owner;
-    state->ownerLifetime = owner->LifetimeBlock();
+    state->ownerLifetime = owner->AsyncLifetime();
     if (!state->handle) {
         state->status = RoutineState::Status::Finished;
         return state;
@@ -173,8 +172,8 @@ void Scheduler::Step(const std::shared_ptr<RoutineState>& state) {
         state->lastValue = promise.lastValue;
         if (state->handle.done()) {
             if (promise.error) {
-                std::string where = state->ownerLifetime && state->ownerLifetime->object
-                                        ? " on '" + state->owner->GetSceneObject()->Name() + "'"
+                std::string where = state->ownerLifetime && !state->ownerLifetime->ended
+                                        ? " on '" + state->owner->AsyncOwnerName() + "'"
                                         : "";
                 LogError("Exception in a routine" + where + ": " + DescribeError(promise.error));
             }
@@ -243,7 +242,7 @@ void Scheduler::StopRoutine(const std::shared_ptr<RoutineState>& state) {
     Finish(state);
 }
 
-void Scheduler::StopRoutinesOf(const Component* owner) {
+void Scheduler::StopRoutinesOf(const AsyncOwner* owner) {
     // Copy: stopping resumes awaiters, which may start or stop routines.
     std::vector<std::shared_ptr<RoutineState>> owned;
     for (auto& state : _routines) {

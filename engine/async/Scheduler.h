@@ -13,7 +13,7 @@
 
 namespace engine {
 
-class Component;
+class AsyncOwner;
 struct RoutineState;
 class Routine;
 
@@ -45,9 +45,9 @@ public:
     // ---- Routines -------------------------------------------------------------------------------
     // Starts the routine on `owner` and runs its first step at once. Logs an error and returns a
     // finished state when the owner's object is not active.
-    std::shared_ptr<RoutineState> StartRoutine(Routine routine, Component* owner);
-    // Stops, for good, every routine started on the component. Their awaiters resume.
-    void StopRoutinesOf(const Component* owner);
+    std::shared_ptr<RoutineState> StartRoutine(Routine routine, AsyncOwner* owner);
+    // Stops, for good, every routine started on the owner. Their awaiters resume.
+    void StopRoutinesOf(const AsyncOwner* owner);
     void StopRoutine(const std::shared_ptr<RoutineState>& state);
     int RunningRoutineCount() const;
 
@@ -64,7 +64,7 @@ private:
     friend struct RoutineStepper;
     void Step(const std::shared_ptr<RoutineState>& state);
     void Finish(const std::shared_ptr<RoutineState>& state);
-    std::shared_ptr<RoutineState> StartInternal(Routine routine, Component* owner);
+    std::shared_ptr<RoutineState> StartInternal(Routine routine, AsyncOwner* owner);
 
     std::vector<std::shared_ptr<WaitEntry>> _nextFrame;
     std::vector<std::shared_ptr<WaitEntry>> _delays;

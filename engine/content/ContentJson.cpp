@@ -1,10 +1,148 @@
 #include "engine/content/ContentJson.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <unordered_set>
+#include <vector>
 
 namespace engine::content {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kLibraryMessageLimit = 160;
+
+// The library's message without its "[json.exception.…] " tag, cut to a readable length (a parse
+// error quotes the last token read, which may be a whole huge string).
+std::string LibraryMessage(const json::exception& error) {
+    std::string_view text = error.what();
+    if (const auto tag = text.find("] "); text.starts_with("[json.exception.") && tag != std::string_view::npos) {
+        text.remove_prefix(tag + 2);
+    }
+    if (text.size() <= kLibraryMessageLimit) return std::string(text);
+    std::size_t cut = kLibraryMessageLimit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "…";
+}
+
+// Builds the document from the parser's events, as the library's own builder does, while keeping the
+// path to the value being read (for messages) and the keys seen in each open object (to refuse a
+// repeated key). Stops at the first problem and keeps its message.
+class CheckedBuilder final : public nlohmann::json_sax<json> {
+public:
+    CheckedBuilder(json& root, std::string_view text) : _root(root), _text(text) {}
+
+    const std::optional<std::string>& Problem() const { return _problem; }
+    const std::string& ProblemPath() const { return _problemPath; }
+
+    bool null() override { return Add(nullptr) != nullptr; }
+    bool boolean(bool value) override { return Add(value) != nullptr; }
+    bool number_integer(number_integer_t value) override { return Add(value) != nullptr; }
+    bool number_unsigned(number_unsigned_t value) override { return Add(value) != nullptr; }
+    bool number_float(number_float_t value, const string_t&) override { return Add(value) != nullptr; }
+    bool string(string_t& value) override { return Add(std::move(value)) != nullptr; }
+    bool binary(binary_t&) override { return Stop(Innermost::Value, "holds binary data"); }
+
+    bool start_object(std::size_t) override { return Open(json::object()); }
+    bool key(string_t& name) override {
+        Frame& frame = _open.back();
+        if (!frame.keys.insert(name).second) return Stop(Innermost::Object, "repeats the key " + Quote(name));
+        frame.key = std::move(name);
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(json::array()); }
+    bool end_array() override { return Close(); }
+
+    bool parse_error(std::size_t position, const std::string&, const json::exception& error) override {
+        // 406 is the library's "number overflow": a well-formed number no double can hold.
+        if (error.id == 406) return Stop(Innermost::Value, "holds a number out of range (line " + std::to_string(LineOf(position)) + ")");
+        // The library's own message gives the line and column: "parse error at line 3, column 8: …".
+        std::string message = LibraryMessage(error);
+        constexpr std::string_view kParseError = "parse error ";
+        message = message.starts_with(kParseError) ? message.substr(kParseError.size()) : ": " + message;
+        _problemPath.clear();
+        _problem = "not valid JSON " + message;
+        return false;
+    }
+
+private:
+    struct Frame {
+        json* value;
+        std::string key;                       // the key being read (objects)
+        std::size_t count = 0;                 // elements read so far (arrays)
+        std::unordered_set<std::string> keys;  // keys seen (objects)
+    };
+
+    // Where the parser is: "models[2].hair.color"; without the innermost key, the object being read.
+    enum class Innermost { Value, Object };
+    std::string Path(Innermost depth) const {
+        std::string path;
+        for (std::size_t i = 0; i < _open.size(); ++i) {
+            const Frame& frame = _open[i];
+            if (frame.value->is_array()) {
+                path += "[" + std::to_string(frame.count) + "]";
+            } else if (!frame.keys.empty() && (i + 1 < _open.size() || depth == Innermost::Value)) {
+                if (!path.empty()) path += ".";
+                path += frame.key.size() <= kQuotedPrefix ? frame.key : Quote(frame.key);
+            }
+        }
+        return path;
+    }
+
+    // Adds a value where the parser is and returns it.
+    json* Add(json value) {
+        if (_open.empty()) {
+            _root = std::move(value);
+            return &_root;
+        }
+        Frame& frame = _open.back();
+        if (frame.value->is_array()) {
+            frame.value->push_back(std::move(value));
+            ++frame.count;
+            return &frame.value->back();
+        }
+        json& slot = (*frame.value)[frame.key];
+        slot = std::move(value);
+        return &slot;
+    }
+    bool Open(json container) {
+        json* value = Add(std::move(container));
+        if (!value) return false;
+        // The element count of the parent already moved past this container; paths inside it name it
+        // by the index it was added at.
+        if (!_open.empty() && _open.back().value->is_array()) --_open.back().count;
+        _open.push_back(Frame{value, {}, 0, {}});
+        return true;
+    }
+    bool Close() {
+        _open.pop_back();
+        if (!_open.empty() && _open.back().value->is_array()) ++_open.back().count;
+        return true;
+    }
+    bool Stop(Innermost depth, std::string problem) {
+        _problemPath = Path(depth);
+        _problem = std::move(problem);
+        return false;
+    }
+    std::size_t LineOf(std::size_t position) const {
+        const std::string_view read = _text.substr(0, std::min(position, _text.size()));
+        return 1 + static_cast<std::size_t>(std::count(read.begin(), read.end(), '\n'));
+    }
+
+    json& _root;
+    std::string_view _text;
+    std::vector<Frame> _open;
+    std::optional<std::string> _problem;
+    std::string _problemPath;
+};
+
+}  // namespace
 
 std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -16,11 +154,55 @@ std::string ReadText(const std::filesystem::path& file) {
 }
 
 nlohmann::json ParseJson(std::string_view text, std::string_view fileName) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(std::string(fileName) + ": not valid JSON: " + e.what());
+    json root;
+    CheckedBuilder builder(root, text);
+    const bool complete = ReadingFile(fileName, [&] { return json::sax_parse(text, &builder); });
+    if (const auto& problem = builder.Problem()) Fail(fileName, builder.ProblemPath(), *problem);
+    if (!complete) Fail(fileName, "", "not valid JSON");
+    return root;
+}
+
+nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
+    return ParseJson(ReadText(file), file.string());
+}
+
+std::string Quote(std::string_view text) {
+    std::size_t cut = text.size();
+    if (cut > kQuotedPrefix) {
+        cut = kQuotedPrefix;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     }
+    std::string quoted = "'";
+    for (const char c : text.substr(0, cut)) {
+        if (c == '\n') {
+            quoted += "\\n";
+        } else if (c == '\t') {
+            quoted += "\\t";
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(c));
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
+    if (cut < text.size()) quoted += "…";
+    return quoted + "'";
+}
+
+std::string NumberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+std::string EntryName(std::string_view list, std::size_t index, const nlohmann::json& entry, const char* nameKey) {
+    std::string name = std::string(list) + "[" + std::to_string(index) + "]";
+    if (entry.is_object()) {
+        auto it = entry.find(nameKey);
+        if (it != entry.end() && it->is_string()) name += " (" + Quote(it->get_ref<const std::string&>()) + ")";
+    }
+    return name;
 }
 
 void Fail(std::string_view fileName, std::string_view entry, std::string_view problem) {
@@ -28,6 +210,10 @@ void Fail(std::string_view fileName, std::string_view entry, std::string_view pr
     if (!entry.empty()) message += ": " + std::string(entry);
     message += ": " + std::string(problem);
     throw ContentError(message);
+}
+
+void FailFromLibrary(std::string_view fileName, const nlohmann::json::exception& error) {
+    Fail(fileName, "", LibraryMessage(error));
 }
 
 const nlohmann::json& Member(const nlohmann::json& object, const char* key, std::string_view fileName,
@@ -53,11 +239,15 @@ double Number(const nlohmann::json& object, const char* key, std::string_view fi
 }
 
 int Integer(const nlohmann::json& object, const char* key, std::string_view fileName, std::string_view entry) {
+    constexpr long long kLimit = 1000000;
     const nlohmann::json& value = Member(object, key, fileName, entry);
     if (!value.is_number_integer()) Fail(fileName, entry, std::string("\"") + key + "\" is not a whole number");
-    const auto number = value.get<long long>();
-    if (number < -1000000 || number > 1000000) Fail(fileName, entry, std::string("\"") + key + "\" is out of range");
-    return static_cast<int>(number);
+    // Read unsigned values as such: a value above the signed range would wrap into a small one.
+    const bool inRange = value.is_number_unsigned()
+                             ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(kLimit)
+                             : value.get<long long>() >= -kLimit && value.get<long long>() <= kLimit;
+    if (!inRange) Fail(fileName, entry, std::string("\"") + key + "\" is out of range");
+    return static_cast<int>(value.get<long long>());
 }
 
 glm::vec3 Vec3(const nlohmann::json& value, std::string_view fileName, std::string_view entry) {
@@ -65,7 +255,7 @@ glm::vec3 Vec3(const nlohmann::json& value, std::string_view fileName, std::stri
     glm::vec3 out;
     for (int i = 0; i < 3; ++i) {
         if (!value[i].is_number()) Fail(fileName, entry, "is not an array of three numbers");
-        out[i] = value[i].get<float>();
+        out[i] = static_cast<float>(value[i].get<double>());
         if (!std::isfinite(out[i])) Fail(fileName, entry, "holds a number that is not finite");
     }
     return out;

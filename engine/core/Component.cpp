@@ -1,5 +1,7 @@
 #include "engine/core/Component.h"
 
+#include <typeinfo>
+
 #include "engine/async/Scheduler.h"
 #include "engine/core/Scene.h"
 
@@ -16,6 +18,15 @@ void Component::Enabled(bool enabled) {
     _enabled = enabled;
     if (_sceneObject) _sceneObject->GetScene().NotifyEnabledChanged(*this);
 }
+
+std::string Component::Describe() const {
+    std::string type = DemangledTypeName(typeid(*this));
+    return _sceneObject ? type + " on object '" + _sceneObject->Path() + "'" : type;
+}
+
+bool Component::AcceptsRoutines() const { return _sceneObject && _sceneObject->ActiveInHierarchy(); }
+
+std::string Component::AsyncOwnerName() const { return _sceneObject ? _sceneObject->Name() : std::string(); }
 
 RoutineRef Component::StartRoutine(Routine routine) {
     return RoutineRef(Scheduler::Current().StartRoutine(std::move(routine), this));

@@ -15,9 +15,13 @@
 // Cloning copies a component with its copy constructor: data fields, records and lists are copied,
 // then every Ref listed by VisitRefs that points into the copied tree is redirected to the copy.
 // A component that cannot be copied (it owns a unique resource) cannot be cloned.
+//
+// Routines and tasks belong to their component through the AsyncOwner interface of the async layer.
 
 #include <memory>
+#include <string>
 
+#include "engine/async/Owner.h"
 #include "engine/async/Routine.h"
 #include "engine/core/Object.h"
 
@@ -27,7 +31,7 @@ class SceneObject;
 class Transform;
 class Scene;
 
-class Component : public Object {
+class Component : public Object, public AsyncOwner {
 public:
     Component() = default;
     Component(const Component& other);
@@ -55,6 +59,15 @@ public:
 
     // Lists the component's reference fields (visit(_a, _b, _listOfRefs)) for clone and checks.
     virtual void VisitRefs(RefVisitor& visit) {}
+
+    // "<Type> on object '<path>'", for error messages.
+    std::string Describe() const;
+
+    // ---- AsyncOwner -------------------------------------------------------------------------------
+    std::shared_ptr<OwnerLifetime> AsyncLifetime() const final { return LifetimeBlock(); }
+    bool AcceptsRoutines() const final;
+    std::string AsyncOwnerName() const final;
+    std::string DescribeAsyncOwner() const final { return Describe(); }
 
 protected:
     virtual void OnCreate() {}

@@ -34,7 +34,9 @@ Object& Object::operator=(const Object& other) {
 Object::~Object() { InvalidateHandles(); }
 
 void Object::InvalidateHandles() {
-    if (_lifetime) _lifetime->object = nullptr;
+    if (!_lifetime) return;
+    _lifetime->object = nullptr;
+    _lifetime->ended = true;
 }
 
 std::string DemangledTypeName(const std::type_info& type) { return Demangle(type.name()); }

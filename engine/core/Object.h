@@ -1,31 +1,29 @@
 #pragma once
 // Engine objects and weak references to them.
 //
-// Contents: Object (the base of scene objects, components and assets), MissingReference (the error of
-// using a destroyed or unset reference), Ref<T> (a weak handle that tests false once its target is
-// destroyed), RefVisitor (how clone and remap reach a component's reference fields).
+// Contents: Object (the base of scene objects, components and assets), Ref<T> (a weak handle that
+// tests false once its target is destroyed), RefVisitor (how clone, remap and the reference check
+// reach a component's declared fields; the declarations themselves are in Fields.h).
+// MissingReference, the error of using a destroyed or unset reference, comes from
+// engine/async/Owner.h.
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
+#include "engine/async/Owner.h"
+
 namespace engine {
 
 class Object;
 
-// Raised when code uses a reference whose target was destroyed or never set.
-class MissingReference : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Shared between an object and every handle to it; `object` becomes null when the object is
-// destroyed, so every handle then compares equal to none.
-struct Lifetime {
+// Shared between an object and every handle to it; `object` becomes null (and `ended` true) when
+// the object is destroyed, so every handle then compares equal to none. The async layer sees the
+// same block as an OwnerLifetime.
+struct Lifetime final : OwnerLifetime {
     Object* object = nullptr;
 };
 
@@ -74,8 +72,9 @@ protected:
     std::shared_ptr<Lifetime> _lifetime;
 };
 
+// Not final: a declared field (RefField in Fields.h) is a Ref that also knows its name and owner.
 template <typename T>
-class Ref final : public RefBase {
+class Ref : public RefBase {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -111,21 +110,42 @@ T* Ref<T>::Require() const {
 }
 
 // ---- RefVisitor -----------------------------------------------------------------------------
-// A component lists its reference fields once; clone (remap) and missing-reference checks share it.
+// How a component's declared fields (Fields.h) are walked. Clone overrides Visit alone; the
+// reference check also wants the field's name and kind, and whether a list or asset is empty.
+enum class FieldKind {
+    Required,   // editor-set; the reference check reports it while unset
+    Optional,   // editor-set; may stay unset
+    Internal,   // run-time state holding references: copied and remapped, never set or checked
+    Inherited,  // editor-set through Setup, stored by a base class (not visited here)
+};
+
+struct FieldInfo {
+    const char* name;  // the member's name, "_stageElementPrefab"
+    FieldKind kind;
+};
+
 class RefVisitor {
 public:
     virtual ~RefVisitor() = default;
     virtual void Visit(RefBase& ref) = 0;
+    // One reference of a declared field; `index` is its place in a list, -1 for a single field.
+    virtual void VisitField(const FieldInfo& field, RefBase& ref, int index) { Visit(ref); }
+    // A declared list or asset field and whether it holds anything (for the reference check).
+    virtual void VisitPresence(const FieldInfo& field, bool present) {}
+    // A nested record (a field or a list entry that declares fields of its own) is entered and left.
+    virtual void EnterRecord(const FieldInfo& field, int index) {}
+    virtual void LeaveRecord() {}
 
+    // Undeclared references (hand-written visits): visit(_a, _b, _listOfRefs).
     template <typename... Fields>
     void operator()(Fields&... fields) {
-        (VisitField(fields), ...);
+        (VisitUndeclared(fields), ...);
     }
 
 private:
-    void VisitField(RefBase& ref) { Visit(ref); }
+    void VisitUndeclared(RefBase& ref) { Visit(ref); }
     template <typename T>
-    void VisitField(std::vector<Ref<T>>& refs) {
+    void VisitUndeclared(std::vector<Ref<T>>& refs) {
         for (auto& ref : refs) Visit(ref);
     }
 };

@@ -11,6 +11,14 @@ SceneObject::~SceneObject() {
     for (auto& component : _components) component.reset();
 }
 
+std::string SceneObject::Path() const {
+    std::string path = Name();
+    for (Transform* up = _transform ? _transform->Parent() : nullptr; up; up = up->Parent()) {
+        path = up->GetSceneObject()->Name() + "/" + path;
+    }
+    return path;
+}
+
 void SceneObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;

@@ -23,6 +23,8 @@ public:
     ~SceneObject() override;
 
     Scene& GetScene() const { return *_scene; }
+    // The names from the root down to this object, joined by '/' ("Canvas/Menu/Play").
+    std::string Path() const;
     Transform& GetTransform() const { return *_transform; }
 
     bool ActiveSelf() const { return _activeSelf; }

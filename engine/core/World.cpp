@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -9,8 +10,86 @@
 #include "engine/platform/Time.h"
 
 namespace engine {
+
+// The hook table. Entries are boxed so that a hook added while hooks run cannot move the one that
+// is running; removed entries are only marked while a run is under way and swept after it.
+struct WorldHooks {
+    struct Entry {
+        std::uint64_t id;
+        World::Phase phase;
+        std::function<void()> hook;
+        bool removed = false;
+    };
+    std::vector<std::unique_ptr<Entry>> entries;
+    std::uint64_t nextId = 1;
+    int running = 0;
+    bool anyRemoved = false;
+
+    void Remove(std::uint64_t id) {
+        for (auto& entry : entries) {
+            if (entry->id != id || entry->removed) continue;
+            entry->removed = true;
+            anyRemoved = true;
+            break;
+        }
+        Sweep();
+    }
+    bool Contains(std::uint64_t id) const {
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const auto& entry) { return entry->id == id && !entry->removed; });
+    }
+    void Sweep() {
+        if (running > 0 || !anyRemoved) return;
+        std::erase_if(entries, [](const auto& entry) { return entry->removed; });
+        anyRemoved = false;
+    }
+    void Run(World::Phase phase) {
+        ++running;
+        const std::size_t count = entries.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Entry& entry = *entries[i];
+            if (entry.phase != phase || entry.removed) continue;
+            try {
+                entry.hook();
+            } catch (const std::exception& e) {
+                LogError(std::string("Exception in a frame hook: ") + e.what());
+            }
+        }
+        --running;
+        Sweep();
+    }
+};
+
+HookHandle::HookHandle(HookHandle&& other) noexcept
+    : _hooks(std::move(other._hooks)), _id(std::exchange(other._id, 0)) {
+    other._hooks.reset();
+}
+
+HookHandle& HookHandle::operator=(HookHandle&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        _hooks = std::move(other._hooks);
+        other._hooks.reset();
+        _id = std::exchange(other._id, 0);
+    }
+    return *this;
+}
+
+void HookHandle::Reset() {
+    if (std::shared_ptr<WorldHooks> hooks = _hooks.lock()) hooks->Remove(_id);
+    _hooks.reset();
+    _id = 0;
+}
+
+HookHandle::operator bool() const {
+    const std::shared_ptr<WorldHooks> hooks = _hooks.lock();
+    return hooks && hooks->Contains(_id);
+}
+
 namespace {
 World* gCurrent = nullptr;
+// Every world alive, so that a component can find the world of its scene.
+std::vector<World*> gWorlds;
 
 double MonotonicSeconds() {
     using namespace std::chrono;
@@ -22,8 +101,10 @@ World::World()
     : _scheduler(std::make_unique<Scheduler>()),
       _templates(std::make_unique<Scene>(Scene::Kind::Templates)),
       _scene(std::make_unique<Scene>(Scene::Kind::Live)),
+      _hooks(std::make_shared<WorldHooks>()),
       _previous(gCurrent) {
     gCurrent = this;
+    gWorlds.push_back(this);
     Input::MakeCurrent(&_input);
 }
 
@@ -34,10 +115,29 @@ World::~World() {
     _scene.reset();
     _templates.reset();
     DestroyDetachedTasks();
+    // Systems after the scenes (components leave them on the way out), newest first.
+    while (!_systems.empty()) _systems.pop_back();
     _scheduler.reset();
+    std::erase(gWorlds, this);
     if (gCurrent == this) gCurrent = _previous;
     if (Input::Current() == &_input) Input::MakeCurrent(gCurrent ? &gCurrent->_input : nullptr);
 }
+
+World* World::Of(const Scene& scene) {
+    for (World* world : gWorlds) {
+        if (world->_scene.get() == &scene || world->_templates.get() == &scene) return world;
+    }
+    return nullptr;
+}
+
+void* World::FindSystem(std::type_index type) const {
+    for (const auto& [key, system] : _systems) {
+        if (key == type) return system.get();
+    }
+    return nullptr;
+}
+
+void World::AddSystem(std::type_index type, std::shared_ptr<void> system) { _systems.emplace_back(type, std::move(system)); }
 
 World& World::Current() {
     if (!gCurrent) throw std::logic_error("No world is running.");
@@ -46,18 +146,13 @@ World& World::Current() {
 
 bool World::HasCurrent() { return gCurrent != nullptr; }
 
-void World::AddHook(Phase phase, std::function<void()> hook) { _hooks.emplace_back(phase, std::move(hook)); }
-
-void World::RunHooks(Phase phase) {
-    for (auto& [hookPhase, hook] : _hooks) {
-        if (hookPhase != phase) continue;
-        try {
-            hook();
-        } catch (const std::exception& e) {
-            LogError(std::string("Exception in a frame hook: ") + e.what());
-        }
-    }
+HookHandle World::AddHook(Phase phase, std::function<void()> hook) {
+    const std::uint64_t id = _hooks->nextId++;
+    _hooks->entries.push_back(std::make_unique<WorldHooks::Entry>(WorldHooks::Entry{id, phase, std::move(hook)}));
+    return HookHandle(_hooks, id);
 }
+
+void World::RunHooks(Phase phase) { _hooks->Run(phase); }
 
 void World::Step() {
     // 1. Time.

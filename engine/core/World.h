@@ -12,10 +12,16 @@
 //
 // Clock: real time measured between frames, or a fixed step (tests, benchmarks, the autoplay bot),
 // where every frame advances game and real time by the same amount.
+//
+// Contents: hooks (HookHandle); per-world systems; the frame.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <typeindex>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/async/Scheduler.h"
@@ -23,6 +29,34 @@
 #include "engine/platform/Input.h"
 
 namespace engine {
+
+class World;
+struct WorldHooks;
+
+// Removes a hook from its world when reset or destroyed. Move-only; an empty handle does nothing.
+// Removal is safe at any time: while hooks of any phase run (even from inside the hook itself, which
+// then finishes its call and never runs again) and after the world is gone.
+class [[nodiscard]] HookHandle {
+public:
+    HookHandle() = default;
+    HookHandle(HookHandle&& other) noexcept;
+    HookHandle& operator=(HookHandle&& other) noexcept;
+    HookHandle(const HookHandle&) = delete;
+    HookHandle& operator=(const HookHandle&) = delete;
+    ~HookHandle() { Reset(); }
+
+    // Removes the hook now (no effect when empty or when the world is gone).
+    void Reset();
+    // True while the handle holds a hook of a world that still exists.
+    explicit operator bool() const;
+
+private:
+    friend class World;
+    HookHandle(std::weak_ptr<WorldHooks> hooks, std::uint64_t id) : _hooks(std::move(hooks)), _id(id) {}
+
+    std::weak_ptr<WorldHooks> _hooks;
+    std::uint64_t _id = 0;
+};
 
 class World {
 public:
@@ -45,15 +79,32 @@ public:
     void SetFixedStep(std::optional<double> seconds) { _fixedStep = seconds; }
     std::optional<double> FixedStep() const { return _fixedStep; }
 
+    // The world whose live scene or template scene `scene` is, or nullptr (a scene of its own).
+    static World* Of(const Scene& scene);
+
+    // ---- Hooks -------------------------------------------------------------------------------
+    // Adds a hook for one of the phases other modules own; hooks of a phase run in the order added.
+    // The hook runs until the returned handle is reset or destroyed. A hook added while hooks run
+    // first runs at that phase's next turn. An exception from a hook is logged; the frame goes on.
+    HookHandle AddHook(Phase phase, std::function<void()> hook);
+
+    // ---- Per-world systems -----------------------------------------------------------------
+    // The one T of this world (live lists, the animation system, the canvas registry), made on first
+    // use with T(World&) when T has that constructor, else T(). Systems are destroyed with the world,
+    // after its scenes, in reverse order of creation, so components can still leave them while the
+    // scene is torn down.
+    template <typename T>
+    T& System();
+    // The T of this world if one was made, else nullptr.
+    template <typename T>
+    T* FindSystem() const;
+
     // The world's pointer input; Input's static readers read it while this world is current.
     Input& GetInput() { return _input; }
     // The driver slot: called once per frame after the time step and before input is latched, so a
     // driver (the autoplay bot, a test) can feed a PointerScript into GetInput(). Empty: no driver. An exception
     // from the driver is logged as an error and the frame goes on.
     void SetDriver(std::function<void()> driver) { _driver = std::move(driver); }
-
-    // Adds a hook for one of the phases other modules own; hooks run in the order added.
-    void AddHook(Phase phase, std::function<void()> hook);
 
     // Runs one whole frame.
     void Step();
@@ -67,12 +118,32 @@ private:
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<Scene> _templates;
     std::unique_ptr<Scene> _scene;
-    std::vector<std::pair<Phase, std::function<void()>>> _hooks;
+    void* FindSystem(std::type_index type) const;
+    void AddSystem(std::type_index type, std::shared_ptr<void> system);
+
+    std::shared_ptr<WorldHooks> _hooks;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _systems;
     std::function<void()> _driver;
     std::optional<double> _fixedStep;
     double _lastFrameTime = -1.0;
     int _framesRun = 0;
     World* _previous = nullptr;
 };
+
+template <typename T>
+T& World::System() {
+    if (void* found = FindSystem(std::type_index(typeid(T)))) return *static_cast<T*>(found);
+    std::shared_ptr<T> system;
+    if constexpr (std::is_constructible_v<T, World&>) system = std::make_shared<T>(*this);
+    else system = std::make_shared<T>();
+    T& result = *system;
+    AddSystem(std::type_index(typeid(T)), std::move(system));
+    return result;
+}
+
+template <typename T>
+T* World::FindSystem() const {
+    return static_cast<T*>(FindSystem(std::type_index(typeid(T))));
+}
 
 }  // namespace engine

@@ -95,8 +95,8 @@ public:
 
     // Order in which cameras were added (ties in depth are drawn in this order).
     std::uint64_t AddedOrder() const { return _addedOrder; }
-    // Live cameras of every scene, in the order they became live.
-    static const std::vector<Camera*>& LiveCameras() { return LiveList<Camera>::All(); }
+    // Live cameras of the world, in the order they became live.
+    static const std::vector<Camera*>& LiveCameras(World& world) { return LiveList<Camera>::All(world); }
 
 protected:
     void OnEnable() override;

@@ -46,7 +46,7 @@ public:
     void Configure(const Setup& setup) { _setup = setup; }
     const Setup& GetSetup() const { return _setup; }
 
-    static const std::vector<Light*>& LiveLights() { return LiveList<Light>::All(); }
+    static const std::vector<Light*>& LiveLights(World& world) { return LiveList<Light>::All(world); }
 
 protected:
     void OnEnable() override;

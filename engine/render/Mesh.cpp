@@ -73,7 +73,7 @@ std::shared_ptr<Mesh> Mesh::Create(std::string name) { return std::shared_ptr<Me
 
 Mesh::Mesh(std::string name) { Name(std::move(name)); }
 
-Mesh::~Mesh() { ReleaseGpu(); }
+Mesh::~Mesh() = default;
 
 void Mesh::SetPositions(std::vector<glm::vec3> positions) {
     _positions = std::move(positions);

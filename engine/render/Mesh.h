@@ -18,6 +18,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Object.h"
+#include "engine/render/GpuResource.h"
 
 namespace engine {
 
@@ -73,20 +74,14 @@ public:
     static std::shared_ptr<Mesh> StudioSweep(float width = 12.0f, float depth = 8.0f, float height = 8.0f,
                                              float curveRadius = 2.5f, int curveSegments = 24);
 
-    // ---- For renderers ------------------------------------------------------------------------
-    struct GpuState {
-        std::uint32_t vertexArray = 0;
-        std::uint32_t vertexBuffer = 0;
-        std::uint32_t indexBuffer = 0;
-        std::uint64_t generation = 0;
-        std::uint64_t uploadedVersion = 0;
-    };
-    GpuState& Gpu() { return _gpu; }
+    // ---- For the graphics backend --------------------------------------------------------------
+    // The backend's buffers (null until first drawn); it uploads again when Version() moved on.
+    GpuResource* GpuHalf() const { return _gpu.get(); }
+    void GpuHalf(std::unique_ptr<GpuResource> half) { _gpu = std::move(half); }
 
 private:
     explicit Mesh(std::string name);
     void Changed() { ++_version; }
-    void ReleaseGpu();
     // Reorders each triangle so that it faces the way its vertex normals point.
     void OrientTriangles();
 
@@ -98,7 +93,7 @@ private:
     std::uint64_t _version = 1;
     mutable Bounds _bounds;
     mutable std::uint64_t _boundsVersion = 0;
-    GpuState _gpu;
+    std::unique_ptr<GpuResource> _gpu;
 };
 
 }  // namespace engine

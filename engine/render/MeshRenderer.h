@@ -36,8 +36,8 @@ public:
     const std::shared_ptr<Material>& GetMaterial();
     void SetMaterial(std::shared_ptr<Material> material);  // same as SharedMaterial(material)
 
-    // Live renderers of every scene, in the order they became live. For the renderer.
-    static const std::vector<MeshRenderer*>& LiveRenderers() { return LiveList<MeshRenderer>::All(); }
+    // Live renderers of the world, in the order they became live. For the renderer.
+    static const std::vector<MeshRenderer*>& LiveRenderers(World& world) { return LiveList<MeshRenderer>::All(world); }
 
 protected:
     void OnEnable() override;

@@ -6,7 +6,7 @@
 //
 // The lookup table is built from grading parameters, or read from a .cube file (the common text
 // format: LUT_3D_SIZE, optional DOMAIN_MIN / DOMAIN_MAX, then size^3 "r g b" lines, red fastest).
-// Looks are ready-made setups that differ clearly from each other.
+// Named looks (ready-made setups) are content data: engine/content/PostEffectLooks.h reads them.
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +19,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/render/GpuResource.h"
 
 namespace engine {
 
@@ -45,7 +46,7 @@ public:
     // Throws std::runtime_error naming the file (and line) when it cannot be read or parsed.
     static std::shared_ptr<ColorLut> LoadCube(const std::filesystem::path& file);
     static std::shared_ptr<ColorLut> ParseCube(std::string_view text, const std::string& sourceName);
-    ~ColorLut();
+    ~ColorLut() = default;
     ColorLut(const ColorLut&) = delete;
     ColorLut& operator=(const ColorLut&) = delete;
 
@@ -54,26 +55,16 @@ public:
     // Trilinear lookup of a colour in 0..1.
     glm::vec3 Sample(glm::vec3 color) const;
 
-    // GL 3D texture, made on first call. Needs a GL context.
-    std::uint32_t GpuTexture();
+    // ---- For the graphics backend --------------------------------------------------------------
+    // The backend's 3D texture of the table (null until first used).
+    GpuResource* GpuHalf() const { return _gpu.get(); }
+    void GpuHalf(std::unique_ptr<GpuResource> half) { _gpu = std::move(half); }
 
 private:
     ColorLut(int size, std::vector<glm::vec3> entries);
     int _size;
     std::vector<glm::vec3> _entries;
-    std::uint32_t _gpuTexture = 0;
-    std::uint64_t _gpuGeneration = 0;
-};
-
-enum class Look {
-    Neutral,     // no change
-    WarmFilm,    // warm, a little contrast, soft grain
-    Cool,        // blue cast, muted
-    Mono,        // black and white
-    Sepia,       // brown-toned monochrome
-    Pop,         // vivid and posterised
-    Vintage,     // faded, strong vignette and grain
-    Noir,        // hard black and white with a dark vignette
+    std::unique_ptr<GpuResource> _gpu;
 };
 
 class PostEffect : public Component {
@@ -92,9 +83,6 @@ public:
     // Replaces the setup; a cube file is read here (throws as LoadCube does).
     void Configure(const Setup& setup);
     const Setup& GetSetup() const { return _setup; }
-    void SetLook(Look look) { Configure(LookSetup(look)); }
-    static Setup LookSetup(Look look);
-    static const char* LookName(Look look);
 
     // The table in use (built on first call).
     const std::shared_ptr<ColorLut>& Lut();

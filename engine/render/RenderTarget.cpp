@@ -31,7 +31,7 @@ RenderTarget::RenderTarget(int width, int height, int requestedDepth, int depthB
     Name("RenderTarget");
 }
 
-RenderTarget::~RenderTarget() { ReleaseGpu(); }
+RenderTarget::~RenderTarget() = default;
 
 std::shared_ptr<RenderTarget> RenderTarget::Active() { return ActiveSlot(); }
 

@@ -2,7 +2,7 @@
 // RenderTarget: an off-screen image a camera can draw into: RGBA8 colour plus a depth buffer.
 //
 // A depth request is rounded up to what the GL offers: 0 = none, 1..16 -> 16, 17..24 -> 24
-// (so 20 becomes 24), above 24 -> 32. The GPU objects are made on first use (needs a GL context).
+// (so 20 becomes 24), above 24 -> 32. The GPU objects are the backend's, made on first use.
 //
 // The active render target is the one that read-back (Texture2D::ReadPixels) reads from; none
 // means the screen. It is engine state, independent of what a camera currently draws into.
@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/core/Object.h"
+#include "engine/render/GpuResource.h"
 
 namespace engine {
 
@@ -32,24 +33,21 @@ public:
     static std::shared_ptr<RenderTarget> Active();
     static void SetActive(std::shared_ptr<RenderTarget> target);  // nullptr = the screen
 
-    // ---- For renderers ------------------------------------------------------------------------
-    // GL framebuffer and colour texture names, made on first call. Need a GL context.
-    std::uint32_t GpuFramebuffer();
-    std::uint32_t GpuColorTexture();
+    // ---- For the graphics backend --------------------------------------------------------------
+    // The backend's framebuffer (null until first drawn into or read).
+    GpuResource* GpuHalf() const { return _gpu.get(); }
+    void GpuHalf(std::unique_ptr<GpuResource> half) { _gpu = std::move(half); }
+    // The backend reports the depth precision it really made (it may exceed the rounding above).
+    void GrantDepthBits(int bits) { _depthBits = bits; }
 
 private:
     RenderTarget(int width, int height, int requestedDepth, int depthBits);
-    void CreateGpu();
-    void ReleaseGpu();
 
     int _width;
     int _height;
     int _requestedDepthBits;
     int _depthBits;
-    std::uint32_t _framebuffer = 0;
-    std::uint32_t _colorTexture = 0;
-    std::uint32_t _depthBuffer = 0;
-    std::uint64_t _gpuGeneration = 0;
+    std::unique_ptr<GpuResource> _gpu;
 };
 
 // Depth bits granted for a request (the rounding described above).

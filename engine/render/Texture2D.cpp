@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/render/RenderTarget.h"
 #include "engine/render/TextureCompression.h"
 #include "engine/render/WorkerPool.h"
 
@@ -41,7 +42,7 @@ void Texture2D::Materialize() const {
     std::fill(_levels[0].begin(), _levels[0].end(), std::uint8_t{0});
 }
 
-Texture2D::~Texture2D() { ReleaseGpu(); }
+Texture2D::~Texture2D() = default;
 
 int Texture2D::MipmapCount() const {
     if (!_mipmaps) return 1;
@@ -52,12 +53,12 @@ int Texture2D::BytesPerPixel() const { return _format == TextureFormat::RGB24 ? 
 
 void Texture2D::Filter(FilterMode mode) {
     _filter = mode;
-    _samplerDirty = true;
+    ++_samplerVersion;
 }
 
 void Texture2D::Wrap(WrapMode mode) {
     _wrap = mode;
-    _samplerDirty = true;
+    ++_samplerVersion;
 }
 
 std::span<const std::uint8_t> Texture2D::LevelData(int level) const {
@@ -159,7 +160,40 @@ void Texture2D::Compress(bool highQuality) {
         _levels = CompressDxtImages({{_levels[0].data(), _width, _height, quality}}, bpp, dxt);
     }
     _format = dxt == DxtFormat::DXT5 ? TextureFormat::DXT5 : TextureFormat::DXT1;
-    _gpuDirty = true;
+    ++_contentVersion;
+}
+
+void Texture2D::Apply(bool updateMipmaps) {
+    // The upload itself waits for the first draw that needs the texture: a capture that compresses
+    // right after applying then uploads only the compressed blocks.
+    ++_contentVersion;
+    if (updateMipmaps) _mipmapVersion = _contentVersion;
+}
+
+void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
+    RequireEditable("ReadPixels");
+    GraphicsBackend& backend = GraphicsBackend::Require("Texture2D::ReadPixels");
+    const auto active = RenderTarget::Active();
+    const int sourceWidth = active ? active->Width() : backend.ScreenWidth();
+    const int sourceHeight = active ? active->Height() : backend.ScreenHeight();
+    const int x = static_cast<int>(source.x), y = static_cast<int>(source.y);
+    const int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
+    const std::string what = "Texture2D \"" + Name() + "\": reading (" + std::to_string(x) + ", " + std::to_string(y) +
+                             ", " + std::to_string(w) + "x" + std::to_string(h) + ") ";
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > sourceWidth || y + h > sourceHeight) {
+        throw std::out_of_range(what + "outside the " + (active ? "render target" : "screen") + " of " +
+                                std::to_string(sourceWidth) + "x" + std::to_string(sourceHeight));
+    }
+    if (destX < 0 || destY < 0 || destX + w > _width || destY + h > _height) {
+        throw std::out_of_range(what + "into " + std::to_string(destX) + ", " + std::to_string(destY) +
+                                " overflows the texture of " + std::to_string(_width) + "x" + std::to_string(_height));
+    }
+    // A read that covers the whole texture replaces every pixel; a smaller one keeps the rest.
+    if (destX == 0 && destY == 0 && w == _width && h == _height) _pendingClear = false;
+    else Materialize();
+    const int bpp = BytesPerPixel();
+    std::uint8_t* dest = _levels[0].data() + (static_cast<std::size_t>(destY) * _width + destX) * bpp;
+    backend.ReadPixels(active.get(), x, y, w, h, bpp, _width, dest);
 }
 
 std::vector<std::vector<std::uint8_t>> BuildMipChain(const std::uint8_t* pixels, int width, int height,

@@ -6,8 +6,8 @@
 // it. Compress() turns the CPU copy into DXT blocks (DXT5 for RGBA, DXT1 for RGB); a compressed
 // texture can still be read (decoded) but not edited.
 //
-// The GPU copy is made by Apply() when a GL context exists, otherwise on first use by a renderer.
-// Shared through std::shared_ptr; released when the last holder lets go.
+// The GPU copy belongs to the graphics backend: it is made or refreshed when a renderer first needs
+// the texture after Apply(). Shared through std::shared_ptr; released when the last holder lets go.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +17,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
+#include "engine/render/GpuResource.h"
 #include "engine/render/TextureCompression.h"
 
 namespace engine {
@@ -87,7 +88,7 @@ public:
     void ReadPixels(const Rect& source, int destX, int destY);
 
     // Marks the CPU copy for upload; with updateMipmaps the smaller levels are rebuilt from level 0.
-    // The upload happens when a renderer first needs the texture (GpuTexture()).
+    // The upload happens when a renderer first needs the texture.
     void Apply(bool updateMipmaps = true);
 
     // Compresses the CPU copy (DXT5 for RGBA32, DXT1 for RGB24) for upload. With mipmaps, every
@@ -96,20 +97,22 @@ public:
     // No effect on a texture that is already compressed.
     void Compress(bool highQuality);
 
-    // ---- For renderers ------------------------------------------------------------------------
-    // The GL texture name, uploading first when the CPU copy changed since. Needs a GL context.
-    std::uint32_t GpuTexture();
-    // True when the GPU holds the texture in a compressed format.
-    bool GpuCompressed() const { return _gpuCompressed; }
+    // ---- For the graphics backend --------------------------------------------------------------
+    // The backend's copy (null until first drawn), and what it follows: the content version grows at
+    // every Apply and Compress, the sampler version at every filter or wrap change. The mipmap
+    // version is the content version of the last Apply that asked for mipmaps to be rebuilt.
+    GpuResource* GpuHalf() const { return _gpu.get(); }
+    void GpuHalf(std::unique_ptr<GpuResource> half) { _gpu = std::move(half); }
+    std::uint64_t ContentVersion() const { return _contentVersion; }
+    std::uint64_t SamplerVersion() const { return _samplerVersion; }
+    std::uint64_t MipmapVersion() const { return _mipmapVersion; }
 
 private:
     Texture2D(int width, int height, TextureFormat format, bool mipmaps);
     int BytesPerPixel() const;
     void RequireEditable(const char* what) const;
-    void Upload(bool updateMipmaps);
     // A new texture's pixels are cleared on first use, unless a write covering all of them comes first.
     void Materialize() const;
-    void ReleaseGpu();
 
     int _width;
     int _height;
@@ -120,13 +123,10 @@ private:
     mutable std::vector<ByteBuffer> _levels;
     mutable bool _pendingClear = true;  // level 0 is logically transparent black but not yet written
 
-    // GPU copy.
-    std::uint32_t _gpuTexture = 0;
-    std::uint64_t _gpuGeneration = 0;
-    bool _gpuDirty = true;
-    bool _gpuMipsWanted = true;
-    bool _gpuCompressed = false;
-    bool _samplerDirty = true;
+    std::unique_ptr<GpuResource> _gpu;
+    std::uint64_t _contentVersion = 1;
+    std::uint64_t _samplerVersion = 1;
+    std::uint64_t _mipmapVersion = 1;
 };
 
 // The smaller levels of an image: level i + 1 halves level i (rounded down, at least 1) with a

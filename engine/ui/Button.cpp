@@ -2,19 +2,14 @@
 
 namespace engine {
 
-void Button::Configure(const Setup& setup) {
-    _setup = setup;
-    ApplyTint();
-}
-
 void Button::Interactable(bool value) {
-    _setup.interactable = value;
+    _interactable = value;
     if (!value) _pressed = false;
     ApplyTint();
 }
 
 void Button::OnPointerDown(const PointerEventData&) {
-    if (!_setup.interactable) return;
+    if (!_interactable) return;
     _pressed = true;
     ApplyTint();
 }
@@ -25,7 +20,7 @@ void Button::OnPointerUp(const PointerEventData&) {
 }
 
 void Button::OnPointerClick(const PointerEventData&) {
-    if (!_setup.interactable || !IsLive()) return;
+    if (!_interactable || !IsLive()) return;
     OnClick.Invoke();
 }
 
@@ -35,14 +30,14 @@ void Button::OnDisable() {
 }
 
 void Button::ApplyTint() {
-    Graphic* graphic = _setup.targetGraphic.Get();
+    Graphic* graphic = _targetGraphic.Get();
     if (!graphic) return;
-    if (!_setup.interactable) {
-        graphic->Tint(_setup.disabledTint);
+    if (!_interactable) {
+        graphic->Tint(_disabledTint);
     } else if (_pressed) {
-        graphic->Tint(_setup.pressedTint);
+        graphic->Tint(_pressedTint);
     } else {
-        graphic->Tint(_setup.normalTint);
+        graphic->Tint(_normalTint);
     }
 }
 

@@ -20,29 +20,39 @@
 namespace engine {
 namespace {
 
-// Live canvases in the order they became live. Entries are weak so a canvas that vanished without
-// OnDisable cannot be touched.
-std::vector<Ref<Canvas>>& Registry() {
-    static std::vector<Ref<Canvas>> registry;
-    return registry;
-}
+// The canvases of one world: its layout hook, and the live canvases in drawing order (kept between
+// frames so that a steady frame allocates nothing).
+struct CanvasSystem {
+    explicit CanvasSystem(World& world)
+        : world(world), layout(world.AddHook(World::Phase::Layout, [this] { RunLayouts(); })) {}
+
+    void RunLayouts() {
+        const auto& live = LiveList<Canvas>::All(world);
+        for (std::size_t i = 0; i < live.size(); ++i) live[i]->RunLayout();
+    }
+    // Live canvases in ascending sort order; equal orders keep the order they became live.
+    const std::vector<Canvas*>& Sorted() {
+        const auto& live = LiveList<Canvas>::All(world);
+        sorted.assign(live.begin(), live.end());
+        // Stable insertion sort: no allocation, and the list is short.
+        for (std::size_t i = 1; i < sorted.size(); ++i) {
+            for (std::size_t j = i; j > 0 && sorted[j - 1]->SortOrder() > sorted[j]->SortOrder(); --j) {
+                std::swap(sorted[j - 1], sorted[j]);
+            }
+        }
+        return sorted;
+    }
+
+    World& world;
+    HookHandle layout;
+    std::vector<Canvas*> sorted;
+};
 
 bool HasCanvasAbove(const Transform& transform) {
     for (Transform* t = transform.Parent(); t; t = t->Parent()) {
         if (t->GetSceneObject()->GetComponent<Canvas>()) return true;
     }
     return false;
-}
-
-// Stable in-place insertion sort by sort order: no allocation, and the registry is short.
-void SortRegistry() {
-    auto& registry = Registry();
-    std::erase_if(registry, [](const Ref<Canvas>& ref) { return !ref; });
-    for (std::size_t i = 1; i < registry.size(); ++i) {
-        for (std::size_t j = i; j > 0 && registry[j - 1]->Settings().sortOrder > registry[j]->Settings().sortOrder; --j) {
-            std::swap(registry[j - 1], registry[j]);
-        }
-    }
 }
 
 glm::mat4 LocalMatrix(const Transform& t) {
@@ -105,9 +115,8 @@ void Walk(Transform& transform, const WalkState& parent, Visit& visit) {
 }
 
 template <typename Visit>
-void WalkCanvases(Visit& visit) {
-    SortRegistry();
-    for (const Ref<Canvas>& canvas : Registry()) {
+void WalkCanvases(World& world, Visit& visit) {
+    for (Canvas* canvas : world.System<CanvasSystem>().Sorted()) {
         Transform& root = canvas->GetTransform();
         if (!canvas->IsLive() || HasCanvasAbove(root)) continue;
         visit.BeginCanvas(*canvas);
@@ -130,19 +139,18 @@ void RebuildGroups(Transform& transform) {
 
 }  // namespace
 
-void Canvas::Configure(const Setup& setup) {
-    _setup = setup;
+void Canvas::AfterConfigure() {
     if (IsLive()) FitToScreen();
 }
 
 float Canvas::ScaleFactorFor(const Setup& setup, int screenWidth, int screenHeight) {
-    const float wRatio = static_cast<float>(screenWidth) / std::max(1.0f, setup.referenceResolution.x);
-    const float hRatio = static_cast<float>(screenHeight) / std::max(1.0f, setup.referenceResolution.y);
-    switch (setup.scaleMode) {
+    const float wRatio = static_cast<float>(screenWidth) / std::max(1.0f, setup._referenceResolution.x);
+    const float hRatio = static_cast<float>(screenHeight) / std::max(1.0f, setup._referenceResolution.y);
+    switch (setup._scaleMode) {
         case ScaleMode::Expand:
             return std::max(1e-4f, std::min(wRatio, hRatio));
         case ScaleMode::MatchWidthOrHeight: {
-            const float match = std::clamp(setup.match, 0.0f, 1.0f);
+            const float match = std::clamp(setup._match, 0.0f, 1.0f);
             const float logScale = std::log2(std::max(wRatio, 1e-4f)) * (1.0f - match) +
                                    std::log2(std::max(hRatio, 1e-4f)) * match;
             return std::exp2(logScale);
@@ -153,7 +161,7 @@ float Canvas::ScaleFactorFor(const Setup& setup, int screenWidth, int screenHeig
     return 1.0f;
 }
 
-float Canvas::ScaleFactor() const { return ScaleFactorFor(_setup, Screen::Width(), Screen::Height()); }
+float Canvas::ScaleFactor() const { return ScaleFactorFor(Settings(), Screen::Width(), Screen::Height()); }
 
 RectTransform& Canvas::Root() const {
     auto* rect = AsRectTransform(GetTransform());
@@ -183,23 +191,16 @@ void Canvas::RunLayout() {
     RebuildGroups(Root());
 }
 
-void Canvas::OnCreate() {
-    if (!World::HasCurrent()) return;
-    World::Current().AddHook(World::Phase::Layout, [canvas = Ref<Canvas>(this)] {
-        if (canvas) canvas->RunLayout();
-    });
-}
-
 void Canvas::OnEnable() {
-    Registry().push_back(Ref<Canvas>(this));
+    // The world's canvas system runs the layout of every live canvas in the layout phase.
+    if (World* world = World::Of(GetSceneObject()->GetScene())) world->System<CanvasSystem>();
+    _live.Join(this);
     FitToScreen();
 }
 
-void Canvas::OnDisable() {
-    std::erase_if(Registry(), [this](const Ref<Canvas>& ref) { return !ref || ref.Get() == this; });
-}
+void Canvas::OnDisable() { _live.Leave(this); }
 
-void Canvas::BuildDrawList(UiDrawList& list) {
+void Canvas::BuildDrawList(World& world, UiDrawList& list) {
     struct Painter {
         UiDrawList& list;
         float scale = 1.0f;
@@ -214,10 +215,10 @@ void Canvas::BuildDrawList(UiDrawList& list) {
             graphic.Paint(context);
         }
     } painter{list};
-    WalkCanvases(painter);
+    WalkCanvases(world, painter);
 }
 
-Graphic* Canvas::RaycastTopmost(glm::vec2 screenPoint) {
+Graphic* Canvas::RaycastTopmost(World& world, glm::vec2 screenPoint) {
     struct Hitter {
         glm::vec2 point;
         Graphic* top = nullptr;
@@ -229,7 +230,7 @@ Graphic* Canvas::RaycastTopmost(glm::vec2 screenPoint) {
             if (graphic.GetRectTransform().ContainsScreenPoint(point)) top = &graphic;
         }
     } hitter{screenPoint};
-    WalkCanvases(hitter);
+    WalkCanvases(world, hitter);
     return hitter.top;
 }
 

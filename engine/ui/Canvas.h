@@ -3,7 +3,7 @@
 // reference resolution (1080 x 1920 by default), so a layout made for the reference holds at other
 // sizes; UI world positions are screen pixels with the origin at the bottom left.
 //
-// Put it on a root object that has a RectTransform (CreateCanvas in UiFactory.h does both). Every
+// Put it on a root object that has a RectTransform (Compose::Canvas in engine/compose does both). Every
 // frame, in the layout phase, the canvas fits its rect to the screen, brings every rect below it in
 // line and rebuilds the layout groups; the overlay then draws the live canvases in ascending sort
 // order (equal orders: the order they became live), each in hierarchy order.
@@ -13,7 +13,9 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/render/gl/UiDrawData.h"
+#include "engine/core/Fields.h"
+#include "engine/core/LiveList.h"
+#include "engine/render/UiDrawData.h"
 
 namespace engine {
 
@@ -30,14 +32,13 @@ public:
         // One canvas unit is one screen pixel.
         ConstantPixelSize,
     };
-    struct Setup {
-        glm::vec2 referenceResolution{1080.0f, 1920.0f};
-        ScaleMode scaleMode = ScaleMode::Expand;
-        float match = 0.0f;
-        int sortOrder = 0;
-    };
-    void Configure(const Setup& setup);
-    const Setup& Settings() const { return _setup; }
+    ENGINE_FIELDS((Optional, glm::vec2, _referenceResolution, 1080.0f, 1920.0f),
+                  (Optional, ScaleMode, _scaleMode, ScaleMode::Expand),
+                  (Optional, float, _match, 0.0f),
+                  (Optional, int, _sortOrder, 0))
+
+public:
+    int SortOrder() const { return _sortOrder; }
 
     // The scale factor for a screen of the given pixel size.
     static float ScaleFactorFor(const Setup& setup, int screenWidth, int screenHeight);
@@ -49,22 +50,22 @@ public:
     // Fits the root rect to the screen, syncs every rect below it and rebuilds the layout groups.
     void RunLayout();
 
-    // ---- All live canvases ------------------------------------------------------------------------
-    // Appends the geometry of every live root canvas, in sort order, to `list`.
-    static void BuildDrawList(UiDrawList& list);
-    // The topmost raycast target under the screen point across the live canvases, or null. Only
-    // live graphics marked as raycast targets count; masks and canvas groups are respected.
-    static Graphic* RaycastTopmost(glm::vec2 screenPoint);
+    // ---- All live canvases of a world -------------------------------------------------------------
+    // Appends the geometry of every live root canvas of `world`, in sort order, to `list`.
+    static void BuildDrawList(World& world, UiDrawList& list);
+    // The topmost raycast target under the screen point across the live canvases of `world`, or
+    // null. Only live graphics marked as raycast targets count; masks and canvas groups are respected.
+    static Graphic* RaycastTopmost(World& world, glm::vec2 screenPoint);
 
 protected:
-    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    void AfterConfigure();
     void FitToScreen();
 
-    Setup _setup;
+    LiveList<Canvas> _live;
 };
 
 }  // namespace engine

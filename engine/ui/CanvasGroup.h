@@ -3,24 +3,19 @@
 // of its graphics. Alphas of nested groups multiply.
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 
 namespace engine {
 
 class CanvasGroup final : public Component {
+    ENGINE_FIELDS((Optional, float, _alpha, 1.0f),
+                  (Optional, bool, _blocksRaycasts, true))  // false: nothing in the subtree can be hit
+
 public:
-    struct Setup {
-        float alpha = 1.0f;
-        bool blocksRaycasts = true;  // false: nothing in the subtree can be hit
-    };
-    void Configure(const Setup& setup) { _setup = setup; }
-
-    float Alpha() const { return _setup.alpha; }
-    void Alpha(float value) { _setup.alpha = value; }
-    bool BlocksRaycasts() const { return _setup.blocksRaycasts; }
-    void BlocksRaycasts(bool value) { _setup.blocksRaycasts = value; }
-
-private:
-    Setup _setup;
+    float Alpha() const { return _alpha; }
+    void Alpha(float value) { _alpha = value; }
+    bool BlocksRaycasts() const { return _blocksRaycasts; }
+    void BlocksRaycasts(bool value) { _blocksRaycasts = value; }
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -40,8 +41,10 @@ void Execute(SceneObject* target, Call call) {
     }
 }
 
-SceneObject* HitObject(glm::vec2 position) {
-    Graphic* hit = Canvas::RaycastTopmost(position);
+// The top hit among the canvases of the event system's own world.
+SceneObject* HitObject(const Component& system, glm::vec2 position) {
+    World* world = World::Of(system.GetSceneObject()->GetScene());
+    Graphic* hit = world ? Canvas::RaycastTopmost(*world, position) : nullptr;
     return hit ? hit->GetSceneObject() : nullptr;
 }
 
@@ -78,7 +81,7 @@ void EventSystem::Press(glm::vec2 position) {
     _event.pressPosition = position;
     _lastPosition = position;
 
-    SceneObject* hit = HitObject(position);
+    SceneObject* hit = HitObject(*this, position);
     SceneObject* downTarget = FindHandler<PointerDownHandler>(hit);
     SceneObject* pressTarget = downTarget ? downTarget : FindHandler<PointerClickHandler>(hit);
     _pressTarget = pressTarget;
@@ -92,7 +95,7 @@ void EventSystem::Move(glm::vec2 position) {
     const bool moved = position != _lastPosition;
     if (!moved || !_dragTarget) return;
     if (!_dragging) {
-        if (glm::distance(position, _event.pressPosition) < _setup.dragThreshold) return;
+        if (glm::distance(position, _event.pressPosition) < _dragThreshold) return;
         _dragging = true;
         _event.dragging = true;
         SceneObject* dragTarget = _dragTarget.Get();
@@ -112,7 +115,7 @@ void EventSystem::Release(glm::vec2 position) {
     SceneObject* pressTarget = _pressTarget.Get();
     Execute<PointerUpHandler>(pressTarget, [&](PointerUpHandler& h) { h.OnPointerUp(_event); });
 
-    SceneObject* hit = HitObject(position);
+    SceneObject* hit = HitObject(*this, position);
     if (_eligibleForClick && pressTarget && FindHandler<PointerClickHandler>(hit) == pressTarget) {
         Execute<PointerClickHandler>(pressTarget, [&](PointerClickHandler& h) { h.OnPointerClick(_event); });
     }

@@ -17,6 +17,7 @@
 // A press and a release in the same frame make a whole click in that frame.
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {
@@ -24,12 +25,9 @@ namespace engine {
 class Graphic;
 
 class EventSystem final : public Component {
-public:
-    struct Setup {
-        float dragThreshold = 10.0f;  // pixels
-    };
-    void Configure(const Setup& setup) { _setup = setup; }
+    ENGINE_FIELDS((Optional, float, _dragThreshold, 10.0f))  // pixels
 
+public:
     // Whether a drag is in progress.
     bool IsDragging() const { return _dragging; }
 
@@ -43,7 +41,6 @@ private:
     void Release(glm::vec2 position);
     void Reset();
 
-    Setup _setup;
     bool _pressed = false;
     bool _dragging = false;
     bool _eligibleForClick = false;

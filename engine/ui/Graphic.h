@@ -12,7 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
-#include "engine/render/gl/UiDrawData.h"
+#include "engine/render/UiDrawData.h"
 
 namespace engine {
 
@@ -54,10 +54,12 @@ protected:
     static void PaintQuad(UiPaintContext& context, const Texture2D* texture, const Rect& local, const Rect& uv,
                           std::uint32_t color);
 
-private:
+    // Set through the Setup of Image and Label (declared there as Inherited fields).
     engine::Color _color = engine::Color::kWhite;
-    engine::Color _tint = engine::Color::kWhite;
     bool _raycastTarget = true;
+
+private:
+    engine::Color _tint = engine::Color::kWhite;
 };
 
 }  // namespace engine

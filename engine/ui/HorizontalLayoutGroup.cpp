@@ -21,7 +21,7 @@ RectTransform* LayoutChild(Transform& child) {
     auto* rect = AsRectTransform(child);
     if (!rect) return nullptr;
     if (const auto* element = child.GetSceneObject()->GetComponent<LayoutElement>()) {
-        if (element->Enabled() && element->Settings().ignoreLayout) return nullptr;
+        if (element->Enabled() && element->Settings()._ignoreLayout) return nullptr;
     }
     return rect;
 }
@@ -35,9 +35,9 @@ AxisSizes ChildSizes(RectTransform& child, int axis, bool controlSize, bool forc
         sizes = {current, current, 0.0f};
     } else {
         const auto& s = element ? element->Settings() : LayoutElement::Setup{};
-        const float min = axis == 0 ? s.minWidth : s.minHeight;
-        const float preferred = axis == 0 ? s.preferredWidth : s.preferredHeight;
-        const float flexible = axis == 0 ? s.flexibleWidth : s.flexibleHeight;
+        const float min = axis == 0 ? s._minWidth : s._minHeight;
+        const float preferred = axis == 0 ? s._preferredWidth : s._preferredHeight;
+        const float flexible = axis == 0 ? s._flexibleWidth : s._flexibleHeight;
         sizes.min = min >= 0.0f ? min : 0.0f;
         sizes.preferred = std::max(sizes.min, preferred >= 0.0f ? preferred : child.Size()[axis]);
         sizes.flexible = flexible >= 0.0f ? flexible : 0.0f;
@@ -69,9 +69,9 @@ void HorizontalLayoutGroup::Rebuild() {
     auto* rect = AsRectTransform(GetTransform());
     if (!rect) return;
     const glm::vec2 groupSize = rect->Size();
-    const Padding& pad = _setup.padding;
-    const float alignX = HorizontalFraction(_setup.childAlignment);
-    const float alignY = VerticalFractionFromTop(_setup.childAlignment);
+    const Padding& pad = _padding;
+    const float alignX = HorizontalFraction(_childAlignment);
+    const float alignY = VerticalFractionFromTop(_childAlignment);
 
     // Main axis: totals first (they include padding and spacing), then placement.
     float totalMin = pad.left + pad.right, totalPreferred = totalMin, totalFlexible = 0.0f;
@@ -79,8 +79,8 @@ void HorizontalLayoutGroup::Rebuild() {
     for (Transform* child : GetTransform().Children()) {
         RectTransform* childRect = LayoutChild(*child);
         if (!childRect) continue;
-        const AxisSizes s = ChildSizes(*childRect, 0, _setup.controlChildWidth, _setup.forceExpandWidth);
-        const float gap = count > 0 ? _setup.spacing : 0.0f;
+        const AxisSizes s = ChildSizes(*childRect, 0, _controlChildWidth, _forceExpandWidth);
+        const float gap = count > 0 ? _spacing : 0.0f;
         totalMin += s.min + gap;
         totalPreferred += s.preferred + gap;
         totalFlexible += s.flexible;
@@ -107,21 +107,21 @@ void HorizontalLayoutGroup::Rebuild() {
         RectTransform* childRect = LayoutChild(*child);
         if (!childRect) continue;
         // Main axis.
-        const AxisSizes sx = ChildSizes(*childRect, 0, _setup.controlChildWidth, _setup.forceExpandWidth);
+        const AxisSizes sx = ChildSizes(*childRect, 0, _controlChildWidth, _forceExpandWidth);
         const float cellWidth = sx.min + (sx.preferred - sx.min) * minToPreferred + sx.flexible * flexibleMultiplier;
-        if (_setup.controlChildWidth) {
+        if (_controlChildWidth) {
             SetChildAlongAxis(*childRect, 0, position, cellWidth);
         } else {
             const float offsetInCell = (cellWidth - childRect->SizeDelta().x) * alignX;
             SetChildAlongAxis(*childRect, 0, position + offsetInCell, -1.0f);
         }
-        position += cellWidth + _setup.spacing;
+        position += cellWidth + _spacing;
 
         // Cross axis.
-        const AxisSizes sy = ChildSizes(*childRect, 1, _setup.controlChildHeight, _setup.forceExpandHeight);
+        const AxisSizes sy = ChildSizes(*childRect, 1, _controlChildHeight, _forceExpandHeight);
         const float required = std::clamp(innerHeight, sy.min, sy.flexible > 0.0f ? std::max(innerHeight, sy.min) : sy.preferred);
         const float start = pad.top + (groupSize.y - (required + pad.top + pad.bottom)) * alignY;
-        if (_setup.controlChildHeight) {
+        if (_controlChildHeight) {
             SetChildAlongAxis(*childRect, 1, start, required);
         } else {
             const float offsetInCell = (required - childRect->SizeDelta().y) * alignY;

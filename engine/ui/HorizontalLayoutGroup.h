@@ -13,6 +13,7 @@
 // within the padded height.
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/ui/Alignment.h"
 
 namespace engine {
@@ -27,23 +28,17 @@ public:
         float top = 0.0f;
         float bottom = 0.0f;
     };
-    struct Setup {
-        Padding padding;
-        float spacing = 0.0f;
-        Alignment childAlignment = Alignment::UpperLeft;
-        bool controlChildWidth = false;
-        bool controlChildHeight = false;
-        bool forceExpandWidth = false;
-        bool forceExpandHeight = false;
-    };
-    void Configure(const Setup& setup) { _setup = setup; }
-    const Setup& Settings() const { return _setup; }
+    ENGINE_FIELDS((Optional, Padding, _padding),
+                  (Optional, float, _spacing, 0.0f),
+                  (Optional, Alignment, _childAlignment, Alignment::UpperLeft),
+                  (Optional, bool, _controlChildWidth, false),
+                  (Optional, bool, _controlChildHeight, false),
+                  (Optional, bool, _forceExpandWidth, false),
+                  (Optional, bool, _forceExpandHeight, false))
 
+public:
     // Places the children now.
     void Rebuild();
-
-private:
-    Setup _setup;
 };
 
 // Rebuilds every live layout group in the subtree of `rect` now, parents before children.

@@ -10,30 +10,25 @@
 
 namespace engine {
 
-void Image::Configure(const Setup& setup) {
-    _setup = setup;
-    _setup.fillAmount = Clamp01(setup.fillAmount);
-    Color(setup.color);
-    RaycastTarget(setup.raycastTarget);
-}
+void Image::AfterConfigure() { _fillAmount = Clamp01(_fillAmount); }
 
-void Image::FillAmount(float value) { _setup.fillAmount = Clamp01(value); }
+void Image::FillAmount(float value) { _fillAmount = Clamp01(value); }
 
 void Image::SetFill(FillMethod method, FillOrigin origin, bool clockwise) {
-    _setup.type = Type::Filled;
-    _setup.fillMethod = method;
-    _setup.fillOrigin = origin;
-    _setup.fillClockwise = clockwise;
+    _type = Type::Filled;
+    _fillMethod = method;
+    _fillOrigin = origin;
+    _fillClockwise = clockwise;
 }
 
 void Image::Border(glm::vec4 border, float borderScale) {
-    _setup.border = border;
-    _setup.borderScale = borderScale;
+    _border = border;
+    _borderScale = borderScale;
 }
 
 void Image::SetNativeSize() {
-    if (!_setup.picture) return;
-    GetRectTransform().Size(_setup.picture->GetRect().Size());
+    if (!_picture) return;
+    GetRectTransform().Size(_picture->GetRect().Size());
 }
 
 Rect Image::FitAspect(const Rect& rect, float aspect, glm::vec2 pivot) {
@@ -56,14 +51,14 @@ void Image::Paint(UiPaintContext& context) {
     Rect rect = rectTransform.LocalRect();
     // Without a picture the image samples the atlas's white block: plain colour, same batch as art.
     const UiAtlas& atlas = UiAtlas::Shared();
-    const Texture2D* texture = _setup.picture ? _setup.picture->Texture().get() : atlas.Texture().get();
-    const Rect uv = _setup.picture ? _setup.picture->UvRect() : Rect{atlas.WhiteUv().x, atlas.WhiteUv().y, 0.0f, 0.0f};
+    const Texture2D* texture = _picture ? _picture->Texture().get() : atlas.Texture().get();
+    const Rect uv = _picture ? _picture->UvRect() : Rect{atlas.WhiteUv().x, atlas.WhiteUv().y, 0.0f, 0.0f};
     const std::uint32_t color = DrawColor(context);
-    if (_setup.preserveAspect && _setup.picture && _setup.type != Type::Sliced) {
-        const glm::vec2 size = _setup.picture->GetRect().Size();
+    if (_preserveAspect && _picture && _type != Type::Sliced) {
+        const glm::vec2 size = _picture->GetRect().Size();
         if (size.y > 0.0f) rect = FitAspect(rect, size.x / size.y, rectTransform.Pivot());
     }
-    switch (_setup.type) {
+    switch (_type) {
         case Type::Simple:
             PaintSimple(context, rect, texture, uv, color);
             break;
@@ -82,8 +77,8 @@ void Image::PaintSimple(UiPaintContext& context, const Rect& rect, const Texture
 }
 
 bool Image::HasBorder() const {
-    const glm::vec4 b = _setup.border;
-    return _setup.picture && (b.x > 0.0f || b.y > 0.0f || b.z > 0.0f || b.w > 0.0f);
+    const glm::vec4 b = _border;
+    return _picture && (b.x > 0.0f || b.y > 0.0f || b.z > 0.0f || b.w > 0.0f);
 }
 
 void Image::PaintSliced(UiPaintContext& context, const Rect& rect, const Texture2D* texture, const Rect& uv,
@@ -93,15 +88,15 @@ void Image::PaintSliced(UiPaintContext& context, const Rect& rect, const Texture
 
 void Image::PaintSlicedWithin(UiPaintContext& context, const Rect& rect, const Rect& limit, const Texture2D* texture,
                               const Rect& uv, std::uint32_t color) {
-    const glm::vec4 b = _setup.border;
+    const glm::vec4 b = _border;
     if (!HasBorder()) {
         PaintSimple(context, rect, texture, uv, color);
         return;
     }
-    const glm::vec2 pictureSize = _setup.picture->GetRect().Size();
+    const glm::vec2 pictureSize = _picture->GetRect().Size();
     // Border in local units; shrunk evenly when the rect is smaller than the two borders together.
-    float left = b.x * _setup.borderScale, bottom = b.y * _setup.borderScale;
-    float right = b.z * _setup.borderScale, top = b.w * _setup.borderScale;
+    float left = b.x * _borderScale, bottom = b.y * _borderScale;
+    float right = b.z * _borderScale, top = b.w * _borderScale;
     if (left + right > rect.width && left + right > 0.0f) {
         const float k = rect.width / (left + right);
         left *= k;
@@ -134,22 +129,22 @@ void Image::PaintSlicedWithin(UiPaintContext& context, const Rect& rect, const R
 
 void Image::PaintFilled(UiPaintContext& context, const Rect& rect, const Texture2D* texture, const Rect& uv,
                         std::uint32_t color) {
-    const float amount = _setup.fillAmount;
+    const float amount = _fillAmount;
     if (amount <= 0.0f) return;
     if (amount >= 1.0f) {
-        if (_setup.fillMethod != FillMethod::Radial360 && HasBorder()) {
+        if (_fillMethod != FillMethod::Radial360 && HasBorder()) {
             PaintSliced(context, rect, texture, uv, color);
         } else {
             PaintSimple(context, rect, texture, uv, color);
         }
         return;
     }
-    switch (_setup.fillMethod) {
+    switch (_fillMethod) {
         case FillMethod::Horizontal: {
             Rect r = rect, u = uv;
             r.width *= amount;
             u.width *= amount;
-            if (_setup.fillOrigin == FillOrigin::Right) {
+            if (_fillOrigin == FillOrigin::Right) {
                 r.x = rect.XMax() - r.width;
                 u.x = uv.XMax() - u.width;
             }
@@ -164,7 +159,7 @@ void Image::PaintFilled(UiPaintContext& context, const Rect& rect, const Texture
             Rect r = rect, u = uv;
             r.height *= amount;
             u.height *= amount;
-            if (_setup.fillOrigin == FillOrigin::Top) {
+            if (_fillOrigin == FillOrigin::Top) {
                 r.y = rect.YMax() - r.height;
                 u.y = uv.YMax() - u.height;
             }
@@ -183,13 +178,13 @@ void Image::PaintFilled(UiPaintContext& context, const Rect& rect, const Texture
     // so a quarter fill is exactly one quadrant whatever the rect's aspect.
     constexpr float kTau = 2.0f * kPi;
     float start = 0.0f;
-    switch (_setup.fillOrigin) {
+    switch (_fillOrigin) {
         case FillOrigin::Bottom: start = -0.5f * kPi; break;
         case FillOrigin::Right: start = 0.0f; break;
         case FillOrigin::Top: start = 0.5f * kPi; break;
         case FillOrigin::Left: start = kPi; break;
     }
-    const float direction = _setup.fillClockwise ? -1.0f : 1.0f;
+    const float direction = _fillClockwise ? -1.0f : 1.0f;
     const float sweep = amount * kTau;
     auto onSquare = [](float angle) {
         const float dx = std::cos(angle), dy = std::sin(angle);

@@ -16,6 +16,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/core/Fields.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -29,35 +30,34 @@ public:
     // Horizontal: Left/Right. Vertical: Bottom/Top. Radial360: where the fill starts.
     enum class FillOrigin { Bottom, Right, Top, Left };
 
-    struct Setup {
-        std::shared_ptr<engine::Picture> picture;
-        engine::Color color = engine::Color::kWhite;
-        Type type = Type::Simple;
-        bool preserveAspect = false;
-        bool raycastTarget = true;
-        // Sliced: border in picture pixels (left, bottom, right, top), drawn at borderScale canvas
-        // units per pixel.
-        glm::vec4 border{0.0f};
-        float borderScale = 1.0f;
-        FillMethod fillMethod = FillMethod::Horizontal;
-        FillOrigin fillOrigin = FillOrigin::Left;
-        bool fillClockwise = true;
-        float fillAmount = 1.0f;
-    };
+    // Sliced: _border in picture pixels (left, bottom, right, top), drawn at _borderScale canvas
+    // units per pixel.
+    ENGINE_FIELDS((Optional, std::shared_ptr<engine::Picture>, _picture),
+                  (Inherited, engine::Color, _color, engine::Color::kWhite),
+                  (Optional, Type, _type, Type::Simple),
+                  (Optional, bool, _preserveAspect, false),
+                  (Inherited, bool, _raycastTarget, true),
+                  (Optional, glm::vec4, _border, 0.0f),
+                  (Optional, float, _borderScale, 1.0f),
+                  (Optional, FillMethod, _fillMethod, FillMethod::Horizontal),
+                  (Optional, FillOrigin, _fillOrigin, FillOrigin::Left),
+                  (Optional, bool, _fillClockwise, true),
+                  (Optional, float, _fillAmount, 1.0f))  // 0..1, clamped
+
+public:
     Image() = default;
     Image(const Image&) = default;
-    void Configure(const Setup& setup);
 
-    const std::shared_ptr<engine::Picture>& Picture() const { return _setup.picture; }
-    void Picture(std::shared_ptr<engine::Picture> picture) { _setup.picture = std::move(picture); }
-    Type ImageType() const { return _setup.type; }
-    void ImageType(Type type) { _setup.type = type; }
-    bool PreserveAspect() const { return _setup.preserveAspect; }
-    void PreserveAspect(bool value) { _setup.preserveAspect = value; }
-    float FillAmount() const { return _setup.fillAmount; }
+    const std::shared_ptr<engine::Picture>& Picture() const { return _picture; }
+    void Picture(std::shared_ptr<engine::Picture> picture) { _picture = std::move(picture); }
+    Type ImageType() const { return _type; }
+    void ImageType(Type type) { _type = type; }
+    bool PreserveAspect() const { return _preserveAspect; }
+    void PreserveAspect(bool value) { _preserveAspect = value; }
+    float FillAmount() const { return _fillAmount; }
     // Clamped to [0, 1].
     void FillAmount(float value);
-    FillMethod GetFillMethod() const { return _setup.fillMethod; }
+    FillMethod GetFillMethod() const { return _fillMethod; }
     void SetFill(FillMethod method, FillOrigin origin, bool clockwise = true);
     void Border(glm::vec4 border, float borderScale = 1.0f);
 
@@ -80,8 +80,7 @@ private:
     bool HasBorder() const;
     void PaintFilled(UiPaintContext& context, const Rect& rect, const Texture2D* texture, const Rect& uv,
                      std::uint32_t color);
-
-    Setup _setup;
+    void AfterConfigure();
 };
 
 }  // namespace engine

@@ -10,20 +10,15 @@ namespace engine {
 
 Label::Label() { RaycastTarget(false); }
 
-void Label::Configure(const Setup& setup) {
-    _setup = setup;
-    Color(setup.color);
-}
-
-void Label::Text(std::string value) { _setup.text = std::move(value); }
+void Label::Text(std::string value) { _text = std::move(value); }
 
 std::shared_ptr<engine::Font> Label::Font() {
-    if (!_setup.font) _setup.font = Fonts::Regular();
-    return _setup.font;
+    if (!_font) _font = Fonts::Regular();
+    return _font;
 }
 
 int Label::PixelSize(float canvasScale) const {
-    return std::max(1, static_cast<int>(std::lround(_setup.fontSize * canvasScale)));
+    return std::max(1, static_cast<int>(std::lround(_fontSize * canvasScale)));
 }
 
 const TextLayoutResult& Label::Layout(float canvasScale) {
@@ -32,25 +27,25 @@ const TextLayoutResult& Label::Layout(float canvasScale) {
     const glm::vec2 box = GetRectTransform().Size() * canvasScale;
     const std::uint64_t generation = UiAtlas::Shared().GlyphGeneration();
     CacheKey& key = _cacheKey;
-    const bool same = key.font == &font && key.pixelSize == px && key.box == box && key.alignment == _setup.alignment &&
-                      key.wrap == _setup.wrap && key.lineSpacing == _setup.lineSpacing &&
-                      key.atlasGeneration == generation && key.text == _setup.text;
+    const bool same = key.font == &font && key.pixelSize == px && key.box == box && key.alignment == _alignment &&
+                      key.wrap == _wrap && key.lineSpacing == _lineSpacing &&
+                      key.atlasGeneration == generation && key.text == _text;
     if (!same) {
         TextLayoutSettings settings;
         settings.pixelSize = px;
         settings.boxWidth = box.x;
         settings.boxHeight = box.y;
-        settings.alignment = _setup.alignment;
-        settings.wrap = _setup.wrap;
-        settings.lineSpacing = _setup.lineSpacing;
-        LayoutText(font, _setup.text, settings, _layout);
-        key.text = _setup.text;
+        settings.alignment = _alignment;
+        settings.wrap = _wrap;
+        settings.lineSpacing = _lineSpacing;
+        LayoutText(font, _text, settings, _layout);
+        key.text = _text;
         key.font = &font;
         key.pixelSize = px;
         key.box = box;
-        key.alignment = _setup.alignment;
-        key.wrap = _setup.wrap;
-        key.lineSpacing = _setup.lineSpacing;
+        key.alignment = _alignment;
+        key.wrap = _wrap;
+        key.lineSpacing = _lineSpacing;
         key.atlasGeneration = UiAtlas::Shared().GlyphGeneration();
     }
     return _layout;
@@ -63,12 +58,12 @@ glm::vec2 Label::PreferredSize(float canvasScale) {
     settings.wrap = false;
     settings.alignment = Alignment::UpperLeft;
     TextLayoutResult result;
-    LayoutText(font, _setup.text, settings, result);
+    LayoutText(font, _text, settings, result);
     return result.size / canvasScale;
 }
 
 void Label::Paint(UiPaintContext& context) {
-    if (_setup.text.empty()) return;
+    if (_text.empty()) return;
     const float scale = context.canvasScale;
     const TextLayoutResult& layout = Layout(scale);
     if (layout.glyphs.empty()) return;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/ui/Alignment.h"
+#include "engine/core/Fields.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextLayout.h"
 
@@ -20,30 +21,29 @@ class Font;
 
 class Label final : public Graphic {
 public:
-    struct Setup {
-        std::string text;
-        std::shared_ptr<engine::Font> font;  // none: Fonts::Regular()
-        float fontSize = 40.0f;              // canvas units
-        engine::Color color = engine::Color::kWhite;
-        Alignment alignment = Alignment::MiddleCenter;
-        bool wrap = true;
-        float lineSpacing = 1.0f;
-    };
+    ENGINE_FIELDS((Optional, std::string, _text),
+                  (Optional, std::shared_ptr<engine::Font>, _font),  // none: Fonts::Regular()
+                  (Optional, float, _fontSize, 40.0f),               // canvas units
+                  (Inherited, engine::Color, _color, engine::Color::kWhite),
+                  (Optional, Alignment, _alignment, Alignment::MiddleCenter),
+                  (Optional, bool, _wrap, true),
+                  (Optional, float, _lineSpacing, 1.0f))
+
+public:
     Label();
     Label(const Label&) = default;
-    void Configure(const Setup& setup);
 
-    const std::string& Text() const { return _setup.text; }
+    const std::string& Text() const { return _text; }
     void Text(std::string value);
-    float FontSize() const { return _setup.fontSize; }
-    void FontSize(float value) { _setup.fontSize = value; }
+    float FontSize() const { return _fontSize; }
+    void FontSize(float value) { _fontSize = value; }
     // The font in use; loads the default font when none was given (throws when it is missing).
     std::shared_ptr<engine::Font> Font();
-    void Font(std::shared_ptr<engine::Font> font) { _setup.font = std::move(font); }
-    Alignment TextAlignment() const { return _setup.alignment; }
-    void TextAlignment(Alignment value) { _setup.alignment = value; }
-    bool Wrap() const { return _setup.wrap; }
-    void Wrap(bool value) { _setup.wrap = value; }
+    void Font(std::shared_ptr<engine::Font> font) { _font = std::move(font); }
+    Alignment TextAlignment() const { return _alignment; }
+    void TextAlignment(Alignment value) { _alignment = value; }
+    bool Wrap() const { return _wrap; }
+    void Wrap(bool value) { _wrap = value; }
 
     // The size the text needs on one line per paragraph, in canvas units, at the given canvas scale.
     glm::vec2 PreferredSize(float canvasScale = 1.0f);
@@ -56,7 +56,6 @@ public:
 private:
     int PixelSize(float canvasScale) const;
 
-    Setup _setup;
     // Cache key of the last layout.
     struct CacheKey {
         std::string text;

@@ -5,21 +5,16 @@
 // graphic, if any, draws normally unless showMaskGraphic is off.
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 
 namespace engine {
 
 class Mask final : public Component {
+    ENGINE_FIELDS((Optional, bool, _showMaskGraphic, true))
+
 public:
-    struct Setup {
-        bool showMaskGraphic = true;
-    };
-    void Configure(const Setup& setup) { _setup = setup; }
-
-    bool ShowMaskGraphic() const { return _setup.showMaskGraphic; }
-    void ShowMaskGraphic(bool value) { _setup.showMaskGraphic = value; }
-
-private:
-    Setup _setup;
+    bool ShowMaskGraphic() const { return _showMaskGraphic; }
+    void ShowMaskGraphic(bool value) { _showMaskGraphic = value; }
 };
 
 }  // namespace engine

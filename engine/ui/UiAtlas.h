@@ -16,7 +16,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/math/Rect.h"
-#include "engine/render/gl/UiDrawData.h"
+#include "engine/render/UiDrawData.h"
 
 namespace engine {
 

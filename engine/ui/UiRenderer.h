@@ -1,47 +1,37 @@
 #pragma once
-// UiRenderer: draws every live canvas as the renderer's overlay, after all cameras, in one batched
-// pass (see UiBatch).
+// UiRenderer: turns every live canvas of a world into the renderer's overlay draw data, drawn after
+// all cameras in one batched pass.
 //
-// Install it on a renderer once (the composition root does, when it has one). The renderer then owns
-// it through its overlay callback, so it lives exactly as long as the renderer (and its GL objects
-// go before the context); keep the returned pointer only to read the frame statistics.
-//
-// Per frame it rebuilds the draw list from the hierarchy (the list keeps its capacity, so a steady
-// UI allocates nothing) and submits it.
+// The composition root hands it to the renderer once (Renderer::SetUiOverlay); the renderer keeps it
+// as long as it draws. Per frame it rebuilds the draw list from the hierarchy (the list keeps its
+// capacity, so a steady UI allocates nothing); the backend uploads the atlas rows that changed and
+// draws the list.
 
-#include <memory>
-
-#include "engine/render/gl/UiDrawData.h"
+#include "engine/render/UiDrawData.h"
 
 namespace engine {
 
-class Renderer;
-class UiBatch;
+class World;
 
-class UiRenderer {
+class UiRenderer final : public UiDrawSource {
 public:
     struct FrameStats {
-        int drawCalls = 0;
         int vertices = 0;
         int triangles = 0;
     };
 
-    // Makes a UiRenderer the renderer's overlay (replacing any overlay set before).
-    static std::shared_ptr<UiRenderer> Install(Renderer& renderer);
-
-    UiRenderer();
-    ~UiRenderer();
+    // Draws the canvases of `world`.
+    explicit UiRenderer(World& world);
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    // Builds and draws the UI onto the bound framebuffer of width x height pixels (the overlay
-    // calls it; a GL context must be current).
-    void Draw(int width, int height);
+    // Builds the frame's list (the renderer calls it in the render phase).
+    UiDrawData BuildDrawData(int width, int height) override;
     const FrameStats& LastFrameStats() const { return _stats; }
     const UiDrawList& LastDrawList() const { return _list; }
 
 private:
-    std::unique_ptr<UiBatch> _batch;
+    World& _world;
     UiDrawList _list;
     FrameStats _stats;
 };

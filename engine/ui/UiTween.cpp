@@ -42,21 +42,21 @@ void UiTween::OnDisable() {
 
 void UiTween::OnUpdate() {
     if (!_playing) return;
-    _elapsed += _setup.unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime();
-    const float t = _setup.duration > 0.0f ? (_elapsed - _setup.delay) / _setup.duration : 1.0f;
-    if (_elapsed >= _setup.delay + _setup.duration) {
+    _elapsed += _unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime();
+    const float t = _duration > 0.0f ? (_elapsed - _delay) / _duration : 1.0f;
+    if (_elapsed >= _delay + _duration) {
         Apply(1.0f);
         _playing = false;
         return;
     }
-    Apply(Evaluate(_setup.ease, t));
+    Apply(Evaluate(_ease, t));
 }
 
 void UiTween::Apply(float eased) {
     // Only what is animated is written, so a tween that only fades leaves positions to layout.
     const float k = 1.0f - eased;  // share of the "from" state still left
-    if (_setup.fromOffset != glm::vec2(0.0f)) {
-        const glm::vec2 position = _restPosition + _setup.fromOffset * k;
+    if (_fromOffset != glm::vec2(0.0f)) {
+        const glm::vec2 position = _restPosition + _fromOffset * k;
         if (RectTransform* rect = AsRectTransform(GetTransform())) {
             rect->AnchoredPosition(position);
         } else {
@@ -64,8 +64,8 @@ void UiTween::Apply(float eased) {
             GetTransform().LocalPosition({position, local.z});
         }
     }
-    if (_setup.fromScale != 1.0f) GetTransform().LocalScale(_restScale * (1.0f + (_setup.fromScale - 1.0f) * k));
-    _alpha = eased >= 1.0f ? 1.0f : _setup.fromAlpha + (1.0f - _setup.fromAlpha) * Clamp01(eased);
+    if (_fromScale != 1.0f) GetTransform().LocalScale(_restScale * (1.0f + (_fromScale - 1.0f) * k));
+    _alpha = eased >= 1.0f ? 1.0f : _fromAlpha + (1.0f - _fromAlpha) * Clamp01(eased);
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 
 namespace engine {
 
@@ -20,18 +21,15 @@ enum class Ease { Linear, OutCubic, OutBack };
 float Evaluate(Ease ease, float t);
 
 class UiTween final : public Component {
-public:
-    struct Setup {
-        float duration = 0.3f;
-        float delay = 0.0f;
-        glm::vec2 fromOffset{0.0f, 0.0f};  // start position relative to rest, canvas units
-        float fromScale = 1.0f;            // start scale as a multiple of the rest scale
-        float fromAlpha = 1.0f;
-        Ease ease = Ease::OutCubic;
-        bool unscaledTime = false;  // true: real time (plays on while the game time scale is 0)
-    };
-    void Configure(const Setup& setup) { _setup = setup; }
+    ENGINE_FIELDS((Optional, float, _duration, 0.3f),
+                  (Optional, float, _delay, 0.0f),
+                  (Optional, glm::vec2, _fromOffset, 0.0f, 0.0f),  // start position relative to rest, canvas units
+                  (Optional, float, _fromScale, 1.0f),             // start scale as a multiple of the rest scale
+                  (Optional, float, _fromAlpha, 1.0f),
+                  (Optional, Ease, _ease, Ease::OutCubic),
+                  (Optional, bool, _unscaledTime, false))  // true: real time (plays on while the game time scale is 0)
 
+public:
     // Starts again from the beginning (activation calls it).
     void Play();
     bool IsPlaying() const { return _playing; }
@@ -46,7 +44,6 @@ protected:
 private:
     void Apply(float eased);
 
-    Setup _setup;
     bool _playing = false;
     float _elapsed = 0.0f;
     float _alpha = 1.0f;

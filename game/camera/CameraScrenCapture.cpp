@@ -13,8 +13,6 @@ namespace Stagecraft::Common {
 using engine::RenderTarget;
 using engine::Texture2D;
 
-void CameraScrenCapture::Configure(const Setup& setup) { _hackCamera = setup.hackCamera; }
-
 engine::Camera* CameraScrenCapture::Camera() const { return GetComponent<engine::Camera>(); }
 
 engine::Camera& CameraScrenCapture::RequireCamera() const {

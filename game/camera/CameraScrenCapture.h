@@ -21,6 +21,7 @@
 #include "engine/async/Completion.h"
 #include "engine/async/Task.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Picture.h"
@@ -29,13 +30,9 @@
 namespace Stagecraft::Common {
 
 class CameraScrenCapture : public engine::Component {
-public:
-    // Editor-set references.
-    struct Setup {
-        engine::Ref<engine::Camera> hackCamera;  // may stay empty
-    };
-    void Configure(const Setup& setup);
+    ENGINE_FIELDS((Optional, engine::Ref<engine::Camera>, _hackCamera))
 
+public:
     engine::Task<std::shared_ptr<engine::Texture2D>> CaptureTextureAsyncV1();
     engine::Task<std::shared_ptr<engine::Texture2D>> CaptureTextureAsync();
 
@@ -45,8 +42,6 @@ public:
     // The camera on this component's object, looked up on each call; null when there is none.
     engine::Camera* Camera() const;
 
-    void VisitRefs(engine::RefVisitor& visit) override { visit(_hackCamera); }
-
 protected:
     void OnCreate() override;
     void OnPostRender() override;
@@ -54,7 +49,6 @@ protected:
 private:
     engine::Camera& RequireCamera() const;
 
-    engine::Ref<engine::Camera> _hackCamera;
     std::optional<engine::Completion<std::shared_ptr<engine::Texture2D>>> _textureCaptureSource;
 };
 

@@ -4,12 +4,6 @@
 
 namespace Corvane::Covertake {
 
-void MainCamera::Configure(const Setup& setup) {
-    _camera = setup.camera;
-    _smoothDamp = setup.smoothDamp;
-    _cameraScrenCapture = setup.cameraScrenCapture;
-}
-
 void MainCamera::OnCreate() {
     const engine::Transform& transform = GetTransform();
     const glm::vec3 position = transform.Position();

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
 #include "game/camera/CameraScrenCapture.h"
@@ -16,15 +17,11 @@
 namespace Corvane::Covertake {
 
 class MainCamera : public engine::Component {
-public:
-    // Editor-set references.
-    struct Setup {
-        engine::Ref<engine::Camera> camera;
-        engine::Ref<Stagecraft::Common::SmoothDampTransform> smoothDamp;
-        engine::Ref<Stagecraft::Common::CameraScrenCapture> cameraScrenCapture;
-    };
-    void Configure(const Setup& setup);
+    ENGINE_FIELDS((Required, engine::Ref<engine::Camera>, _camera),
+                  (Required, engine::Ref<Stagecraft::Common::SmoothDampTransform>, _smoothDamp),
+                  (Required, engine::Ref<Stagecraft::Common::CameraScrenCapture>, _cameraScrenCapture))
 
+public:
     const engine::Ref<engine::Camera>& Camera() const { return _camera; }
     const engine::Ref<Stagecraft::Common::SmoothDampTransform>& SmoothDamp() const { return _smoothDamp; }
     const engine::Ref<Stagecraft::Common::CameraScrenCapture>& CameraScrenCapture() const { return _cameraScrenCapture; }
@@ -32,16 +29,11 @@ public:
     // Points the smoothing targets back at the rest pose; the transform itself is not touched.
     void ResetPosition();
 
-    void VisitRefs(engine::RefVisitor& visit) override { visit(_camera, _smoothDamp, _cameraScrenCapture); }
-
 protected:
     // Takes the rest pose from this object's world pose and aims the smoothing at it.
     void OnCreate() override;
 
 private:
-    engine::Ref<engine::Camera> _camera;
-    engine::Ref<Stagecraft::Common::SmoothDampTransform> _smoothDamp;
-    engine::Ref<Stagecraft::Common::CameraScrenCapture> _cameraScrenCapture;
     glm::vec3 _initialPosition{0.0f};
     glm::quat _initialRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };

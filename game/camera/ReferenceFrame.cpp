@@ -4,11 +4,6 @@
 
 namespace Corvane::Covertake {
 
-void ReferenceFrame::Configure(const Setup& setup) {
-    _referenceImage = setup.referenceImage;
-    _parentReference = setup.parentReference;
-}
-
 void ReferenceFrame::SetupReferecne(std::shared_ptr<engine::Picture> reference) {
     const float h = _parentReference->Size().y;
     const float aspect = static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height());

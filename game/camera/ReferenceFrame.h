@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
@@ -15,24 +16,15 @@ class Picture;
 namespace Corvane::Covertake {
 
 class ReferenceFrame final : public engine::Component {
-public:
-    struct Setup {
-        engine::Ref<engine::Image> referenceImage;
-        engine::Ref<engine::RectTransform> parentReference;
-    };
-    void Configure(const Setup& setup);
+    ENGINE_FIELDS((Required, engine::Ref<engine::Image>, _referenceImage),
+                  (Required, engine::Ref<engine::RectTransform>, _parentReference))
 
+public:
     // Keeps the frame's height h and makes its width h x (screen width / screen height), then shows
     // the picture.
     void SetupReferecne(std::shared_ptr<engine::Picture> reference);
 
     const engine::Ref<engine::Image>& ReferenceImage() const { return _referenceImage; }
-
-    void VisitRefs(engine::RefVisitor& visit) override { visit(_referenceImage, _parentReference); }
-
-private:
-    engine::Ref<engine::Image> _referenceImage;
-    engine::Ref<engine::RectTransform> _parentReference;
 };
 
 }  // namespace Corvane::Covertake

@@ -7,11 +7,6 @@
 
 namespace Stagecraft::Common {
 
-void SmoothDampTransform::Configure(const Setup& setup) {
-    _smoothTimeMove = setup.smoothTimeMove;
-    _smoothTimeRotation = setup.smoothTimeRotation;
-}
-
 void SmoothDampTransform::OnLateUpdate() {
     engine::Transform& transform = GetTransform();
     const float deltaTime = engine::Time::DeltaTime();

@@ -15,18 +15,15 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 
 namespace Stagecraft::Common {
 
 class SmoothDampTransform : public engine::Component {
-public:
-    // Editor-set values.
-    struct Setup {
-        float smoothTimeMove = 0.3f;      // seconds
-        float smoothTimeRotation = 0.3f;  // seconds
-    };
-    void Configure(const Setup& setup);
+    ENGINE_FIELDS((Optional, float, _smoothTimeMove, 0.3f),       // seconds
+                  (Optional, float, _smoothTimeRotation, 0.3f))  // seconds
 
+public:
     glm::vec3 TargetPosition() const { return _targetPosition; }
     void TargetPosition(glm::vec3 value) { _targetPosition = value; }
     glm::quat TargetRotation() const { return _targetRotation; }
@@ -36,8 +33,6 @@ protected:
     void OnLateUpdate() override;
 
 private:
-    float _smoothTimeMove = 0.3f;
-    float _smoothTimeRotation = 0.3f;
     glm::vec3 _velocity{0.0f};
     glm::quat _deriv{1.0f, 0.0f, 0.0f, 0.0f};  // (x, y, z, w) = (0, 0, 0, 1)
     glm::vec3 _targetPosition{0.0f};

@@ -2,11 +2,13 @@
 
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/Mannequin.h"
-#include "engine/anim/PoseLibrary.h"
+#include "engine/anim/ClipLibrary.h"
 #include "engine/anim/Roster.h"
 #include "engine/content/ContentError.h"
+#include "engine/content/ContentJson.h"
 #include "engine/content/ContentPicture.h"
 #include "engine/render/Picture.h"
+#include "game/casting/PoseEntry.h"
 
 namespace Corvane::Covertake {
 namespace {
@@ -39,21 +41,21 @@ engine::Ref<AnimationData> CastingContent::FindPose(std::string_view transitionT
 
 CastingContent LoadCastingContent(const std::filesystem::path& contentDir, engine::Scene& templates) {
     const std::filesystem::path posesFile = contentDir / "poses.json";
-    const engine::PoseLibrary library = engine::LoadPoseLibrary(posesFile);
-    if (!library.FindState(kIdleState)) {
-        throw engine::ContentError(posesFile.string() + ": there is no \"" + std::string(kIdleState) +
+    const std::string posesName = posesFile.string();
+    const nlohmann::json posesJson = engine::content::ReadJsonFile(posesFile);
+    const engine::ClipLibrary library = engine::ReadClipLibrary(posesJson, posesName);
+    if (!library.FindClip(kIdleState)) {
+        throw engine::ContentError(posesName + ": there is no \"" + std::string(kIdleState) +
                                    "\" state for the models to stand in");
     }
+    const std::vector<PoseEntry> entries = ReadPoseEntries(posesJson, posesName, library);
     const std::vector<engine::MannequinSpec> figures = engine::LoadRoster(contentDir / "roster.json");
 
     CastingContent content;
-    for (std::size_t i = 0; i < library.poses.size(); ++i) {
-        const engine::PoseEntry& entry = library.poses[i];
-        std::vector<Diapasone> windows;
-        for (const engine::PoseWindow& window : entry.windows) windows.emplace_back(window.start, window.end);
-        const std::string owner = posesFile.string() + ": poses[" + std::to_string(i) + "] ('" + entry.state + "')";
-        auto pose = std::make_unique<AnimationData>(entry.state, std::move(windows),
-                                                    LoadPosePicture(contentDir / entry.picture, owner));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const PoseEntry& entry = entries[i];
+        const std::string owner = posesName + ": " + engine::content::EntryName("poses", i, posesJson["poses"][i], "state");
+        auto pose = std::make_unique<AnimationData>(entry.state, entry.windows, LoadPosePicture(contentDir / entry.picture, owner));
         pose->Name(entry.state);
         content.poses.push_back(std::move(pose));
     }
@@ -63,8 +65,9 @@ CastingContent LoadCastingContent(const std::filesystem::path& contentDir, engin
     for (const engine::MannequinSpec& figure : figures) {
         engine::SceneObject* root = engine::BuildMannequin(templates, figure, library, kit, nullptr, kIdleState);
         auto* model = root->AddComponent<ShootingModel>();
+        // The figure's gender, a body shape to the engine, decides which casting pool the model joins.
         model->Configure({engine::Ref<engine::AnimationController>(root->GetComponent<engine::AnimationController>()),
-                          figure.IsMale()});
+                          figure.gender == engine::MannequinGender::Male});
         models.emplace_back(model);
     }
     content.roster = ShootingModelsData(std::move(models));

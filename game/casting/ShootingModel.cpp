@@ -17,11 +17,6 @@ constexpr float kLoopEnd = 0.9f;
 
 }  // namespace
 
-void ShootingModel::Configure(const Setup& setup) {
-    _animator = setup.animator;
-    _isMale = setup.isMale;
-}
-
 engine::Routine ShootingModel::PlayAnimations(
     engine::Ref<AnimationData> targetAnimation, std::vector<engine::Ref<AnimationData>> allAnimations,
     std::optional<std::vector<engine::Ref<engine::SceneObject>>> doneTutorials, float speedCoef) {

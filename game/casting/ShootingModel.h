@@ -7,6 +7,7 @@
 #include "engine/anim/AnimationController.h"
 #include "engine/async/Routine.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "game/casting/AnimationData.h"
 
 namespace Corvane::Covertake {
@@ -15,13 +16,10 @@ namespace Corvane::Covertake {
 // controller; PlayAnimations loops the pose until the player taps and reports whether the tap caught
 // the pose inside one of its windows.
 class ShootingModel : public engine::Component {
-public:
-    struct Setup {
-        engine::Ref<engine::AnimationController> animator;
-        bool isMale = true;
-    };
-    void Configure(const Setup& setup);
+    ENGINE_FIELDS((Required, engine::Ref<engine::AnimationController>, _animator),
+                  (Optional, bool, _isMale, true))
 
+public:
     bool IsMale() const { return _isMale; }
     const engine::Ref<engine::AnimationController>& Animator() const { return _animator; }
 
@@ -50,16 +48,12 @@ public:
     // Freezes the model in its current pose (playback speed 0).
     void StopAnimation();
 
-    void VisitRefs(engine::RefVisitor& visit) override { visit(_animator); }
-
 private:
     void TutorialFeedback(const engine::Ref<AnimationData>& targetAnimation, const engine::Ref<AnimationData>& current,
                           const engine::StateSample& sample,
                           const std::optional<std::vector<engine::Ref<engine::SceneObject>>>& doneTutorials,
                           float speedCoef);
 
-    engine::Ref<engine::AnimationController> _animator;
-    bool _isMale = true;
 };
 
 }  // namespace Corvane::Covertake

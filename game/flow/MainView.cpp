@@ -9,23 +9,6 @@
 
 namespace Corvane::Covertake {
 
-void MainView::Configure(const Setup& setup) {
-    _stageElementPrefab = setup.stageElementPrefab;
-    _contentTransform = setup.contentTransform;
-    _levelIndex = setup.levelIndex;
-    _playerMoney = setup.playerMoney;
-    _progressBar = setup.progressBar;
-    _progressText = setup.progressText;
-    _progressImage = setup.progressImage;
-    _progreesCircleImage = setup.progreesCircleImage;
-}
-
-void MainView::VisitRefs(engine::RefVisitor& visit) {
-    visit(_stageElementPrefab, _contentTransform, _levelIndex, _playerMoney, _progressBar, _progressText, _progressImage,
-          _progreesCircleImage);
-    for (auto& [service, element] : _services) visit(service, element);
-}
-
 StageElement* MainView::ElementOf(const ServiceBase* serviceBase) const {
     if (!serviceBase) return nullptr;
     for (const auto& [service, element] : _services) {

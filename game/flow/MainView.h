@@ -2,7 +2,7 @@
 // The heads-up strip shown during a level: level number, money, one icon per stage that has one,
 // and at the end of the level a filling bar with a number from 0 to 100 for how well it went.
 //
-// Contents: Setup (the editor-set fields); building the icons; in-progress and passed marks; the
+// Contents: the editor-set fields; building the icons; in-progress and passed marks; the
 // verdict routine; clearing.
 
 #include <span>
@@ -11,6 +11,7 @@
 
 #include "engine/async/Routine.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/flow/ServiceBase.h"
@@ -20,17 +21,20 @@ namespace Corvane::Covertake {
 
 class MainView final : public engine::Component {
 public:
-    struct Setup {
-        engine::Ref<StageElement> stageElementPrefab;  // an object template
-        engine::Ref<engine::Transform> contentTransform;
-        engine::Ref<engine::Label> levelIndex;
-        engine::Ref<engine::Label> playerMoney;
-        engine::Ref<engine::SceneObject> progressBar;
-        engine::Ref<engine::Label> progressText;
-        engine::Ref<engine::Image> progressImage;
-        engine::Ref<engine::Image> progreesCircleImage;
-    };
-    void Configure(const Setup& setup);
+    // The icon of each stage that has one, in the order they were made.
+    using ServiceElements = std::vector<std::pair<engine::Ref<ServiceBase>, engine::Ref<StageElement>>>;
+
+    ENGINE_FIELDS((Required, engine::Ref<StageElement>, _stageElementPrefab),  // an object template
+                  (Required, engine::Ref<engine::Transform>, _contentTransform),
+                  (Required, engine::Ref<engine::Label>, _levelIndex),
+                  (Required, engine::Ref<engine::Label>, _playerMoney),
+                  (Required, engine::Ref<engine::SceneObject>, _progressBar),
+                  (Required, engine::Ref<engine::Label>, _progressText),
+                  (Required, engine::Ref<engine::Image>, _progressImage),
+                  (Required, engine::Ref<engine::Image>, _progreesCircleImage),
+                  (Internal, ServiceElements, _services))
+
+public:
 
     // Clears the bar, shows "LEVEL n" (levelIndex + 1) and the money, and clones one icon under the
     // content transform for every service with a stage icon, in list order.
@@ -58,22 +62,8 @@ public:
     StageElement* ElementOf(const ServiceBase* serviceBase) const;
     int ElementCount() const { return static_cast<int>(_services.size()); }
 
-    void VisitRefs(engine::RefVisitor& visit) override;
-
 protected:
     void OnCreate() override { _services.clear(); }
-
-private:
-    engine::Ref<StageElement> _stageElementPrefab;
-    engine::Ref<engine::Transform> _contentTransform;
-    engine::Ref<engine::Label> _levelIndex;
-    engine::Ref<engine::Label> _playerMoney;
-    engine::Ref<engine::SceneObject> _progressBar;
-    engine::Ref<engine::Label> _progressText;
-    engine::Ref<engine::Image> _progressImage;
-    engine::Ref<engine::Image> _progreesCircleImage;
-    // The icon of each stage that has one, in the order they were made.
-    std::vector<std::pair<engine::Ref<ServiceBase>, engine::Ref<StageElement>>> _services;
 };
 
 }  // namespace Corvane::Covertake

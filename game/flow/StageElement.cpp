@@ -13,14 +13,6 @@ constexpr float kInProgressScale = 1.3f;
 constexpr float kPulseScale = 1.3f;
 }  // namespace
 
-void StageElement::Configure(const Setup& setup) {
-    _bgImage = setup.bgImage;
-    _mainImage = setup.mainImage;
-    _passedImage = setup.passedImage;
-    _successImage = setup.successImage;
-    _selectedColor = setup.selectedColor;
-}
-
 void StageElement::OnCreate() { _normalColor = _bgImage->Color(); }
 
 void StageElement::Initalize(std::shared_ptr<engine::Picture> standarIcon) {

@@ -6,6 +6,7 @@
 
 #include "engine/async/Routine.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/math/Color.h"
 #include "engine/ui/Image.h"
 
@@ -16,16 +17,13 @@ class Picture;
 namespace Corvane::Covertake {
 
 class StageElement final : public engine::Component {
-public:
-    struct Setup {
-        engine::Ref<engine::Image> bgImage;
-        engine::Ref<engine::Image> mainImage;
-        engine::Ref<engine::Image> passedImage;
-        engine::Ref<engine::Image> successImage;
-        engine::Color selectedColor;
-    };
-    void Configure(const Setup& setup);
+    ENGINE_FIELDS((Required, engine::Ref<engine::Image>, _bgImage),
+                  (Required, engine::Ref<engine::Image>, _mainImage),
+                  (Required, engine::Ref<engine::Image>, _passedImage),
+                  (Required, engine::Ref<engine::Image>, _successImage),
+                  (Optional, engine::Color, _selectedColor))
 
+public:
     // Keeps the icon and shows it in the main image.
     void Initalize(std::shared_ptr<engine::Picture> standarIcon);
 
@@ -45,17 +43,10 @@ public:
 
     const std::shared_ptr<engine::Picture>& StandartIcon() const { return _standartIcon; }
 
-    void VisitRefs(engine::RefVisitor& visit) override { visit(_bgImage, _mainImage, _passedImage, _successImage); }
-
 protected:
     void OnCreate() override;
 
 private:
-    engine::Ref<engine::Image> _bgImage;
-    engine::Ref<engine::Image> _mainImage;
-    engine::Ref<engine::Image> _passedImage;
-    engine::Ref<engine::Image> _successImage;
-    engine::Color _selectedColor;
     std::shared_ptr<engine::Picture> _standartIcon;
     engine::Color _normalColor;
     bool _isInProgress = false;

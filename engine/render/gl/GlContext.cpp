@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+#include "engine/render/gl/GlResources.h"
+
 namespace engine {
 namespace {
 GlContext* gCurrent = nullptr;
@@ -92,6 +94,7 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
 
     context->_generation = ++gGeneration;
     gCurrent = context.get();
+    gl::InstallBackend(true);
 
     glViewport(0, 0, context->Width(), context->Height());
     glClearColor(0, 0, 0, 1);
@@ -107,7 +110,10 @@ GlContext::~GlContext() {
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (gCurrent == this) gCurrent = nullptr;
+    if (gCurrent == this) {
+        gCurrent = nullptr;
+        gl::InstallBackend(false);
+    }
 }
 
 GlContext* GlContext::Current() { return gCurrent; }

@@ -1,5 +1,7 @@
 // GPU halves of the shared render assets: textures, render targets, meshes and colour tables.
 
+#include "engine/render/gl/GlResources.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -13,89 +15,86 @@
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/GlUtil.h"
 
-namespace engine {
+namespace engine::gl {
 
 // ---- Texture2D ----------------------------------------------------------------------------------
 
-void Texture2D::ReleaseGpu() {
-    if (_gpuTexture && gl::IsCurrentGeneration(_gpuGeneration)) {
-        GLuint name = _gpuTexture;
-        glDeleteTextures(1, &name);
+namespace {
+
+struct GlTexture final : GpuResource {
+    GLuint name = 0;
+    std::uint64_t generation = 0;
+    std::uint64_t uploadedContent = 0;
+    std::uint64_t uploadedSampler = 0;
+    bool compressed = false;
+    ~GlTexture() override {
+        if (name && IsCurrentGeneration(generation)) glDeleteTextures(1, &name);
     }
-    _gpuTexture = 0;
-    _gpuGeneration = 0;
-    _gpuDirty = true;
-}
+};
 
-void Texture2D::Apply(bool updateMipmaps) {
-    // The upload itself waits for the first draw that needs the texture: a capture that compresses
-    // right after applying then uploads only the compressed blocks.
-    _gpuDirty = true;
-    _gpuMipsWanted = _gpuMipsWanted || updateMipmaps;
-}
+GlTexture* HalfOf(const Texture2D& texture) { return static_cast<GlTexture*>(texture.GpuHalf()); }
 
-void Texture2D::Upload(bool updateMipmaps) {
-    if (!GlContext::Current()) return;  // uploaded on first use
+void Upload(Texture2D& texture, GlTexture& half) {
     bool fresh = false;
-    if (!_gpuTexture || !gl::IsCurrentGeneration(_gpuGeneration)) {
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        _gpuTexture = name;
-        _gpuGeneration = GlContext::CurrentGeneration();
-        _samplerDirty = true;
+    if (!half.name || !IsCurrentGeneration(half.generation)) {
+        half = {};
+        glGenTextures(1, &half.name);
+        half.generation = GlContext::CurrentGeneration();
         fresh = true;
     }
-    Materialize();
+    // Mipmaps are rebuilt when an Apply since the last upload asked for them, or for a new texture.
+    const bool updateMipmaps = fresh || texture.MipmapVersion() > half.uploadedContent;
+    const int width = texture.Width(), height = texture.Height();
+    const TextureFormat format = texture.Format();
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glBindTexture(GL_TEXTURE_2D, _gpuTexture);
+    glBindTexture(GL_TEXTURE_2D, half.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     int levelsOnGpu = 1;
-    if (IsCompressed()) {
-        const bool dxt5 = _format == TextureFormat::DXT5;
-        int w = _width, h = _height;
-        levelsOnGpu = StoredLevelCount();
-        if (gl::HasS3tc()) {
+    if (texture.IsCompressed()) {
+        const bool dxt5 = format == TextureFormat::DXT5;
+        int w = width, h = height;
+        levelsOnGpu = texture.StoredLevelCount();
+        if (HasS3tc()) {
             const GLenum internal = dxt5 ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
             for (int level = 0; level < levelsOnGpu; ++level) {
-                const auto& data = _levels[static_cast<std::size_t>(level)];
+                const auto data = texture.LevelData(level);
                 glCompressedTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, static_cast<GLsizei>(data.size()), data.data());
                 w = std::max(1, w / 2);
                 h = std::max(1, h / 2);
             }
-            _gpuCompressed = true;
+            half.compressed = true;
         } else {
             // No S3TC in this driver: show the decoded blocks, so the picture looks the same.
             for (int level = 0; level < levelsOnGpu; ++level) {
-                const auto rgba = DecodeDxt(_levels[static_cast<std::size_t>(level)].data(), w, h,
-                                            dxt5 ? DxtFormat::DXT5 : DxtFormat::DXT1);
+                const auto rgba = DecodeDxt(texture.LevelData(level).data(), w, h, dxt5 ? DxtFormat::DXT5 : DxtFormat::DXT1);
                 glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
                 w = std::max(1, w / 2);
                 h = std::max(1, h / 2);
             }
-            _gpuCompressed = false;
+            half.compressed = false;
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levelsOnGpu - 1);
     } else {
-        const bool rgb = _format == TextureFormat::RGB24;
-        glTexImage2D(GL_TEXTURE_2D, 0, rgb ? GL_RGB8 : GL_RGBA8, _width, _height, 0, rgb ? GL_RGB : GL_RGBA,
-                     GL_UNSIGNED_BYTE, _levels[0].data());
-        if (_mipmaps) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, MipmapCount() - 1);
-            if (updateMipmaps || fresh) glGenerateMipmap(GL_TEXTURE_2D);
-            levelsOnGpu = MipmapCount();
+        const bool rgb = format == TextureFormat::RGB24;
+        glTexImage2D(GL_TEXTURE_2D, 0, rgb ? GL_RGB8 : GL_RGBA8, width, height, 0, rgb ? GL_RGB : GL_RGBA,
+                     GL_UNSIGNED_BYTE, texture.RawData().data());
+        if (texture.HasMipmaps()) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, texture.MipmapCount() - 1);
+            if (updateMipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+            levelsOnGpu = texture.MipmapCount();
         } else {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         }
-        _gpuCompressed = false;
+        half.compressed = false;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     {
         // Sampler state follows the levels just uploaded.
         const bool mips = levelsOnGpu > 1;
         GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
-        switch (_filter) {
+        switch (texture.Filter()) {
             case FilterMode::Point:
                 minFilter = mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
                 magFilter = GL_NEAREST;
@@ -107,170 +106,174 @@ void Texture2D::Upload(bool updateMipmaps) {
                 minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
                 break;
         }
-        const GLint wrap = _wrap == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        const GLint wrap = texture.Wrap() == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        _samplerDirty = false;
     }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-    _gpuDirty = false;
+    half.uploadedContent = texture.ContentVersion();
+    half.uploadedSampler = texture.SamplerVersion();
 }
 
-std::uint32_t Texture2D::GpuTexture() {
-    gl::RequireContext("Texture2D::GpuTexture");
-    if (_gpuDirty || !_gpuTexture || !gl::IsCurrentGeneration(_gpuGeneration) || _samplerDirty) {
-        Upload(_gpuMipsWanted);
-        _gpuMipsWanted = false;
+}  // namespace
+
+GLuint TextureName(Texture2D& texture) {
+    RequireContext("Texture2D::GpuTexture");
+    GlTexture* half = HalfOf(texture);
+    if (!half) {
+        auto made = std::make_unique<GlTexture>();
+        half = made.get();
+        texture.GpuHalf(std::move(made));
     }
-    return _gpuTexture;
+    if (!half->name || !IsCurrentGeneration(half->generation) || half->uploadedContent != texture.ContentVersion() ||
+        half->uploadedSampler != texture.SamplerVersion()) {
+        Upload(texture, *half);
+    }
+    return half->name;
 }
 
-void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
-    RequireEditable("ReadPixels");
-    gl::RequireContext("Texture2D::ReadPixels");
-    const auto active = RenderTarget::Active();
-    const int sourceWidth = active ? active->Width() : GlContext::Current()->Width();
-    const int sourceHeight = active ? active->Height() : GlContext::Current()->Height();
-    const int x = static_cast<int>(source.x), y = static_cast<int>(source.y);
-    const int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
-    const std::string what = "Texture2D \"" + Name() + "\": reading (" + std::to_string(x) + ", " + std::to_string(y) +
-                             ", " + std::to_string(w) + "x" + std::to_string(h) + ") ";
-    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > sourceWidth || y + h > sourceHeight) {
-        throw std::out_of_range(what + "outside the " + (active ? "render target" : "screen") + " of " +
-                                std::to_string(sourceWidth) + "x" + std::to_string(sourceHeight));
-    }
-    if (destX < 0 || destY < 0 || destX + w > _width || destY + h > _height) {
-        throw std::out_of_range(what + "into " + std::to_string(destX) + ", " + std::to_string(destY) +
-                                " overflows the texture of " + std::to_string(_width) + "x" + std::to_string(_height));
-    }
-    // A read that covers the whole texture replaces every pixel; a smaller one keeps the rest.
-    if (destX == 0 && destY == 0 && w == _width && h == _height) _pendingClear = false;
-    else Materialize();
-    GLint previousRead = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, active ? active->GpuFramebuffer() : 0);
-    glReadBuffer(active ? GL_COLOR_ATTACHMENT0 : GL_BACK);
-    const int bpp = BytesPerPixel();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, _width);
-    std::uint8_t* dest = _levels[0].data() + (static_cast<std::size_t>(destY) * _width + destX) * bpp;
-    glReadPixels(x, y, w, h, bpp == 4 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, dest);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+bool IsCompressedOnGpu(const Texture2D& texture) {
+    const GlTexture* half = HalfOf(texture);
+    return half && half->compressed;
 }
 
 // ---- RenderTarget -------------------------------------------------------------------------------
 
-void RenderTarget::CreateGpu() {
-    ReleaseGpu();
-    gl::RequireContext("RenderTarget");
-    _gpuGeneration = GlContext::CurrentGeneration();
+namespace {
+
+struct GlFramebuffer final : GpuResource {
+    GLuint framebuffer = 0;
+    GLuint colorTexture = 0;
+    GLuint depthBuffer = 0;
+    std::uint64_t generation = 0;
+    ~GlFramebuffer() override { Release(); }
+    void Release() {
+        if (IsCurrentGeneration(generation)) {
+            if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+            if (colorTexture) glDeleteTextures(1, &colorTexture);
+            if (depthBuffer) glDeleteRenderbuffers(1, &depthBuffer);
+        }
+        framebuffer = colorTexture = depthBuffer = 0;
+        generation = 0;
+    }
+};
+
+void CreateFramebuffer(RenderTarget& target, GlFramebuffer& half) {
+    half.Release();
+    RequireContext("RenderTarget");
+    half.generation = GlContext::CurrentGeneration();
+    const int width = target.Width(), height = target.Height();
     GLint previousTexture = 0, previousFramebuffer = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
 
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenTextures(1, &half.colorTexture);
+    glBindTexture(GL_TEXTURE_2D, half.colorTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    _colorTexture = texture;
 
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    _framebuffer = framebuffer;
+    glGenFramebuffers(1, &half.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, half.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, half.colorTexture, 0);
 
-    if (_depthBits > 0) {
-        const GLenum format = _depthBits == 16 ? GL_DEPTH_COMPONENT16
-                            : _depthBits == 24 ? GL_DEPTH_COMPONENT24
-                                               : GL_DEPTH_COMPONENT32F;
-        GLuint depth = 0;
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, format, _width, _height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        _depthBuffer = depth;
+    const int depthBits = target.DepthBits();
+    if (depthBits > 0) {
+        const GLenum format = depthBits == 16 ? GL_DEPTH_COMPONENT16
+                            : depthBits == 24 ? GL_DEPTH_COMPONENT24
+                                              : GL_DEPTH_COMPONENT32F;
+        glGenRenderbuffers(1, &half.depthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, half.depthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, half.depthBuffer);
         GLint bits = 0;
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
-        if (bits > 0) _depthBits = bits;
+        if (bits > 0) target.GrantDepthBits(bits);
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        ReleaseGpu();
-        throw std::runtime_error("RenderTarget \"" + Name() + "\" of " + std::to_string(_width) + "x" +
-                                 std::to_string(_height) + " is incomplete (status " + std::to_string(status) + ")");
+        half.Release();
+        throw std::runtime_error("RenderTarget \"" + target.Name() + "\" of " + std::to_string(width) + "x" +
+                                 std::to_string(height) + " is incomplete (status " + std::to_string(status) + ")");
     }
 }
 
-void RenderTarget::ReleaseGpu() {
-    if (gl::IsCurrentGeneration(_gpuGeneration)) {
-        GLuint fb = _framebuffer, tex = _colorTexture, depth = _depthBuffer;
-        if (fb) glDeleteFramebuffers(1, &fb);
-        if (tex) glDeleteTextures(1, &tex);
-        if (depth) glDeleteRenderbuffers(1, &depth);
+GlFramebuffer& FramebufferOf(RenderTarget& target) {
+    auto* half = static_cast<GlFramebuffer*>(target.GpuHalf());
+    if (!half) {
+        auto made = std::make_unique<GlFramebuffer>();
+        half = made.get();
+        target.GpuHalf(std::move(made));
     }
-    _framebuffer = _colorTexture = _depthBuffer = 0;
-    _gpuGeneration = 0;
+    if (!half->framebuffer || !IsCurrentGeneration(half->generation)) CreateFramebuffer(target, *half);
+    return *half;
 }
 
-std::uint32_t RenderTarget::GpuFramebuffer() {
-    if (!_framebuffer || !gl::IsCurrentGeneration(_gpuGeneration)) CreateGpu();
-    return _framebuffer;
-}
+}  // namespace
 
-std::uint32_t RenderTarget::GpuColorTexture() {
-    if (!_framebuffer || !gl::IsCurrentGeneration(_gpuGeneration)) CreateGpu();
-    return _colorTexture;
-}
+GLuint FramebufferName(RenderTarget& target) { return FramebufferOf(target).framebuffer; }
+
+GLuint ColorTextureName(RenderTarget& target) { return FramebufferOf(target).colorTexture; }
 
 // ---- Mesh ---------------------------------------------------------------------------------------
 
-void Mesh::ReleaseGpu() {
-    if (gl::IsCurrentGeneration(_gpu.generation)) {
-        GLuint vao = _gpu.vertexArray, vbo = _gpu.vertexBuffer, ibo = _gpu.indexBuffer;
-        if (vao) glDeleteVertexArrays(1, &vao);
-        if (vbo) glDeleteBuffers(1, &vbo);
-        if (ibo) glDeleteBuffers(1, &ibo);
+MeshBuffers::~MeshBuffers() {
+    if (!IsCurrentGeneration(generation)) return;
+    if (vertexArray) glDeleteVertexArrays(1, &vertexArray);
+    if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
+    if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
+}
+
+MeshBuffers& BuffersOf(Mesh& mesh) {
+    auto* half = static_cast<MeshBuffers*>(mesh.GpuHalf());
+    if (!half || !IsCurrentGeneration(half->generation)) {
+        // Names of a context that is gone are forgotten, not deleted.
+        if (half) half->generation = 0;
+        auto made = std::make_unique<MeshBuffers>();
+        half = made.get();
+        mesh.GpuHalf(std::move(made));
     }
-    _gpu = {};
+    return *half;
 }
 
 // ---- ColorLut -----------------------------------------------------------------------------------
 
-ColorLut::~ColorLut() {
-    if (_gpuTexture && gl::IsCurrentGeneration(_gpuGeneration)) {
-        GLuint name = _gpuTexture;
-        glDeleteTextures(1, &name);
+namespace {
+struct GlLut final : GpuResource {
+    GLuint name = 0;
+    std::uint64_t generation = 0;
+    ~GlLut() override {
+        if (name && IsCurrentGeneration(generation)) glDeleteTextures(1, &name);
     }
-}
+};
+}  // namespace
 
-std::uint32_t ColorLut::GpuTexture() {
-    if (_gpuTexture && gl::IsCurrentGeneration(_gpuGeneration)) return _gpuTexture;
-    gl::RequireContext("ColorLut::GpuTexture");
-    std::vector<std::uint8_t> bytes(_entries.size() * 4);
-    for (std::size_t i = 0; i < _entries.size(); ++i) {
+GLuint LutTextureName(ColorLut& lut) {
+    auto* half = static_cast<GlLut*>(lut.GpuHalf());
+    if (half && half->name && IsCurrentGeneration(half->generation)) return half->name;
+    RequireContext("ColorLut::GpuTexture");
+    const auto& entries = lut.Entries();
+    const int size = lut.Size();
+    std::vector<std::uint8_t> bytes(entries.size() * 4);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         for (int c = 0; c < 3; ++c) {
-            bytes[i * 4 + c] = static_cast<std::uint8_t>(std::clamp(_entries[i][c], 0.0f, 1.0f) * 255.0f + 0.5f);
+            bytes[i * 4 + c] = static_cast<std::uint8_t>(std::clamp(entries[i][c], 0.0f, 1.0f) * 255.0f + 0.5f);
         }
         bytes[i * 4 + 3] = 255;
     }
-    GLuint name = 0;
+    auto made = std::make_unique<GlLut>();
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_3D, &previous);
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_3D, name);
+    glGenTextures(1, &made->name);
+    glBindTexture(GL_TEXTURE_3D, made->name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, _size, _size, _size, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, size, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -278,9 +281,36 @@ std::uint32_t ColorLut::GpuTexture() {
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_3D, static_cast<GLuint>(previous));
-    _gpuTexture = name;
-    _gpuGeneration = GlContext::CurrentGeneration();
-    return _gpuTexture;
+    made->generation = GlContext::CurrentGeneration();
+    const GLuint name = made->name;
+    lut.GpuHalf(std::move(made));
+    return name;
 }
 
-}  // namespace engine
+// ---- Backend ------------------------------------------------------------------------------------
+
+namespace {
+class GlBackend final : public GraphicsBackend {
+public:
+    int ScreenWidth() const override { return GlContext::Current()->Width(); }
+    int ScreenHeight() const override { return GlContext::Current()->Height(); }
+    void ReadPixels(RenderTarget* source, int x, int y, int width, int height, int bytesPerPixel, int rowLength,
+                    std::uint8_t* dest) override {
+        GLint previousRead = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source ? FramebufferName(*source) : 0);
+        glReadBuffer(source ? GL_COLOR_ATTACHMENT0 : GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
+        glReadPixels(x, y, width, height, bytesPerPixel == 4 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, dest);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+    }
+};
+GlBackend gBackend;
+}  // namespace
+
+void InstallBackend(bool installed) { GraphicsBackend::Install(installed ? &gBackend : nullptr); }
+
+}  // namespace engine::gl

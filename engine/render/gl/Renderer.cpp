@@ -1,4 +1,4 @@
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 
 #include <stb/stb_image_write.h>
 
@@ -27,8 +27,10 @@
 #include "engine/render/PostEffect.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/GlResources.h"
 #include "engine/render/gl/GlUtil.h"
 #include "engine/render/gl/Shaders.h"
+#include "engine/render/gl/UiBatch.h"
 
 namespace engine {
 namespace {
@@ -109,6 +111,23 @@ struct LightUniforms {
     }
 };
 
+// Binds a mesh program with the camera's view and, for a lit program, the frame's lights.
+void BindMeshProgram(const MeshProgram& program, const glm::mat4& viewProjection, glm::vec3 cameraPosition,
+                     const LightUniforms* lights) {
+    glUseProgram(program.program);
+    glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform1i(program.texture, 0);
+    if (!lights) return;
+    glUniform3fv(program.cameraPosition, 1, glm::value_ptr(cameraPosition));
+    glUniform1i(program.lightCount, lights->count);
+    glUniform4fv(program.lightPosition, kMaxLights, glm::value_ptr(lights->position[0]));
+    glUniform4fv(program.lightDirection, kMaxLights, glm::value_ptr(lights->direction[0]));
+    glUniform4fv(program.lightColor, kMaxLights, glm::value_ptr(lights->color[0]));
+    glUniform3fv(program.ambientSky, 1, glm::value_ptr(lights->ambientSky));
+    glUniform3fv(program.ambientGround, 1, glm::value_ptr(lights->ambientGround));
+    glUniform4fv(program.lightRange, 1, glm::value_ptr(lights->range));
+}
+
 // Draw-order key of a batch: what must match for renderers to share one instanced draw.
 struct BatchKey {
     BlendMode blend;
@@ -158,9 +177,8 @@ bool SphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 center, flo
 }
 
 void CheckedUpload(Mesh& mesh, GLuint instanceBuffer) {
-    auto& gpu = mesh.Gpu();
-    if (gl::IsCurrentGeneration(gpu.generation) && gpu.uploadedVersion == mesh.Version()) return;
-    if (!gl::IsCurrentGeneration(gpu.generation)) gpu = {};
+    gl::MeshBuffers& gpu = gl::BuffersOf(mesh);
+    if (gpu.generation != 0 && gpu.uploadedVersion == mesh.Version()) return;
     if (!gpu.vertexArray) {
         GLuint vao = 0, buffers[2] = {};
         glGenVertexArrays(1, &vao);
@@ -345,19 +363,19 @@ struct Renderer::Gpu {
 // ---- Renderer -----------------------------------------------------------------------------------
 
 Renderer::Renderer(World& world, GlContext& context)
-    : _world(world), _context(context), _gpu(std::make_unique<Gpu>()), _alive(std::make_shared<bool>(true)) {
-    std::weak_ptr<bool> alive = _alive;
-    _world.AddHook(World::Phase::Render, [this, alive] {
-        if (alive.lock()) RenderFrame();
-    });
-    _world.AddHook(World::Phase::Present, [this, alive] {
-        if (alive.lock()) Present();
-    });
+    : _world(world), _context(context), _gpu(std::make_unique<Gpu>()) {
+    _renderHook = _world.AddHook(World::Phase::Render, [this] { RenderFrame(); });
+    _presentHook = _world.AddHook(World::Phase::Present, [this] { Present(); });
 }
 
 Renderer::~Renderer() = default;
 
 void Renderer::SetOverlay(std::function<void(int, int)> overlay) { _overlay = std::move(overlay); }
+
+void Renderer::SetUiOverlay(std::shared_ptr<UiDrawSource> source) {
+    _uiOverlay = std::move(source);
+    if (_uiOverlay && !_uiBatch) _uiBatch = std::make_unique<UiBatch>();
+}
 
 void Renderer::Screenshot(std::filesystem::path file) { _screenshots.push_back({std::move(file), 0}); }
 
@@ -381,40 +399,108 @@ ScreenImage Renderer::ReadScreen() const {
     return image;
 }
 
+// ---- One frame, step by step ----------------------------------------------------------------------
+
+// Where one camera draws: its pixel rectangle in its target, the framebuffer it ends in, and the
+// scratch image its post effects start from (none without effects).
+struct Renderer::CameraPass {
+    int fullWidth = 0, fullHeight = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int width = 0, height = 0;
+    GLuint targetFramebuffer = 0;
+    RenderTarget* scene = nullptr;
+};
+
+// The camera's view, from the real pixel size drawn into.
+struct Renderer::CameraView {
+    glm::mat4 viewProjection{1.0f};
+    glm::vec3 position{0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+};
+
+namespace {
+bool DrawsToScreen(const Camera& camera) { return camera.TargetTexture() == nullptr; }
+}  // namespace
+
+// The rectangle of `camera`'s viewport in its target (or the screen).
+Renderer::CameraPass Renderer::PlaceCamera(const Camera& camera, int screenWidth, int screenHeight) {
+    CameraPass pass;
+    const std::shared_ptr<RenderTarget> target = camera.TargetTexture();
+    pass.fullWidth = target ? target->Width() : screenWidth;
+    pass.fullHeight = target ? target->Height() : screenHeight;
+    const Rect v = camera.ViewportRect();
+    pass.x0 = static_cast<int>(std::lround(std::clamp(v.x, 0.0f, 1.0f) * pass.fullWidth));
+    pass.y0 = static_cast<int>(std::lround(std::clamp(v.y, 0.0f, 1.0f) * pass.fullHeight));
+    pass.x1 = static_cast<int>(std::lround(std::clamp(v.XMax(), 0.0f, 1.0f) * pass.fullWidth));
+    pass.y1 = static_cast<int>(std::lround(std::clamp(v.YMax(), 0.0f, 1.0f) * pass.fullHeight));
+    pass.width = pass.x1 - pass.x0;
+    pass.height = pass.y1 - pass.y0;
+    return pass;
+}
+
+Renderer::CameraView Renderer::ViewOf(const Camera& camera, int width, int height) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const glm::mat4 projection =
+        camera.Orthographic()
+            ? OrthographicLH(camera.OrthographicSize(), aspect, camera.NearClipPlane(), camera.FarClipPlane())
+            : PerspectiveLH(camera.FieldOfView(), aspect, camera.NearClipPlane(), camera.FarClipPlane());
+    return {projection * camera.WorldToCameraMatrix(), camera.GetTransform().Position(), camera.GetTransform().Forward()};
+}
+
 void Renderer::RenderFrame() {
     Gpu& gpu = *_gpu;
     ++gpu.frame;
     _stats = {};
-    Scene& scene = _world.GetScene();
+    CollectCameras();
+    CollectLights();
+    CollectItems();
+    ClearUncoveredScreen();
+    for (Camera* camera : gpu.cameras) {
+        if (!camera->IsLive()) continue;  // switched off by an earlier camera's after-render call
+        RenderCamera(*camera);
+    }
+    gpu.ReleaseScratch();
+    DrawOverlay();
+}
 
+void Renderer::CollectCameras() {
+    Gpu& gpu = *_gpu;
+    Scene& scene = _world.GetScene();
     // Cameras in draw order.
     std::vector<Camera*>& cameras = gpu.cameras;
     cameras.clear();
-    for (Camera* camera : Camera::LiveCameras()) {
+    for (Camera* camera : Camera::LiveCameras(_world)) {
         if (InScene(*camera, scene)) cameras.push_back(camera);
     }
     // std::sort with a total order: stable_sort would take a scratch buffer from the heap each frame.
     std::sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
-        const bool aTarget = a->TargetTexture() != nullptr, bTarget = b->TargetTexture() != nullptr;
+        const bool aTarget = !DrawsToScreen(*a), bTarget = !DrawsToScreen(*b);
         if (aTarget != bTarget) return aTarget;
         if (a->Depth() != b->Depth()) return a->Depth() < b->Depth();
         return a->AddedOrder() < b->AddedOrder();
     });
+}
 
-    // Lights.
+void Renderer::CollectLights() {
+    Gpu& gpu = *_gpu;
+    Scene& scene = _world.GetScene();
     gpu.lights = {};
     bool anyLight = false;
-    for (Light* light : Light::LiveLights()) {
+    for (Light* light : Light::LiveLights(_world)) {
         if (!InScene(*light, scene)) continue;
         anyLight = true;
         const Transform& t = light->GetTransform();
         gpu.lights.Add(light->GetSetup(), t.Position(), t.Forward());
     }
     if (!anyLight) gpu.lights = gpu.defaultLights;
+}
 
+void Renderer::CollectItems() {
+    Gpu& gpu = *_gpu;
+    Scene& scene = _world.GetScene();
     // Renderers: pose and colour once per frame, shared by every camera.
     gpu.items.clear();
-    for (MeshRenderer* renderer : MeshRenderer::LiveRenderers()) {
+    for (MeshRenderer* renderer : MeshRenderer::LiveRenderers(_world)) {
         if (!InScene(*renderer, scene)) continue;
         Mesh* mesh = renderer->GetMesh().get();
         Material* material = renderer->SharedMaterial().get();
@@ -443,34 +529,30 @@ void Renderer::RenderFrame() {
         item.instance.color[3] = c.a;
         gpu.items.push_back(item);
     }
+}
 
+void Renderer::ClearUncoveredScreen() {
     // The screen starts black unless the first screen camera covers it with a clear anyway.
     bool screenCleared = false;
-    for (Camera* camera : cameras) {
-        if (camera->TargetTexture()) continue;
+    for (Camera* camera : _gpu->cameras) {
+        if (!DrawsToScreen(*camera)) continue;
         const Rect v = camera->ViewportRect();
         screenCleared = camera->GetClearFlags() == ClearFlags::SolidColor && v.x <= 0.0f && v.y <= 0.0f &&
                         v.XMax() >= 1.0f && v.YMax() >= 1.0f;
         break;
     }
-    if (!screenCleared) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, _context.Width(), _context.Height());
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        glStencilMask(0xff);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    }
+    if (screenCleared) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _context.Width(), _context.Height());
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xff);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
 
-    for (Camera* camera : cameras) {
-        if (!camera->IsLive()) continue;  // switched off by an earlier camera's after-render call
-        RenderCamera(*camera);
-    }
-    gpu.ReleaseScratch();
-
-    // Overlay.
+void Renderer::DrawOverlay() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, _context.Width(), _context.Height());
     glDisable(GL_DEPTH_TEST);
@@ -480,56 +562,70 @@ void Renderer::RenderFrame() {
     glUseProgram(0);
     glBindVertexArray(0);
     if (_overlay) _overlay(_context.Width(), _context.Height());
+    if (_uiOverlay) {
+        const UiDrawData ui = _uiOverlay->BuildDrawData(_context.Width(), _context.Height());
+        if (ui.list) _stats.uiDrawCalls = _uiBatch->Draw(*ui.list, ui.textureUpdate, _context.Width(), _context.Height());
+    }
 }
 
-void Renderer::RenderCamera(Camera& camera) {
-    Gpu& gpu = *_gpu;
-    const std::shared_ptr<RenderTarget> target = camera.TargetTexture();
-    const int fullWidth = target ? target->Width() : _context.Width();
-    const int fullHeight = target ? target->Height() : _context.Height();
-    const Rect v = camera.ViewportRect();
-    const int x0 = static_cast<int>(std::lround(std::clamp(v.x, 0.0f, 1.0f) * fullWidth));
-    const int y0 = static_cast<int>(std::lround(std::clamp(v.y, 0.0f, 1.0f) * fullHeight));
-    const int x1 = static_cast<int>(std::lround(std::clamp(v.XMax(), 0.0f, 1.0f) * fullWidth));
-    const int y1 = static_cast<int>(std::lround(std::clamp(v.YMax(), 0.0f, 1.0f) * fullHeight));
-    const int width = x1 - x0, height = y1 - y0;
-    if (width <= 0 || height <= 0) return;
-    ++_stats.cameras;
+// ---- One camera -----------------------------------------------------------------------------------
 
+void Renderer::RenderCamera(Camera& camera) {
+    CameraPass pass = PlaceCamera(camera, _context.Width(), _context.Height());
+    if (pass.width <= 0 || pass.height <= 0) return;
+    ++_stats.cameras;
+    CollectPostEffects(camera);
+    BindCameraTarget(camera, pass);
+    ClearCameraTarget(camera, pass);
+    const CameraView view = ViewOf(camera, pass.width, pass.height);
+    BuildBatches(view, camera.CullingMask());
+    DrawBatches(view);
+    if (pass.scene) RunPostEffects(pass);
+    glUseProgram(0);
+    camera.GetSceneObject()->SendPostRender();
+}
+
+void Renderer::CollectPostEffects(const Camera& camera) {
     // Collected into a kept vector: an effect stack costs no allocation per frame.
-    std::vector<PostEffect*>& effects = gpu.effects;
+    std::vector<PostEffect*>& effects = _gpu->effects;
     effects.clear();
     for (const auto& component : camera.GetSceneObject()->Components()) {
         auto* effect = dynamic_cast<PostEffect*>(component.get());
         if (effect && effect->IsLive() && !effect->IsMarkedForDestroy()) effects.push_back(effect);
     }
-    const GLuint targetFramebuffer = target ? target->GpuFramebuffer() : 0;
+}
 
-    RenderTarget* scene = nullptr;
-    if (effects.empty()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
-        glViewport(x0, y0, width, height);
-    } else {
-        scene = &gpu.AcquireScratch(width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, scene->GpuFramebuffer());
-        glViewport(0, 0, width, height);
-        if (camera.GetClearFlags() != ClearFlags::SolidColor) {
-            // The effect works on the whole image, including what earlier cameras left there.
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFramebuffer);
-            glBlitFramebuffer(x0, y0, x1, y1, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, scene->GpuFramebuffer());
-        }
+void Renderer::BindCameraTarget(const Camera& camera, CameraPass& pass) {
+    const std::shared_ptr<RenderTarget> target = camera.TargetTexture();
+    pass.targetFramebuffer = target ? gl::FramebufferName(*target) : 0;
+    if (_gpu->effects.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, pass.targetFramebuffer);
+        glViewport(pass.x0, pass.y0, pass.width, pass.height);
+        return;
     }
+    // With post effects the camera draws into a scratch image first.
+    pass.scene = &_gpu->AcquireScratch(pass.width, pass.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*pass.scene));
+    glViewport(0, 0, pass.width, pass.height);
+    if (camera.GetClearFlags() != ClearFlags::SolidColor) {
+        // The effect works on the whole image, including what earlier cameras left there.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, pass.targetFramebuffer);
+        glBlitFramebuffer(pass.x0, pass.y0, pass.x1, pass.y1, 0, 0, pass.width, pass.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*pass.scene));
+    }
+}
 
-    // Clear.
+void Renderer::ClearCameraTarget(const Camera& camera, const CameraPass& pass) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     // Clearing the whole buffer takes the driver's fast path; a camera that covers only part of its
     // target clears just that part.
-    const bool partial = !scene && (x0 != 0 || y0 != 0 || width != fullWidth || height != fullHeight);
+    const bool partial = !pass.scene && (pass.x0 != 0 || pass.y0 != 0 || pass.width != pass.fullWidth ||
+                                         pass.height != pass.fullHeight);
     if (partial) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(x0, y0, width, height);
+        glScissor(pass.x0, pass.y0, pass.width, pass.height);
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
@@ -539,30 +635,20 @@ void Renderer::RenderCamera(Camera& camera) {
         const Color bg = camera.BackgroundColor();
         glClearColor(bg.r, bg.g, bg.b, bg.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    } else if (flags == ClearFlags::DepthOnly || scene) {
+    } else if (flags == ClearFlags::DepthOnly || pass.scene) {
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
+}
 
-    // Matrices from the real pixel size drawn into.
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const glm::mat4 projection =
-        camera.Orthographic()
-            ? OrthographicLH(camera.OrthographicSize(), aspect, camera.NearClipPlane(), camera.FarClipPlane())
-            : PerspectiveLH(camera.FieldOfView(), aspect, camera.NearClipPlane(), camera.FarClipPlane());
-    const glm::mat4 view = camera.WorldToCameraMatrix();
-    const glm::mat4 viewProjection = projection * view;
-    const glm::vec3 cameraPosition = camera.GetTransform().Position();
-    const glm::vec3 forward = camera.GetTransform().Forward();
-
-    const auto frustum = FrustumPlanes(viewProjection);
-
+void Renderer::BuildBatches(const CameraView& view, std::uint32_t cullingMask) {
+    Gpu& gpu = *_gpu;
+    const auto frustum = FrustumPlanes(view.viewProjection);
     // Batches of this camera, nearest first so that depth testing rejects hidden pixels early.
     gpu.order.clear();
-    const std::uint32_t mask = camera.CullingMask();
     for (std::size_t i = 0; i < gpu.items.size(); ++i) {
         const FrameItem& item = gpu.items[i];
-        if ((item.layerMask & mask) && SphereVisible(frustum, item.center, item.radius)) gpu.order.push_back(i);
+        if ((item.layerMask & cullingMask) && SphereVisible(frustum, item.center, item.radius)) gpu.order.push_back(i);
     }
     std::sort(gpu.order.begin(), gpu.order.end(), [&](std::size_t a, std::size_t b) {
         const auto& ka = gpu.items[a].key;
@@ -575,7 +661,7 @@ void Renderer::RenderCamera(Camera& camera) {
     gpu.instances.clear();
     for (std::size_t i = 0; i < gpu.order.size(); ++i) {
         const FrameItem& item = gpu.items[gpu.order[i]];
-        const float depth = glm::dot(item.position - cameraPosition, forward);
+        const float depth = glm::dot(item.position - view.position, view.forward);
         if (batches.empty() || !(gpu.items[gpu.order[batches.back().first]].key == item.key)) {
             batches.push_back({i, 0, depth});
         }
@@ -592,121 +678,106 @@ void Renderer::RenderCamera(Camera& camera) {
         if (a.nearest != b.nearest) return aBlended ? a.nearest > b.nearest : a.nearest < b.nearest;
         return a.first < b.first;
     });
+}
 
-    if (!batches.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
-        const std::size_t bytes = gpu.instances.size() * sizeof(InstanceData);
-        if (bytes > gpu.instanceCapacity) {
-            gpu.instanceCapacity = std::max(bytes, gpu.instanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.instanceCapacity), nullptr, GL_STREAM_DRAW);
+void Renderer::DrawBatches(const CameraView& view) {
+    Gpu& gpu = *_gpu;
+    if (gpu.batches.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
+    const std::size_t bytes = gpu.instances.size() * sizeof(InstanceData);
+    if (bytes > gpu.instanceCapacity) gpu.instanceCapacity = std::max(bytes, gpu.instanceCapacity * 2);
+    // Orphan the old contents (or grow) so that the previous camera's draws need not finish first.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.instanceCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), gpu.instances.data());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+
+    const MeshProgram* bound = nullptr;
+    BlendMode blend = BlendMode::Opaque;
+    for (const Batch& batch : gpu.batches) {
+        const BatchKey& key = gpu.items[gpu.order[batch.first]].key;
+        if (key.blend != blend) {
+            blend = key.blend;
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            if (blend == BlendMode::Alpha) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+        }
+        const MeshProgram& program = gpu.programs[key.shader == ShaderKind::Lit ? 1 : 0][key.texture ? 1 : 0];
+        if (bound != &program) {
+            BindMeshProgram(program, view.viewProjection, view.position, key.shader == ShaderKind::Lit ? &gpu.lights : nullptr);
+            bound = &program;
+        }
+        if (key.shader == ShaderKind::Lit) {
+            // Smooth surfaces get a smaller, brighter highlight.
+            const float power = std::exp2(2.0f + key.smoothness * 5.0f);
+            glUniform1f(program.power, power);
+            glUniform1f(program.strength, (0.03f + 0.45f * key.smoothness * key.smoothness) * (power + 8.0f) * 0.04f);
+        }
+        if (key.texture) glBindTexture(GL_TEXTURE_2D, gl::TextureName(*key.texture));
+        glFrontFace(key.mirrored ? GL_CW : GL_CCW);
+        CheckedUpload(*key.mesh, gpu.instanceBuffer);
+        glBindVertexArray(gl::BuffersOf(*key.mesh).vertexArray);
+        PointInstances(gpu.instanceBuffer, batch.first);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(key.mesh->Indices().size()), GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.count));
+        ++_stats.drawCalls;
+        _stats.instances += static_cast<int>(batch.count);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void Renderer::RunPostEffects(const CameraPass& pass) {
+    Gpu& gpu = *_gpu;
+    // Ping-pong through scratch targets, the last pass into the camera's target.
+    glUseProgram(gpu.post);
+    glBindVertexArray(gpu.emptyVertexArray);
+    glUniform1i(gpu.postSource, 0);
+    glUniform1i(gpu.postLut, 1);
+    glUniform2f(gpu.postSize, static_cast<float>(pass.width), static_cast<float>(pass.height));
+    glUniform1f(gpu.postSeed, static_cast<float>(gpu.frame % 997));
+    RenderTarget* source = pass.scene;
+    const std::vector<PostEffect*>& effects = gpu.effects;
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        PostEffect& effect = *effects[i];
+        const bool last = i + 1 == effects.size();
+        RenderTarget* destination = last ? nullptr : &gpu.AcquireScratch(pass.width, pass.height);
+        if (destination) {
+            glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*destination));
+            glViewport(0, 0, pass.width, pass.height);
         } else {
-            // Orphan the old contents so that the previous camera's draws need not finish first.
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.instanceCapacity), nullptr, GL_STREAM_DRAW);
+            glBindFramebuffer(GL_FRAMEBUFFER, pass.targetFramebuffer);
+            glViewport(pass.x0, pass.y0, pass.width, pass.height);
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), gpu.instances.data());
-
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glDisable(GL_BLEND);
-        glActiveTexture(GL_TEXTURE0);
-
-        const MeshProgram* bound = nullptr;
-        BlendMode blend = BlendMode::Opaque;
-        for (const Batch& batch : batches) {
-            const BatchKey& key = gpu.items[gpu.order[batch.first]].key;
-            if (key.blend != blend) {
-                blend = key.blend;
-                glEnable(GL_BLEND);
-                glDepthMask(GL_FALSE);
-                if (blend == BlendMode::Alpha) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                else glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
-            }
-            const MeshProgram& program = gpu.programs[key.shader == ShaderKind::Lit ? 1 : 0][key.texture ? 1 : 0];
-            if (bound != &program) {
-                glUseProgram(program.program);
-                glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-                glUniform1i(program.texture, 0);
-                if (key.shader == ShaderKind::Lit) {
-                    glUniform3fv(program.cameraPosition, 1, glm::value_ptr(cameraPosition));
-                    glUniform1i(program.lightCount, gpu.lights.count);
-                    glUniform4fv(program.lightPosition, kMaxLights, glm::value_ptr(gpu.lights.position[0]));
-                    glUniform4fv(program.lightDirection, kMaxLights, glm::value_ptr(gpu.lights.direction[0]));
-                    glUniform4fv(program.lightColor, kMaxLights, glm::value_ptr(gpu.lights.color[0]));
-                    glUniform3fv(program.ambientSky, 1, glm::value_ptr(gpu.lights.ambientSky));
-                    glUniform3fv(program.ambientGround, 1, glm::value_ptr(gpu.lights.ambientGround));
-                    glUniform4fv(program.lightRange, 1, glm::value_ptr(gpu.lights.range));
-                }
-                bound = &program;
-            }
-            if (key.shader == ShaderKind::Lit) {
-                // Smooth surfaces get a smaller, brighter highlight.
-                const float power = std::exp2(2.0f + key.smoothness * 5.0f);
-                glUniform1f(program.power, power);
-                glUniform1f(program.strength, (0.03f + 0.45f * key.smoothness * key.smoothness) * (power + 8.0f) * 0.04f);
-            }
-            if (key.texture) glBindTexture(GL_TEXTURE_2D, key.texture->GpuTexture());
-            glFrontFace(key.mirrored ? GL_CW : GL_CCW);
-            CheckedUpload(*key.mesh, gpu.instanceBuffer);
-            glBindVertexArray(key.mesh->Gpu().vertexArray);
-            PointInstances(gpu.instanceBuffer, batch.first);
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(key.mesh->Indices().size()), GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(batch.count));
-            ++_stats.drawCalls;
-            _stats.instances += static_cast<int>(batch.count);
-        }
-        glBindVertexArray(0);
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-        glFrontFace(GL_CCW);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_DEPTH_TEST);
-    }
-
-    if (scene) {
-        // Post effects: ping-pong through scratch targets, the last pass into the camera's target.
-        glUseProgram(gpu.post);
-        glBindVertexArray(gpu.emptyVertexArray);
-        glUniform1i(gpu.postSource, 0);
-        glUniform1i(gpu.postLut, 1);
-        glUniform2f(gpu.postSize, static_cast<float>(width), static_cast<float>(height));
-        glUniform1f(gpu.postSeed, static_cast<float>(gpu.frame % 997));
-        RenderTarget* source = scene;
-        for (std::size_t i = 0; i < effects.size(); ++i) {
-            PostEffect& effect = *effects[i];
-            const bool last = i + 1 == effects.size();
-            RenderTarget* destination = last ? nullptr : &gpu.AcquireScratch(width, height);
-            if (destination) {
-                glBindFramebuffer(GL_FRAMEBUFFER, destination->GpuFramebuffer());
-                glViewport(0, 0, width, height);
-            } else {
-                glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
-                glViewport(x0, y0, width, height);
-            }
-            const auto& lut = effect.Lut();
-            const auto& setup = effect.GetSetup();
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_3D, lut->GpuTexture());
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, source->GpuColorTexture());
-            glUniform1f(gpu.postLutSize, static_cast<float>(lut->Size()));
-            glUniform1f(gpu.postPosterize, static_cast<float>(setup.posterizeLevels));
-            glUniform1f(gpu.postVignette, setup.vignette);
-            glUniform1f(gpu.postGrain, setup.grain);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++_stats.postPasses;
-            source = destination;
-        }
-        glBindTexture(GL_TEXTURE_2D, 0);
+        const auto& lut = effect.Lut();
+        const auto& setup = effect.GetSetup();
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_3D, 0);
+        glBindTexture(GL_TEXTURE_3D, gl::LutTextureName(*lut));
         glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, gl::ColorTextureName(*source));
+        glUniform1f(gpu.postLutSize, static_cast<float>(lut->Size()));
+        glUniform1f(gpu.postPosterize, static_cast<float>(setup.posterizeLevels));
+        glUniform1f(gpu.postVignette, setup.vignette);
+        glUniform1f(gpu.postGrain, setup.grain);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++_stats.postPasses;
+        source = destination;
     }
-    glUseProgram(0);
-
-    camera.GetSceneObject()->SendPostRender();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_3D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(0);
 }
 
 void Renderer::Present() {

@@ -4,6 +4,7 @@
 
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/GlResources.h"
 #include "engine/render/gl/GlUtil.h"
 
 namespace engine {
@@ -104,7 +105,7 @@ int UiBatch::Draw(const UiDrawList& list, const UiTextureUpdate& update, int wid
     if (update.texture && update.rowEnd > update.rowBegin) {
         // GpuTexture makes the GL texture from the whole CPU copy when it has none yet; otherwise
         // only the rows that changed go up.
-        glBindTexture(GL_TEXTURE_2D, update.texture->GpuTexture());
+        glBindTexture(GL_TEXTURE_2D, gl::TextureName(*update.texture));
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         const std::size_t rowBytes = static_cast<std::size_t>(update.texture->Width()) * 4;
@@ -142,8 +143,8 @@ int UiBatch::Draw(const UiDrawList& list, const UiTextureUpdate& update, int wid
     int draws = 0;
     for (const UiDrawCommand& command : list.Commands()) {
         if (command.indexCount == 0 || !command.texture) continue;
-        // Texture2D keeps its own GL name current; the list hands it out const.
-        glBindTexture(GL_TEXTURE_2D, const_cast<Texture2D*>(command.texture)->GpuTexture());
+        // The texture's GL half follows its CPU copy; the list hands the texture out const.
+        glBindTexture(GL_TEXTURE_2D, gl::TextureName(const_cast<Texture2D&>(*command.texture)));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(command.firstIndex) * sizeof(std::uint32_t)));
         ++draws;

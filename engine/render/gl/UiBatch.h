@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/render/gl/UiDrawData.h"
+#include "engine/render/UiDrawData.h"
 
 namespace engine {
 

@@ -244,3 +244,37 @@ TEST_F(AnimationControllerTest, RefusesUnknownStatesLayersAndBadSetUps) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// Each world evaluates only its own controllers: stepping one world leaves the other's pose alone,
+// and a world's animation hook goes with it.
+TEST(AnimationSystemTest, TwoWorldsSideBySideEvaluateOnlyTheirOwnControllers) {
+    auto rig = [](World& world) {
+        SceneObject* root = world.GetScene().CreateObject("root");
+        auto* controller = root->AddComponent<AnimationController>();
+        controller->Configure({{Ref<Transform>(&root->GetTransform())}, {{"Idle", MakeClip("Idle", 1.0f, 10.0f)}}, "Idle"});
+        return controller;
+    };
+    TestWorld first{TestWorldOptions{.fixedStep = 1.0 / 64.0}};
+    AnimationController* inFirst = rig(first.GetWorld());
+    float secondTime = 0.0f;
+    {
+        World second;
+        second.SetFixedStep(1.0 / 64.0);
+        AnimationController* inSecond = rig(second);
+        EXPECT_EQ(second.System<AnimationSystem>().ControllerCount(), 1);
+        EXPECT_EQ(first.GetWorld().System<AnimationSystem>().ControllerCount(), 1);
+        for (int i = 0; i < 16; ++i) second.Step();
+        secondTime = inSecond->CurrentStateSample().normalizedTime;
+        EXPECT_GT(secondTime, 0.2f);
+        EXPECT_FLOAT_EQ(inFirst->CurrentStateSample().normalizedTime, 0.0f);
+    }
+    // The second world's hook went with it; the first world's controller runs as if alone.
+    first.Step(16);
+    EXPECT_FLOAT_EQ(inFirst->CurrentStateSample().normalizedTime, secondTime);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -6,6 +6,7 @@
 
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/MannequinShowcase.h"
+#include "engine/content/ContentError.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/support/TestWorld.h"
@@ -25,13 +26,19 @@ int Triangles(const SceneObject& model) {
 
 TEST(MannequinShowcaseTest, LinesUpTheRosterFacingTheCameraAndStrikesTheKeyPosesOnCue) {
     TestWorld world{TestWorldOptions{.fixedStep = 1.0 / 60.0}};
-    const PoseLibrary poses = LoadPoseLibrary(ContentDir() / "poses.json");
+    const ClipLibrary clips = LoadClipLibrary(ContentDir() / "poses.json");
+    // Every state but Idle, each with its own key time.
+    std::vector<ShowcasePose> poses;
+    for (const auto& clip : clips.clips) {
+        if (clip->Name() != "Idle") poses.push_back({clip->Name(), 0.15f + 0.1f * static_cast<float>(poses.size())});
+    }
+    ASSERT_GE(poses.size(), 6u);
     const std::vector<MannequinSpec> roster = LoadRoster(ContentDir() / "roster.json");
     for (int count : {8, 20}) {
         ShowcaseOptions options;
         options.count = count;
         options.cueSeconds = 2.0f;
-        const Showcase show = BuildMannequinShowcase(world.GetScene(), roster, poses, options);
+        const Showcase show = BuildMannequinShowcase(world.GetScene(), roster, clips, poses, options);
         ASSERT_EQ(show.models.size(), static_cast<std::size_t>(count));
         ASSERT_NE(show.camera, nullptr);
         const Transform& camera = show.camera->GetTransform();
@@ -49,19 +56,20 @@ TEST(MannequinShowcaseTest, LinesUpTheRosterFacingTheCameraAndStrikesTheKeyPoses
         world.Step(121);
         for (std::size_t i = 0; i < show.models.size(); ++i) {
             const auto* controller = show.models[i]->GetComponent<AnimationController>();
-            const PoseEntry& pose = poses.poses[i % poses.poses.size()];
+            const ShowcasePose& pose = poses[i % poses.size()];
             EXPECT_EQ(controller->CurrentStateName(), pose.state);
             states.insert(controller->CurrentStateName());
             const float time = controller->CurrentStateSample().normalizedTime;
-            const float centre = 0.005f * static_cast<float>(pose.windows[0].start + pose.windows[0].end);
-            EXPECT_NEAR(time - std::floor(time), centre, 0.01f) << pose.state << " on cue";
+            EXPECT_NEAR(time - std::floor(time), pose.keyTime, 0.01f) << pose.state << " on cue";
         }
-        EXPECT_EQ(states.size(), std::min<std::size_t>(count, poses.poses.size())) << "a different pose each";
+        EXPECT_EQ(states.size(), std::min<std::size_t>(count, poses.size())) << "a different pose each";
         // Nearer rows are drawn at least as finely as the rows behind them.
         EXPECT_GE(Triangles(*show.models.front()), Triangles(*show.models.back()));
         Destroy(show.set);
         world.Step();
     }
+    const ShowcasePose unknown[] = {{"Cartwheel", 0.5f}};
+    EXPECT_THROW(BuildMannequinShowcase(world.GetScene(), roster, clips, unknown, {}), ContentError);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(RosterTest, RejectsBadModelsNamingTheFileAndTheModel) {
     struct Case {
         const char* name;
         std::string json;
-        std::vector<const char*> fragments;
+        std::vector<std::string> fragments;
     } cases[] = {
         {"no gender", Model(kLooks), {"roster.json", "models[0] ('Ann')", "has no gender"}},
         {"a third gender", Model(R"("gender":"robot",)" + kLooks), {"models[0] ('Ann')", "'robot'", "male, female"}},
@@ -55,15 +55,28 @@ TEST(RosterTest, RejectsBadModelsNamingTheFileAndTheModel) {
          {"models[0] ('Ann')", "\"outfit\""}},
         {"no name", R"({"models":[{"gender":"male"}]})", {"models[0]", "\"name\""}},
         {"not JSON", "[1,", {"roster.json", "not valid JSON"}},
+        {"legs past a double", Model(R"("gender":"female","legs":1e400,)" + kLooks), {"roster.json", "models[0].legs", "out of range"}},
+        {"height far out of range", Model(R"("gender":"female","height":1e300,"build":1.0,"skin":"#000000","hair":{"style":"bob","color":"#000000"},"outfit":{})"),
+         {"models[0] ('Ann')", "\"height\" is 1e+300, outside 1.4 .. 2.1"}},
+        {"a huge gender", Model(R"("gender":")" + std::string(10 << 20, 'f') + R"(",)" + kLooks),
+         {"models[0] ('Ann')", "\"gender\" is '" + std::string(40, 'f') + "…', not one of male, female"}},
+        {"a huge name", R"({"models":[{"name":")" + std::string(10 << 20, 'A') + R"("}]})", {"models[0] ('" + std::string(40, 'A') + "…')"}},
+        {"a key written twice", Model(R"("gender":"female","build":1.2,)" + kLooks), {"roster.json", "models[0]", "repeats the key 'build'"}},
+        {"two models of one name",
+         R"({"models":[{"name":"Ann","gender":"female",)" + kLooks + R"(},{"name":"Bea","gender":"female",)" + kLooks +
+             R"(},{"name":"Ann","gender":"male",)" + kLooks + "}]}",
+         {"roster.json", "models[2] ('Ann')", "repeats the name of an earlier model"}},
     };
     for (const Case& c : cases) {
         try {
             ParseRoster(c.json, "roster.json");
             ADD_FAILURE() << c.name << ": accepted";
         } catch (const ContentError& e) {
-            for (const char* fragment : c.fragments) {
-                EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << c.name << ": " << e.what();
+            const std::string message = e.what();
+            for (const auto& fragment : c.fragments) {
+                EXPECT_NE(message.find(fragment), std::string::npos) << c.name << ": " << message.substr(0, 300);
             }
+            EXPECT_LT(message.size(), 300u) << c.name << ": the message quotes too much";
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCompression.h"
 #include "engine/render/WorkerPool.h"
+#include "engine/render/gl/GlResources.h"
 
 namespace engine::test {
 namespace {
@@ -155,12 +156,12 @@ TEST_F(RenderTest, CompressingARenderedFrameKeepsItRecognisableAndIsReallyCompre
     for (int c = 0; c < 4; ++c) EXPECT_LE(error[c], 2.0) << "channel " << c;
 
     // The GPU holds DXT5 blocks, not pixels.
-    glBindTexture(GL_TEXTURE_2D, texture->GpuTexture());
+    glBindTexture(GL_TEXTURE_2D, gl::TextureName(*texture));
     GLint compressed = 0, format = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
     glBindTexture(GL_TEXTURE_2D, 0);
-    EXPECT_TRUE(texture->GpuCompressed());
+    EXPECT_TRUE(gl::IsCompressedOnGpu(*texture));
     EXPECT_EQ(compressed, GL_TRUE);
     EXPECT_EQ(format, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

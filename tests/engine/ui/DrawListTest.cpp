@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/render/Picture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
@@ -22,7 +23,7 @@ using test::UiTestScene;
 
 UiDrawList Build() {
     UiDrawList list;
-    Canvas::BuildDrawList(list);
+    Canvas::BuildDrawList(World::Current(), list);
     return list;
 }
 
@@ -113,14 +114,14 @@ TEST(ImageGeometry, HorizontalAndVerticalFillsCutTheRectAndItsTexture) {
     // Fill values outside 0..1 are clamped; the hit area stays the whole rect.
     image->FillAmount(3.0f);
     EXPECT_EQ(image->FillAmount(), 1.0f);
-    EXPECT_EQ(Canvas::RaycastTopmost({110, 145}), image);
+    EXPECT_EQ(Canvas::RaycastTopmost(World::Current(), {110, 145}), image);
 }
 
 TEST(ImageGeometry, FilledBarWithABorderIsASlicedBarCutAtTheFill) {
     UiTestScene ui;
     Image* bar = ui.ImageAt("Bar", {100, 100}, {600, 40});
-    bar->Configure({.picture = UiArt::RoundedRect(16), .type = Image::Type::Filled, .border = UiArt::RoundedBorder(16),
-                    .fillMethod = Image::FillMethod::Horizontal, .fillOrigin = Image::FillOrigin::Left, .fillAmount = 0.3f});
+    bar->Configure({._picture = UiArt::RoundedRect(16), ._type = Image::Type::Filled, ._border = UiArt::RoundedBorder(16),
+                    ._fillMethod = Image::FillMethod::Horizontal, ._fillOrigin = Image::FillOrigin::Left, ._fillAmount = 0.3f});
     const UiDrawList list = Build();
     EXPECT_NEAR(Measure(list).area, 0.3f * 600.0f * 40.0f, 0.5f);
     float right = 0.0f;
@@ -161,7 +162,7 @@ TEST(ImageGeometry, PreserveAspectFitsThePictureInsideTheRect) {
 TEST(ImageGeometry, SlicedCornersKeepTheirSize) {
     UiTestScene ui;
     Image* panel = ui.ImageAt("Panel", {100, 100}, {500, 300});
-    panel->Configure({.picture = UiArt::RoundedRect(16), .type = Image::Type::Sliced, .border = UiArt::RoundedBorder(16), .borderScale = 2});
+    panel->Configure({._picture = UiArt::RoundedRect(16), ._type = Image::Type::Sliced, ._border = UiArt::RoundedBorder(16), ._borderScale = 2});
     const UiDrawList list = Build();
     ASSERT_EQ(list.Vertices().size(), 9u * 4u);
     // The first quad is the bottom-left corner: 32 x 32 units at the rect's corner, the corner of
@@ -219,11 +220,11 @@ TEST(DrawList, HiddenElementsAreNotDrawn) {
 TEST(DrawList, ArtImagesLabelsAndPlainImagesShareOneBatch) {
     UiTestScene ui;
     for (int i = 0; i < 50; ++i) {
-        ui.ImageAt("Panel", {0, 0}, {50, 50})->Configure({.picture = UiArt::RoundedRect(12), .type = Image::Type::Sliced,
-                                                          .border = UiArt::RoundedBorder(12)});
+        ui.ImageAt("Panel", {0, 0}, {50, 50})->Configure({._picture = UiArt::RoundedRect(12), ._type = Image::Type::Sliced,
+                                                          ._border = UiArt::RoundedBorder(12)});
         ui.ImageAt("Plain", {0, 0}, {50, 50});
         RectTransform* text = ui.Rect("Text", {0, 0}, {200, 50});
-        text->GetSceneObject()->AddComponent<Label>()->Configure({.text = "Go", .fontSize = 30});
+        text->GetSceneObject()->AddComponent<Label>()->Configure({._text = "Go", ._fontSize = 30});
         ui.ImageAt("Icon", {0, 0}, {50, 50})->Picture(UiArt::IconPicture(Icon::Star, 64));
     }
     EXPECT_EQ(Build().Commands().size(), 1u);
@@ -264,7 +265,7 @@ TEST(DrawList, TweenEasesInScaleAndAlphaThenRestsExactly) {
     SceneObject* object = image->GetSceneObject();
     object->SetActive(false);
     auto* tween = object->AddComponent<UiTween>();
-    tween->Configure({.duration = 0.5f, .fromScale = 0.5f, .fromAlpha = 0.0f, .ease = Ease::Linear});
+    tween->Configure({._duration = 0.5f, ._fromScale = 0.5f, ._fromAlpha = 0.0f, ._ease = Ease::Linear});
     object->SetActive(true);
     EXPECT_TRUE(tween->IsPlaying());
     EXPECT_FLOAT_EQ(object->GetTransform().LocalScale().x, 0.5f);
@@ -296,6 +297,35 @@ TEST(Easing, CurvesStartAtZeroAndEndAtOne) {
     float peak = 0.0f;
     for (int i = 0; i <= 100; ++i) peak = std::max(peak, Evaluate(Ease::OutBack, i / 100.0f));
     EXPECT_GT(peak, 1.05f);  // overshoots
+}
+
+// Canvases belong to their world: each world draws and hits only its own, and a canvas
+// of a world that is gone leaves nothing behind.
+TEST(CanvasWorldTest, TwoWorldsSideBySideDrawAndHitOnlyTheirOwnCanvases) {
+    UiTestScene ui;
+    World& first = ui.world.GetWorld();
+    Image* firstImage = ui.ImageAt("first", {100, 100}, {50, 50});
+    {
+        World second;
+        Compose build(second.GetScene());
+        Image* secondImage = build.Image(&build.Canvas("Second Canvas")->Root(), "second", FromBottomLeft({500, 500}, {200, 200}));
+
+        UiDrawList firstList, secondList;
+        Canvas::BuildDrawList(first, firstList);
+        Canvas::BuildDrawList(second, secondList);
+        EXPECT_EQ(firstList.Vertices().size(), 4u);
+        EXPECT_EQ(secondList.Vertices().size(), 4u);
+        EXPECT_EQ(secondList.Vertices()[0].position, glm::vec2(500, 500));
+        EXPECT_EQ(Canvas::RaycastTopmost(first, {110, 110}), firstImage);
+        EXPECT_EQ(Canvas::RaycastTopmost(first, {510, 510}), nullptr);
+        EXPECT_EQ(Canvas::RaycastTopmost(second, {510, 510}), secondImage);
+        EXPECT_EQ(Canvas::RaycastTopmost(second, {110, 110}), nullptr);
+        second.Step();
+    }
+    ui.world.Step();
+    UiDrawList list;
+    Canvas::BuildDrawList(first, list);
+    EXPECT_EQ(list.Vertices().size(), 4u);
 }
 
 }  // namespace

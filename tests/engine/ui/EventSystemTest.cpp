@@ -57,7 +57,7 @@ private:
 Button* AddButton(UiTestScene& ui, const std::string& name, glm::vec2 position, glm::vec2 size, int* clicks) {
     Image* image = ui.ImageAt(name, position, size);
     auto* button = image->GetSceneObject()->AddComponent<Button>();
-    button->Configure({.targetGraphic = image});
+    button->Configure({._targetGraphic = image});
     button->OnClick.Add([clicks] { ++*clicks; });
     return button;
 }
@@ -130,8 +130,8 @@ TEST(ButtonEvents, TintShowsPressedAndDisabledLooks) {
     int clicks = 0;
     Button* button = AddButton(ui, "A", {100, 100}, {200, 100}, &clicks);
     Graphic* graphic = button->TargetGraphic();
-    Button::Setup setup{.targetGraphic = graphic, .normalTint = Color::kWhite, .pressedTint = Color::kGray,
-                        .disabledTint = Color(1, 1, 1, 0.25f)};
+    Button::Setup setup{._targetGraphic = graphic, ._normalTint = Color::kWhite, ._pressedTint = Color::kGray,
+                        ._disabledTint = Color(1, 1, 1, 0.25f)};
     button->Configure(setup);
     EXPECT_EQ(graphic->Tint(), Color::kWhite);
     ui.world.PointerDown({150, 150});
@@ -322,7 +322,7 @@ TEST(Dragging, DragTargetAboveThePressTargetCancelsTheClick) {
     int clicks = 0;
     Image* buttonImage = ui.ImageAt("Button", {100, 100}, {200, 100}, &panel->GetTransform());
     auto* button = buttonImage->GetSceneObject()->AddComponent<Button>();
-    button->Configure({.targetGraphic = buttonImage});
+    button->Configure({._targetGraphic = buttonImage});
     button->OnClick.Add([&] { ++clicks; });
     ui.world.PointerDown({150, 150});
     ui.world.Step();

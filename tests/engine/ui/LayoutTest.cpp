@@ -25,7 +25,7 @@ struct Row {
     explicit Row(std::vector<float> widths) {
         group = ui.Rect("Group", {0, 0}, {1000, 200});
         layout = group->GetSceneObject()->AddComponent<HorizontalLayoutGroup>();
-        for (float w : widths) children.push_back(CreateUiObject(ui.world.GetScene(), "Child", group, {w, 50}));
+        for (float w : widths) children.push_back(ui.build.Rect(group, "Child", Centered({w, 50})));
     }
     // Screen rect of child i.
     Rect At(int i) { return children[static_cast<std::size_t>(i)]->ScreenRect(); }
@@ -46,11 +46,11 @@ TEST(HorizontalLayout, PlacesChildrenByPaddingSpacingAndAlignment) {
         float y;       // bottom edge of every child
     };
     const Case cases[] = {
-        {"upper left with padding", {.padding = {20, 0, 10, 0}, .spacing = 10, .childAlignment = Alignment::UpperLeft}, 20, 140},
-        {"middle centre", {.spacing = 10, .childAlignment = Alignment::MiddleCenter}, (1000 - 320) / 2.0f, 75},
-        {"lower right with padding", {.padding = {0, 30, 0, 5}, .spacing = 10, .childAlignment = Alignment::LowerRight},
+        {"upper left with padding", {._padding = {20, 0, 10, 0}, ._spacing = 10, ._childAlignment = Alignment::UpperLeft}, 20, 140},
+        {"middle centre", {._spacing = 10, ._childAlignment = Alignment::MiddleCenter}, (1000 - 320) / 2.0f, 75},
+        {"lower right with padding", {._padding = {0, 30, 0, 5}, ._spacing = 10, ._childAlignment = Alignment::LowerRight},
          1000 - 30 - 320, 5},
-        {"centre within the padding", {.padding = {100, 0, 0, 0}, .spacing = 10, .childAlignment = Alignment::MiddleCenter},
+        {"centre within the padding", {._padding = {100, 0, 0, 0}, ._spacing = 10, ._childAlignment = Alignment::MiddleCenter},
          100 + (900 - 320) / 2.0f, 75},
     };
     for (const Case& c : cases) {
@@ -64,9 +64,9 @@ TEST(HorizontalLayout, PlacesChildrenByPaddingSpacingAndAlignment) {
 
 TEST(HorizontalLayout, InactiveAndIgnoredChildrenDoNotCount) {
     Row row({100, 100, 100, 100});
-    row.layout->Configure({.spacing = 10});
+    row.layout->Configure({._spacing = 10});
     row.children[1]->GetSceneObject()->SetActive(false);
-    row.children[2]->GetSceneObject()->AddComponent<LayoutElement>()->Configure({.ignoreLayout = true});
+    row.children[2]->GetSceneObject()->AddComponent<LayoutElement>()->Configure({._ignoreLayout = true});
     row.children[2]->AnchoredPosition({500, 0});
     const Rect ignoredBefore = row.At(2);
     row.layout->Rebuild();
@@ -83,11 +83,11 @@ TEST(HorizontalLayout, ControlledSizesShareTheWidth) {
         float expectedHeight;
     };
     const Case cases[] = {
-        {"expand shares the extra width", {.spacing = 10, .controlChildWidth = true, .forceExpandWidth = true},
+        {"expand shares the extra width", {._spacing = 10, ._controlChildWidth = true, ._forceExpandWidth = true},
          {100 + 580 / 3.0f, 200 + 580 / 3.0f, 100 + 580 / 3.0f}, 50},
-        {"control height fills the padded height", {.padding = {0, 0, 20, 20}, .controlChildHeight = true, .forceExpandHeight = true},
+        {"control height fills the padded height", {._padding = {0, 0, 20, 20}, ._controlChildHeight = true, ._forceExpandHeight = true},
          {100, 200, 100}, 160},
-        {"control without expand keeps preferred widths", {.padding = {0, 0, 0, 0}, .spacing = 0, .controlChildWidth = true},
+        {"control without expand keeps preferred widths", {._padding = {0, 0, 0, 0}, ._spacing = 0, ._controlChildWidth = true},
          {100, 200, 100}, 50},
     };
     for (const Case& c : cases) {
@@ -95,20 +95,20 @@ TEST(HorizontalLayout, ControlledSizesShareTheWidth) {
         Row row({100, 200, 100});
         row.layout->Configure(c.setup);
         row.layout->Rebuild();
-        float x = c.setup.padding.left;
+        float x = c.setup._padding.left;
         for (int i = 0; i < 3; ++i) {
             const Rect r = row.At(i);
             EXPECT_NEAR(r.x, x, 1e-3f);
             EXPECT_NEAR(r.width, c.expectedWidths[static_cast<std::size_t>(i)], 1e-3f);
             EXPECT_NEAR(r.height, c.expectedHeight, 1e-3f);
-            x += r.width + c.setup.spacing;
+            x += r.width + c.setup._spacing;
         }
     }
     // With minimum sizes set, a row too wide for the group lerps from preferred to minimum.
     Row row({400, 400, 400});
-    row.layout->Configure({.controlChildWidth = true});
+    row.layout->Configure({._controlChildWidth = true});
     for (RectTransform* child : row.children) {
-        child->GetSceneObject()->AddComponent<LayoutElement>()->Configure({.minWidth = 200, .preferredWidth = 400});
+        child->GetSceneObject()->AddComponent<LayoutElement>()->Configure({._minWidth = 200, ._preferredWidth = 400});
     }
     row.layout->Rebuild();  // needs 1200 of 1000: (1000 - 600) / (1200 - 600) of the way to preferred
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(row.At(i).width, 200 + 200 * (400.0f / 600.0f), 1e-3f);
@@ -116,11 +116,11 @@ TEST(HorizontalLayout, ControlledSizesShareTheWidth) {
 
 TEST(HorizontalLayout, RunsInTheLayoutPhaseAndOverwritesPositionsSetByCode) {
     Row row({100, 100});
-    row.layout->Configure({.spacing = 10});
+    row.layout->Configure({._spacing = 10});
     row.ui.world.Step();
     ExpectRect(row.At(1), 110, 150, 100, 50);
     // A child added during an update is stale until the layout phase (or a forced rebuild).
-    RectTransform* added = CreateUiObject(row.ui.world.GetScene(), "Added", row.group, {100, 50});
+    RectTransform* added = row.ui.build.Rect(row.group, "Added", Centered({100, 50}));
     EXPECT_NE(added->ScreenRect().x, 220.0f);
     ForceRebuildLayoutImmediate(*row.group);
     EXPECT_NEAR(added->ScreenRect().x, 220.0f, 1e-3f);
@@ -133,12 +133,12 @@ TEST(HorizontalLayout, RunsInTheLayoutPhaseAndOverwritesPositionsSetByCode) {
 TEST(HorizontalLayout, ImmediateRebuildCoversNestedGroupsInTheSubtree) {
     UiTestScene ui;
     RectTransform* outer = ui.Rect("Outer", {0, 0}, {1000, 200});
-    outer->GetSceneObject()->AddComponent<HorizontalLayoutGroup>()->Configure({.spacing = 0});
-    RectTransform* inner = CreateUiObject(ui.world.GetScene(), "Inner", outer, {400, 100});
-    CreateUiObject(ui.world.GetScene(), "Spacer", outer, {300, 100});
-    inner->GetSceneObject()->AddComponent<HorizontalLayoutGroup>()->Configure({.spacing = 5});
-    RectTransform* a = CreateUiObject(ui.world.GetScene(), "A", inner, {50, 50});
-    RectTransform* b = CreateUiObject(ui.world.GetScene(), "B", inner, {50, 50});
+    outer->GetSceneObject()->AddComponent<HorizontalLayoutGroup>()->Configure({._spacing = 0});
+    RectTransform* inner = ui.build.Rect(outer, "Inner", Centered({400, 100}));
+    ui.build.Rect(outer, "Spacer", Centered({300, 100}));
+    inner->GetSceneObject()->AddComponent<HorizontalLayoutGroup>()->Configure({._spacing = 5});
+    RectTransform* a = ui.build.Rect(inner, "A", Centered({50, 50}));
+    RectTransform* b = ui.build.Rect(inner, "B", Centered({50, 50}));
     ForceRebuildLayoutImmediate(*outer);
     EXPECT_NEAR(a->ScreenRect().x, 0.0f, 1e-3f);
     EXPECT_NEAR(b->ScreenRect().x, 55.0f, 1e-3f);

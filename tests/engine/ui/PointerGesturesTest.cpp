@@ -19,7 +19,7 @@ using test::UiTestScene;
 Button* AddButton(UiTestScene& ui, const std::string& name, glm::vec2 position, int* clicks) {
     Image* image = ui.ImageAt(name, position, {200, 100});
     auto* button = image->GetSceneObject()->AddComponent<Button>();
-    button->Configure({.targetGraphic = image});
+    button->Configure({._targetGraphic = image});
     button->OnClick.Add([clicks] { ++*clicks; });
     return button;
 }

@@ -135,7 +135,7 @@ TEST(LabelText, RasterisesAtTheScaledSizeAndCachesTheLayout) {
         UiTestScene ui({.screenWidth = width, .screenHeight = width * 16 / 9});
         RectTransform* rect = ui.Rect("Text", {0, 0}, {800, 200});
         auto* label = rect->GetSceneObject()->AddComponent<Label>();
-        label->Configure({.text = "Level 12", .fontSize = 64});
+        label->Configure({._text = "Level 12", ._fontSize = 64});
         const float scale = ui.canvas->ScaleFactor();
         const TextLayoutResult& layout = label->Layout(scale);
         heights[index++] = Bounds(layout).height;
@@ -152,7 +152,7 @@ TEST(LabelText, PreferredSizeGrowsWithTheText) {
     UiTestScene ui;
     RectTransform* rect = ui.Rect("Text", {0, 0}, {10, 10});
     auto* label = rect->GetSceneObject()->AddComponent<Label>();
-    label->Configure({.text = "12", .fontSize = 40});
+    label->Configure({._text = "12", ._fontSize = 40});
     const glm::vec2 two = label->PreferredSize();
     label->Text("1234");
     const glm::vec2 four = label->PreferredSize();

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneObject.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Label.h"
@@ -28,10 +28,11 @@ protected:
     void SetUp() override {
         _ui = std::make_unique<UiTestScene>(test::TestWorldOptions{.screenWidth = kWidth, .screenHeight = kHeight});
         // One canvas unit per pixel keeps the expectations in pixels.
-        _ui->canvas->Configure({.scaleMode = Canvas::ScaleMode::ConstantPixelSize});
+        _ui->canvas->Configure({._scaleMode = Canvas::ScaleMode::ConstantPixelSize});
         _context = GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
         _renderer = std::make_unique<Renderer>(_ui->world.GetWorld(), *_context);
-        _overlay = UiRenderer::Install(*_renderer);
+        _overlay = std::make_shared<UiRenderer>(_ui->world.GetWorld());
+        _renderer->SetUiOverlay(_overlay);
     }
     void TearDown() override {
         _overlay.reset();
@@ -59,6 +60,7 @@ protected:
 
     UiTestScene& Ui() { return *_ui; }
     const UiRenderer& Overlay() const { return *_overlay; }
+    const Renderer& GetRenderer() const { return *_renderer; }
 
 private:
     std::unique_ptr<UiTestScene> _ui;
@@ -70,7 +72,7 @@ private:
 TEST_F(UiRender, LabelGlyphPixelsAppearInsideItsRect) {
     RectTransform* rect = Ui().Rect("Text", {100, 400}, {340, 120});
     rect->GetSceneObject()->AddComponent<Label>()->Configure(
-        {.text = "LEVEL 7", .font = Fonts::Bold(), .fontSize = 48, .color = Color::kWhite});
+        {._text = "LEVEL 7", ._font = Fonts::Bold(), ._fontSize = 48, ._color = Color::kWhite});
     const ScreenImage image = Frame();
     const int inside = Count(image, 100, 400, 440, 520, 0);
     const int everywhere = Count(image, 0, 0, kWidth, kHeight, 0, 1);
@@ -120,14 +122,14 @@ TEST_F(UiRender, AlphaBlendsOverWhatIsBehindInHierarchyOrder) {
 
 TEST_F(UiRender, ArtPicturesDrawTintedInOneBatch) {
     Image* panel = Ui().ImageAt("Panel", {20, 20}, {300, 120});
-    panel->Configure({.picture = UiArt::RoundedRect(24), .color = Color::kWhite, .type = Image::Type::Sliced,
-                      .border = UiArt::RoundedBorder(24)});
+    panel->Configure({._picture = UiArt::RoundedRect(24), ._color = Color::kWhite, ._type = Image::Type::Sliced,
+                      ._border = UiArt::RoundedBorder(24)});
     Image* icon = Ui().ImageAt("Icon", {350, 20}, {128, 128});
-    icon->Configure({.picture = UiArt::IconPicture(Icon::Camera, 128), .color = Color::kGreen});
+    icon->Configure({._picture = UiArt::IconPicture(Icon::Camera, 128), ._color = Color::kGreen});
     RectTransform* text = Ui().Rect("Text", {20, 200}, {400, 80});
-    text->GetSceneObject()->AddComponent<Label>()->Configure({.text = "Ready", .fontSize = 40, .color = Color::kRed});
+    text->GetSceneObject()->AddComponent<Label>()->Configure({._text = "Ready", ._fontSize = 40, ._color = Color::kRed});
     const ScreenImage frame = Frame();
-    EXPECT_EQ(Overlay().LastFrameStats().drawCalls, 1);
+    EXPECT_EQ(GetRenderer().LastFrameStats().uiDrawCalls, 1);
     // The panel's middle is solid, its very corner is cut away by the rounding.
     EXPECT_EQ(frame.Pixel(170, 80).r, 255);
     EXPECT_EQ(frame.Pixel(20, 20).r, 0);

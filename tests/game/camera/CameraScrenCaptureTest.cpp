@@ -6,7 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
 #include "game/camera/CameraScrenCapture.h"
 #include "tests/support/TestWorld.h"

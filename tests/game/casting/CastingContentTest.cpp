@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stb/stb_image_write.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "engine/content/ContentError.h"
+#include "engine/content/ContentPicture.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Picture.h"
 #include "game/casting/CastingContent.h"
@@ -125,6 +128,14 @@ TEST_F(CastingContentTest, BadContentIsRefusedNamingTheFileAndTheEntry) {
         {"missing picture", "poses.json", R"("picture": "poses/Jump.png")", R"("picture": "poses/Jumpp.png")",
          {"poses.json", "('Jump')", "Jumpp.png", "cannot be read"}},
         {"no Idle state", "poses.json", R"("name": "Idle")", R"("name": "Rest")", {"poses.json", "\"Idle\""}},
+        {"a number past a double", "roster.json", R"("legs": 1.0,)", R"("legs": 1e400,)",
+         {"roster.json", "models[0].legs", "out of range"}},
+        {"two models of one name", "roster.json", R"("name": "Ana")", R"("name": "Leo")",
+         {"roster.json", "('Leo')", "repeats the name of an earlier model"}},
+        {"two poses of one state", "poses.json", R"("state": "Squat")", R"("state": "ArmsUp")",
+         {"poses.json", "('ArmsUp')", "repeats the state of an earlier pose"}},
+        {"a key written twice", "poses.json", R"("picture": "poses/Jump.png")",
+         R"("picture": "poses/Jump.png", "picture": "poses/Wave.png")", {"poses.json", "poses[", "repeats the key 'picture'"}},
     };
     for (const Case& c : cases) {
         const auto dir = CopyContent();
@@ -132,6 +143,17 @@ TEST_F(CastingContentTest, BadContentIsRefusedNamingTheFileAndTheEntry) {
         const std::string error = LoadError(dir);
         ASSERT_FALSE(error.empty()) << c.name << ": accepted";
         for (const auto& fragment : c.fragments) EXPECT_NE(error.find(fragment), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+TEST_F(CastingContentTest, APosePictureLargerThanTheCapIsRefusedBeforeDecoding) {
+    const auto dir = CopyContent();
+    const int width = engine::kMaxPictureSide + 1;
+    const std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4, 200);
+    ASSERT_TRUE(stbi_write_png((dir / "poses" / "Jump.png").c_str(), width, 1, 4, row.data(), width * 4));
+    const std::string error = LoadError(dir);
+    for (const std::string fragment : {"poses.json", "('Jump')", "Jump.png", "4097 x 1", "limit of 4096 per side"}) {
+        EXPECT_NE(error.find(fragment), std::string::npos) << error;
     }
 }
 

@@ -21,12 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
 
-class World;
 class GlContext;
+class UiBatch;
+class UiDrawSource;
 class Camera;
 
 // Pixels read from the screen: RGBA, rows from the bottom up.
@@ -48,6 +50,7 @@ public:
         int drawCalls = 0;       // mesh draws (each may hold many instances)
         int instances = 0;       // renderers drawn, summed over cameras
         int postPasses = 0;      // post-effect passes
+        int uiDrawCalls = 0;     // draws of the UI overlay
     };
     struct ScreenshotResult {
         std::filesystem::path file;
@@ -63,6 +66,9 @@ public:
 
     // Called every frame after the cameras with the default framebuffer bound.
     void SetOverlay(std::function<void(int width, int height)> overlay);
+    // Draws `source`'s UI over everything else every frame (after the overlay callback); the renderer
+    // keeps it until replaced (nullptr: none).
+    void SetUiOverlay(std::shared_ptr<UiDrawSource> source);
 
     // Writes the screen of the current frame (or, between frames, of the next one) just before it
     // is presented.
@@ -78,6 +84,7 @@ public:
 
     const FrameStats& LastFrameStats() const { return _stats; }
     GlContext& Context() const { return _context; }
+    World& GetWorld() const { return _world; }
 
     // The two frame phases; the world's hooks call them.
     void RenderFrame();
@@ -85,13 +92,34 @@ public:
 
 private:
     struct Gpu;
+    struct CameraPass;
+    struct CameraView;
+
+    // The render phase, step by step: what this frame draws, then each camera, then the overlays.
+    void CollectCameras();
+    void CollectLights();
+    void CollectItems();
+    void ClearUncoveredScreen();
+    void DrawOverlay();
+    // One camera: place it, bind and clear its target, batch and draw what it sees, run its effects.
     void RenderCamera(Camera& camera);
+    static CameraPass PlaceCamera(const Camera& camera, int screenWidth, int screenHeight);
+    static CameraView ViewOf(const Camera& camera, int width, int height);
+    void CollectPostEffects(const Camera& camera);
+    void BindCameraTarget(const Camera& camera, CameraPass& pass);
+    void ClearCameraTarget(const Camera& camera, const CameraPass& pass);
+    void BuildBatches(const CameraView& view, std::uint32_t cullingMask);
+    void DrawBatches(const CameraView& view);
+    void RunPostEffects(const CameraPass& pass);
 
     World& _world;
     GlContext& _context;
     std::unique_ptr<Gpu> _gpu;
-    std::shared_ptr<bool> _alive;
+    HookHandle _renderHook;
+    HookHandle _presentHook;
     std::function<void(int, int)> _overlay;
+    std::shared_ptr<UiDrawSource> _uiOverlay;
+    std::unique_ptr<UiBatch> _uiBatch;
     struct PendingShot {
         std::filesystem::path file;
         int frame;  // 0 = the next present

@@ -1,6 +1,7 @@
 #pragma once
-// What the UI hands the GL side to draw: one vertex and index list for the whole overlay, cut into
-// commands that each bind one texture. No GL here; engine/ui fills it, UiBatch draws it.
+// What the UI hands the graphics backend to draw: one vertex and index list for the whole overlay,
+// cut into commands that each bind one texture. No GL here: engine/ui fills it (UiRenderer), the GL
+// backend draws it (the renderer's overlay pass, and UI rendered into a texture).
 //
 // Every vertex is coloured as colour x texel, so one program with one texture fetch serves
 // everything. Art, text and plain colour all come from one shared atlas texture (plain colour samples
@@ -71,6 +72,22 @@ private:
     std::vector<UiVertex> _vertices;
     std::vector<std::uint32_t> _indices;
     std::vector<UiDrawCommand> _commands;
+};
+
+// ---- UiDrawData and its source ----------------------------------------------------------------
+// One frame of UI for the backend: the list and the rows of a texture to upload before drawing it.
+// Borrowed: valid until the source builds again.
+struct UiDrawData {
+    const UiDrawList* list = nullptr;
+    UiTextureUpdate textureUpdate;
+};
+
+// What the renderer draws over its cameras every frame (the UI renderer is one). The renderer calls
+// it in the render phase, after the cameras, with the drawable's size.
+class UiDrawSource {
+public:
+    virtual ~UiDrawSource() = default;
+    virtual UiDrawData BuildDrawData(int width, int height) = 0;
 };
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/render/gl/UiDrawData.h"
+#include "engine/render/UiDrawData.h"
 
 #include <algorithm>
 

@@ -1,0 +1,55 @@
+#pragma once
+// The GL halves of the render assets and the calls that make, refresh and name them. Internal to the
+// GL backend (and to tests and benchmarks that look at GL state). Every call needs a GL context.
+//
+// Each half remembers the context generation it was made in: a half of a context that is gone is
+// made again, and its old names are forgotten rather than deleted.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+
+#include "engine/render/GpuResource.h"
+
+namespace engine {
+class ColorLut;
+class Mesh;
+class RenderTarget;
+class Texture2D;
+}  // namespace engine
+
+namespace engine::gl {
+
+// ---- Texture2D ----------------------------------------------------------------------------------
+// The texture's GL name, uploading first when the CPU copy, the mipmaps wanted or the sampler
+// settings changed since the last upload.
+GLuint TextureName(Texture2D& texture);
+// True when the GPU holds the texture in a compressed format (after its first upload).
+bool IsCompressedOnGpu(const Texture2D& texture);
+
+// ---- RenderTarget -------------------------------------------------------------------------------
+// Framebuffer and colour texture names, made on first call; throws std::runtime_error naming the
+// target when the framebuffer is incomplete.
+GLuint FramebufferName(RenderTarget& target);
+GLuint ColorTextureName(RenderTarget& target);
+
+// ---- ColorLut -----------------------------------------------------------------------------------
+GLuint LutTextureName(ColorLut& lut);
+
+// ---- Mesh ---------------------------------------------------------------------------------------
+struct MeshBuffers final : GpuResource {
+    GLuint vertexArray = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    std::uint64_t generation = 0;
+    std::uint64_t uploadedVersion = 0;
+    ~MeshBuffers() override;
+};
+// The mesh's buffers of the current context (made empty when missing or of an old context).
+MeshBuffers& BuffersOf(Mesh& mesh);
+
+// ---- Backend ------------------------------------------------------------------------------------
+// Installs (or, with false, removes) the GL backend for the render assets' run-time calls.
+void InstallBackend(bool installed);
+
+}  // namespace engine::gl

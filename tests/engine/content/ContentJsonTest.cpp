@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/content/ContentError.h"
+#include "engine/content/ContentJson.h"
+
+namespace engine::test {
+namespace {
+
+using nlohmann::json;
+
+std::string ErrorOf(const std::string& text) {
+    try {
+        content::ParseJson(text, "data.json");
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(ContentJsonTest, BuildsTheSameDocumentAsTheLibrary) {
+    const std::string text = R"({"a": [1, -2, 3.5, "x", true, null, {"b": [[], {}]}], "c": {"d": 18446744073709551615}, "": 0})";
+    EXPECT_EQ(content::ParseJson(text, "data.json"), json::parse(text));
+    EXPECT_EQ(content::ParseJson("[1, [2, [3]]]", "data.json"), json::parse("[1, [2, [3]]]"));
+    EXPECT_EQ(content::ParseJson("7", "data.json"), json(7));
+    // One key in two sibling objects is no repeat.
+    EXPECT_NO_THROW(content::ParseJson(R"({"m": [{"x": 1}, {"x": 2}], "n": {"x": 3}})", "data.json"));
+}
+
+TEST(ContentJsonTest, RefusesBadTextNamingTheFileAndWhereItWas) {
+    const std::string huge(10 << 20, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> fragments;
+    } cases[] = {
+        {"number overflow in an entry", R"({"models": [{"name": "a"}, {"legs": 1e400}]})",
+         {"data.json: models[1].legs: ", "number out of range"}},
+        {"negative overflow in a list", R"({"a": [1, -1e400]})", {"data.json: a[1]: ", "out of range"}},
+        {"overflow after a nested list", R"({"a": [[1, 2], [3], 1e999]})", {"data.json: a[2]: "}},
+        {"repeated key at the top", R"({"a": 1, "a": 2})", {"data.json: repeats the key 'a'"}},
+        {"repeated key names its object, not the key before it", R"({"m": [{"x": 1, "y": 2, "x": 3}]})",
+         {"data.json: m[0]: repeats the key 'x'"}},
+        {"repeated key deep inside", R"({"m": {"n": [0, {"k": {"z": 1, "z": 1}}]}})", {"data.json: m.n[1].k: ", "'z'"}},
+        {"syntax error", "{\n  \"a\": 1,\n  \"b\": }", {"data.json: ", "not valid JSON at line 3"}},
+        {"trailing text", "{} x", {"data.json: ", "not valid JSON"}},
+        {"a huge unterminated string", R"({"a": ")" + huge, {"data.json: ", "not valid JSON"}},
+        {"a huge repeated key", "{\"" + huge + "\": 1, \"" + huge + "\": 2}", {"repeats the key '" + std::string(40, 'x') + "…'"}},
+        {"a huge number", R"({"a": 1)" + std::string(1 << 20, '0') + "}", {"data.json: a: ", "out of range"}},
+    };
+    for (const Case& c : cases) {
+        const std::string error = ErrorOf(c.text);
+        ASSERT_FALSE(error.empty()) << c.name << ": accepted";
+        for (const auto& fragment : c.fragments) {
+            EXPECT_NE(error.find(fragment), std::string::npos) << c.name << ": " << error.substr(0, 400);
+        }
+        EXPECT_LT(error.size(), 300u) << c.name << ": the message quotes too much";
+        EXPECT_EQ(error.find("[json.exception"), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+TEST(ContentJsonTest, QuotesAShortPrefix) {
+    struct Case {
+        const char* name;
+        std::string text, quoted;
+    } cases[] = {
+        {"short", "Leo", "'Leo'"},
+        {"empty", "", "''"},
+        {"exactly the prefix", std::string(40, 'a'), "'" + std::string(40, 'a') + "'"},
+        {"one past the prefix", std::string(41, 'a'), "'" + std::string(40, 'a') + "…'"},
+        {"never half a character", std::string(39, 'a') + "é" + "b", "'" + std::string(39, 'a') + "…'"},
+        {"a whole character at the edge", std::string(38, 'a') + "é" + "b", "'" + std::string(38, 'a') + "é…'"},
+        {"control characters", "a\nb\tc\x01", "'a\\nb\\tc\\x01'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(content::Quote(c.text), c.quoted) << c.name;
+    EXPECT_EQ(content::NumberText(1e300), "1e+300");
+    EXPECT_EQ(content::NumberText(1.4f), "1.4");
+}
+
+TEST(ContentJsonTest, TypedReadsNameTheEntryAndStayInRange) {
+    const json values = content::ParseJson(
+        R"({"big": 18446744073709551615, "low": -5, "over": 1000001, "half": 2.5, "far": 1e300, "text": "a"})", "data.json");
+    EXPECT_EQ(content::Integer(values, "low", "data.json", "x"), -5);
+    struct Case {
+        const char* name;
+        std::function<void()> read;
+        std::string fragment;
+    } cases[] = {
+        {"unsigned beyond the signed range", [&] { content::Integer(values, "big", "data.json", "x"); }, "data.json: x: \"big\" is out of range"},
+        {"above the limit", [&] { content::Integer(values, "over", "data.json", "x"); }, "\"over\" is out of range"},
+        {"not whole", [&] { content::Integer(values, "half", "data.json", "x"); }, "\"half\" is not a whole number"},
+        {"not a number", [&] { content::Number(values, "text", "data.json", "x"); }, "\"text\" is not a number"},
+        {"too large for a float", [&] { content::Vec3(json::array({0, values["far"], 0}), "data.json", "x"); }, "not finite"},
+        {"missing", [&] { content::String(values, "name", "data.json", "x"); }, "x: has no \"name\""},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.read();
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+}
+
+TEST(ContentJsonTest, ALibraryErrorInsideAReadNamesTheFile) {
+    try {
+        content::ReadingFile("data.json", [] { return json(1).get<std::string>(); });
+        FAIL() << "no exception";
+    } catch (const ContentError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("data.json: ", 0), 0u) << message;
+        EXPECT_EQ(message.find("[json.exception"), std::string::npos) << message;
+    }
+    EXPECT_EQ(content::ReadingFile("data.json", [] { return 3; }), 3);
+    // A content error passes through as it was.
+    try {
+        content::ReadingFile("data.json", []() -> int { content::Fail("other.json", "e", "broken"); });
+    } catch (const ContentError& e) {
+        EXPECT_STREQ(e.what(), "other.json: e: broken");
+    }
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -24,8 +24,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlEvents.h"
 #include "engine/platform/StopSignals.h"
-#include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"
 

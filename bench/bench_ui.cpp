@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/compose/Compose.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
@@ -33,7 +34,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiArt.h"
 #include "game/art/Icon.h"
-#include "engine/ui/UiFactory.h"
 #include "engine/ui/UiRenderer.h"
 
 // ---- Counting every heap allocation of the program ----------------------------------------------
@@ -91,37 +91,33 @@ std::vector<double> Time(int frames, F&& frame) {
 // with an icon on it), cycling, so every kind sits next to every other in drawing order.
 int BuildGrid(engine::Scene& scene) {
     using namespace engine;
-    Canvas* canvas = CreateCanvas(scene, "Canvas");
-    scene.CreateObject("EventSystem")->AddComponent<EventSystem>();
+    Compose ui(scene);
+    RectTransform* root = &ui.Canvas("Canvas")->Root();
+    ui.Object<EventSystem>("EventSystem");
     using Corvane::Covertake::Icon;
     const Icon icons[] = {Icon::Camera, Icon::Magnifier, Icon::Palette, Icon::MagicWand, Icon::Text, Icon::User};
     int elements = 0;
     for (int row = 0; row < 20; ++row) {
         for (int col = 0; col < 10; ++col) {
             const int index = row * 10 + col;
-            RectTransform* cell = CreateUiObject(scene, "Cell" + std::to_string(index), &canvas->Root(), {100, 86});
-            cell->Anchors({0, 0}, {0, 0});
-            cell->AnchoredPosition({54.0f + 108.0f * col, 50.0f + 95.0f * row});
-            SceneObject* object = cell->GetSceneObject();
+            const std::string name = "Cell" + std::to_string(index);
+            const RectPlacement cell = Anchored({0, 0}, {54.0f + 108.0f * col, 50.0f + 95.0f * row}, {100, 86});
             switch (index % 3) {
                 case 0:
-                    object->AddComponent<Image>()->Configure({._picture = UiArt::RoundedRect(20),
-                                                              ._color = Color(0.25f + 0.03f * (col % 5), 0.45f, 0.85f, 0.9f),
-                                                              ._type = Image::Type::Sliced,
-                                                              ._border = UiArt::RoundedBorder(20)});
+                    ui.Image(root, name, cell,
+                             {._picture = UiArt::RoundedRect(20), ._color = Color(0.25f + 0.03f * (col % 5), 0.45f, 0.85f, 0.9f),
+                              ._type = Image::Type::Sliced, ._border = UiArt::RoundedBorder(20)});
                     break;
                 case 1:
-                    object->AddComponent<Label>()->Configure(
-                        {._text = std::to_string(index * 7), ._fontSize = 36, ._color = Color(0.95f, 0.95f, 0.97f, 1.0f)});
+                    ui.Label(root, name, cell,
+                             {._text = std::to_string(index * 7), ._fontSize = 36, ._color = Color(0.95f, 0.95f, 0.97f, 1.0f)});
                     break;
                 default: {
-                    auto* disc = object->AddComponent<Image>();
-                    disc->Configure({._picture = UiArt::Disc(96), ._color = Color(1.0f, 0.7f, 0.25f, 0.95f)});
-                    object->AddComponent<Button>()->Configure({._targetGraphic = disc});
-                    RectTransform* glyph = CreateUiObject(scene, "Icon", cell, {56, 56});
-                    glyph->GetSceneObject()->AddComponent<Image>()->Configure(
-                        {._picture = Corvane::Covertake::IconPicture(icons[index % 6], 64), ._color = Color(0.1f, 0.1f, 0.15f, 1.0f),
-                         ._raycastTarget = false});
+                    Button* button =
+                        ui.Button(root, name, cell, {._picture = UiArt::Disc(96), ._color = Color(1.0f, 0.7f, 0.25f, 0.95f)});
+                    ui.Image(button, "Icon", Centered({56, 56}),
+                             {._picture = Corvane::Covertake::IconPicture(icons[index % 6], 64), ._color = Color(0.1f, 0.1f, 0.15f, 1.0f),
+                              ._raycastTarget = false});
                     break;
                 }
             }

@@ -11,30 +11,27 @@
 
 #include <fmt/format.h>
 
-#include "app/SceneRegistry.h"
+#include "app/scenes/BenchUi.h"
+#include "engine/compose/Compose.h"
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/Picture.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
-#include "engine/ui/HorizontalLayoutGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
 #include "engine/ui/UiArt.h"
-#include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTween.h"
 #include "game/art/Icon.h"
-#include "game/camera/ReferenceFrame.h"
-#include "game/flow/MainView.h"
 #include "game/flow/ServiceBase.h"
-#include "game/flow/StageElement.h"
+#include "game/flow/StageElementTemplate.h"
 
 namespace Corvane::Covertake::App {
 namespace {
 
+using engine::Alignment;
+using engine::Anchored;
 using engine::Color;
 using engine::Ref;
+using engine::UiArt;
 
 const Color kBackground{0.09f, 0.10f, 0.14f, 1.0f};
 const Color kPanel{0.16f, 0.18f, 0.25f, 1.0f};
@@ -54,16 +51,8 @@ public:
 
 // Plays the level's verdict on the bar, pauses, and plays the next level's.
 class VerdictLoop final : public engine::Component {
-public:
-    struct Setup {
-        Ref<MainView> view;
-        std::vector<Ref<ServiceBase>> stages;
-    };
-    void Configure(const Setup& setup) { _setup = setup; }
-    void VisitRefs(engine::RefVisitor& visit) override {
-        visit(_setup.view);
-        visit(_setup.stages);
-    }
+    ENGINE_FIELDS((Required, Ref<MainView>, _view),
+                  (Required, std::vector<Ref<ServiceBase>>, _stages))
 
 protected:
     void OnStart() override { StartRoutine(Loop()); }
@@ -73,38 +62,36 @@ private:
         int level = 2;
         int money = 1250;
         for (;;) {
-            _setup.view->Initalize(_setup.stages, level, money);
+            _view->Initalize(_stages, level, money);
             // The level as the player left it: every stage passed, the last one just finished.
-            for (const auto& stage : _setup.stages) _setup.view->SetServicePassed(stage, true);
-            _setup.view->SetServiceInProgress(nullptr);
+            for (const auto& stage : _stages) _view->SetServicePassed(stage, true);
+            _view->SetServiceInProgress(nullptr);
             std::vector<std::pair<Ref<ServiceBase>, bool>> verdict;
             int right = 0;
-            for (std::size_t i = 0; i < _setup.stages.size(); ++i) {
+            for (std::size_t i = 0; i < _stages.size(); ++i) {
                 const bool isRight = ((level + static_cast<int>(i)) % 3) != 0;
                 right += isRight ? 1 : 0;
-                verdict.emplace_back(_setup.stages[i], isRight);
+                verdict.emplace_back(_stages[i], isRight);
             }
-            const int all = static_cast<int>(_setup.stages.size());
-            co_yield _setup.view->SetServicesSuccess(std::move(verdict), static_cast<float>(right) / all, right, all);
+            const int all = static_cast<int>(_stages.size());
+            co_yield _view->SetServicesSuccess(std::move(verdict), static_cast<float>(right) / all, right, all);
             co_yield engine::Seconds(1.5f);
             money += 100 * right + 200 * (all - right);
             ++level;
         }
     }
-
-    Setup _setup;
 };
 
 // Counts taps on the showcase's buttons.
 class TapCounter final : public engine::Component {
+    ENGINE_FIELDS((Required, Ref<engine::Label>, _label),
+                  (Internal, int, _taps, 0))
+
 public:
-    Ref<engine::Label> label;
-    int taps = 0;
     void Count(const std::string& what) {
-        ++taps;
-        label->Text(fmt::format("{0} - {1} taps", what, taps));
+        ++_taps;
+        _label->Text(fmt::format("{0} - {1} taps", what, _taps));
     }
-    void VisitRefs(engine::RefVisitor& visit) override { visit(label); }
 };
 
 // A picture standing in for a capture: a warm studio sweep with a figure on it, screen-shaped.
@@ -143,183 +130,108 @@ std::shared_ptr<engine::Picture> MakeStudioPicture(int width, int height) {
     return engine::Picture::Create(texture, engine::Rect{0, 0, w, h}, {0.5f, 0.5f});
 }
 
-engine::RectTransform* Ui(engine::Scene& scene, const std::string& name, engine::Transform* parent, glm::vec2 size,
-                          glm::vec2 anchor, glm::vec2 position) {
-    engine::RectTransform* rect = engine::CreateUiObject(scene, name, parent, size);
-    rect->Anchors(anchor, anchor);
-    rect->AnchoredPosition(position);
-    return rect;
+// The showcase's text styles: regular or bold, on one line.
+engine::Label::Setup Text(std::string text, float size, Color color, Alignment alignment = Alignment::MiddleCenter) {
+    return {._text = std::move(text), ._font = engine::Fonts::Regular(), ._fontSize = size, ._color = color,
+            ._alignment = alignment, ._wrap = false};
+}
+engine::Label::Setup Bold(std::string text, float size, Color color, Alignment alignment = Alignment::MiddleCenter) {
+    engine::Label::Setup setup = Text(std::move(text), size, color, alignment);
+    setup._font = engine::Fonts::Bold();
+    return setup;
+}
+// A rounded button face: a sliced rounded rectangle with half the height as corner radius.
+engine::Image::Setup Rounded(Color color, int radius) {
+    return {._picture = UiArt::RoundedRect(radius), ._color = color, ._type = engine::Image::Type::Sliced,
+            ._border = UiArt::RoundedBorder(radius)};
 }
 
-engine::Label* AddLabel(engine::RectTransform* rect, const std::string& text, float size, Color color,
-                        engine::Alignment alignment = engine::Alignment::MiddleCenter, bool bold = false) {
-    auto* label = rect->GetSceneObject()->AddComponent<engine::Label>();
-    label->Configure({._text = text,
-                      ._font = bold ? engine::Fonts::Bold() : engine::Fonts::Regular(),
-                      ._fontSize = size,
-                      ._color = color,
-                      ._alignment = alignment,
-                      ._wrap = false});
-    return label;
-}
+}  // namespace
 
-engine::Image* AddPanel(engine::RectTransform* rect, Color color, int radius) {
-    auto* image = rect->GetSceneObject()->AddComponent<engine::Image>();
-    image->Configure({._picture = engine::UiArt::RoundedRect(radius),
-                      ._color = color,
-                      ._type = engine::Image::Type::Sliced,
-                      ._border = engine::UiArt::RoundedBorder(radius)});
-    return image;
-}
+std::unique_ptr<BenchUiScene> BuildBenchUi(SceneContext& context) {
+    auto value = std::make_unique<BenchUiScene>();
+    engine::Compose ui(context.world.GetScene());
+    engine::Compose templates(context.world.Templates());
 
-// The stage icon template: a round backing, the stage picture, a small "passed" dot and a "right"
-// badge with a check.
-StageElement* BuildStageElementTemplate(engine::Scene& templates) {
-    engine::RectTransform* root = engine::CreateUiObject(templates, "StageElement", nullptr, {132, 132});
-    auto* backing = root->GetSceneObject()->AddComponent<engine::Image>();
-    backing->Configure({._picture = engine::UiArt::Disc(132), ._color = Color(0.23f, 0.27f, 0.38f, 1.0f)});
-    engine::RectTransform* iconRect = engine::CreateUiObject(templates, "Icon", root, {76, 76});
-    auto* icon = iconRect->GetSceneObject()->AddComponent<engine::Image>();
-    icon->Configure({._color = kText, ._preserveAspect = true, ._raycastTarget = false});
-
-    engine::RectTransform* passedRect = Ui(templates, "Passed", root, {30, 30}, {0.5f, 0.0f}, {0, 4});
-    auto* passed = passedRect->GetSceneObject()->AddComponent<engine::Image>();
-    passed->Configure({._picture = engine::UiArt::Disc(32), ._color = kAccent, ._raycastTarget = false});
-    passedRect->GetSceneObject()->SetActive(false);
-
-    engine::RectTransform* successRect = Ui(templates, "Success", root, {52, 52}, {1.0f, 1.0f}, {-14, -14});
-    auto* success = successRect->GetSceneObject()->AddComponent<engine::Image>();
-    success->Configure({._picture = engine::UiArt::Disc(52), ._color = kGood, ._raycastTarget = false});
-    engine::RectTransform* checkRect = engine::CreateUiObject(templates, "Check", successRect, {32, 32});
-    checkRect->GetSceneObject()->AddComponent<engine::Image>()->Configure(
-        {._picture = IconPicture(Icon::Check, 40), ._color = kText, ._raycastTarget = false});
-    successRect->GetSceneObject()->SetActive(false);
-
-    auto* element = root->GetSceneObject()->AddComponent<StageElement>();
-    element->Configure({backing, icon, passed, success, kAccent});
-    return element;
-}
-
-std::unique_ptr<SceneValue> Build(SceneContext& context) {
-    engine::Scene& scene = context.world.GetScene();
-
-    engine::Canvas* canvas = engine::CreateCanvas(scene, "Canvas");
-    scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
-    engine::RectTransform* root = &canvas->Root();
-    engine::CreateStretchedUiObject(scene, "Background", root)->GetSceneObject()->AddComponent<engine::Image>()->Color(kBackground);
+    engine::RectTransform* root = &ui.Canvas("Canvas")->Root();
+    ui.Object<engine::EventSystem>("EventSystem");
+    ui.Image(root, "Background", engine::Stretched(), {._color = kBackground});
 
     // ---- The stage progress bar ------------------------------------------------------------------
-    engine::RectTransform* hud = Ui(scene, "MainView", root, {1000, 470}, {0.5f, 1.0f}, {0, -275});
-    AddPanel(hud, kPanel, 44);
-    auto* view = hud->GetSceneObject()->AddComponent<MainView>();
-    engine::Label* levelLabel = AddLabel(Ui(scene, "Level", hud, {420, 80}, {0, 1}, {250, -64}), "LEVEL 1", 54, kText,
-                                         engine::Alignment::MiddleLeft, true);
-    engine::RectTransform* moneyRow = Ui(scene, "Money", hud, {360, 80}, {1, 1}, {-220, -64});
-    Ui(scene, "Coin", moneyRow, {60, 60}, {1, 0.5f}, {-30, 0})
-        ->GetSceneObject()
-        ->AddComponent<engine::Image>()
-        ->Configure({._picture = engine::UiArt::Disc(64), ._color = kGold});
-    Ui(scene, "CoinMark", moneyRow, {38, 38}, {1, 0.5f}, {-30, 0})
-        ->GetSceneObject()
-        ->AddComponent<engine::Image>()
-        ->Configure({._picture = IconPicture(Icon::Coin, 44), ._color = Color(0.45f, 0.30f, 0.05f, 1.0f)});
-    engine::Label* moneyLabel = AddLabel(Ui(scene, "MoneyText", moneyRow, {270, 80}, {0, 0.5f}, {135, 0}), "0", 50, kGold,
-                                         engine::Alignment::MiddleRight, true);
-
-    engine::RectTransform* content = Ui(scene, "Icons", hud, {960, 170}, {0.5f, 0.5f}, {0, 20});
-    content->GetSceneObject()->AddComponent<engine::HorizontalLayoutGroup>()->Configure(
-        {._spacing = 26, ._childAlignment = engine::Alignment::MiddleCenter});
-
-    engine::RectTransform* progress = Ui(scene, "ProgressBar", hud, {920, 120}, {0.5f, 0.0f}, {0, 82});
-    AddPanel(Ui(scene, "Track", progress, {720, 40}, {0, 0.5f}, {370, 0}), kTrack, 20);
-    auto* fill = Ui(scene, "Fill", progress, {712, 32}, {0, 0.5f}, {370, 0})->GetSceneObject()->AddComponent<engine::Image>();
-    fill->Configure({._picture = engine::UiArt::RoundedRect(16),
-                     ._color = kGood,
-                     ._type = engine::Image::Type::Filled,
-                     ._border = engine::UiArt::RoundedBorder(16),
-                     ._fillMethod = engine::Image::FillMethod::Horizontal,
-                     ._fillOrigin = engine::Image::FillOrigin::Left,
-                     ._fillAmount = 0.0f});
-    engine::RectTransform* dial = Ui(scene, "Dial", progress, {120, 120}, {1, 0.5f}, {-60, 0});
-    dial->GetSceneObject()->AddComponent<engine::Image>()->Configure({._picture = engine::UiArt::Disc(120), ._color = kTrack});
-    auto* circle = Ui(scene, "Circle", dial, {120, 120}, {0.5f, 0.5f}, {0, 0})->GetSceneObject()->AddComponent<engine::Image>();
-    circle->Configure({._picture = engine::UiArt::Ring(120, 12),
-                       ._color = kGood,
-                       ._type = engine::Image::Type::Filled,
-                       ._fillMethod = engine::Image::FillMethod::Radial360,
-                       ._fillOrigin = engine::Image::FillOrigin::Top,
-                       ._fillAmount = 0.0f});
-    engine::Label* progressLabel =
-        AddLabel(Ui(scene, "Percent", dial, {110, 70}, {0.5f, 0.5f}, {0, 0}), "0", 40, kText, engine::Alignment::MiddleCenter, true);
-
-    StageElement* prefab = BuildStageElementTemplate(context.world.Templates());
-    view->Configure({prefab, content, levelLabel, moneyLabel, progress->GetSceneObject(), progressLabel, fill, circle});
+    engine::Image* hud = ui.Panel(root, "MainView", Anchored({0.5f, 1.0f}, {0, -275}, {1000, 470}), kPanel, 44);
+    engine::Label* level = ui.Label(hud, "Level", Anchored({0, 1}, {250, -64}, {420, 80}), Bold("LEVEL 1", 54, kText, Alignment::MiddleLeft));
+    engine::RectTransform* money = ui.Rect(hud, "Money", Anchored({1, 1}, {-220, -64}, {360, 80}));
+    ui.Image(money, "Coin", Anchored({1, 0.5f}, {-30, 0}, {60, 60}), {._picture = UiArt::Disc(64), ._color = kGold});
+    ui.Image(money, "CoinMark", Anchored({1, 0.5f}, {-30, 0}, {38, 38}),
+             {._picture = IconPicture(Icon::Coin, 44), ._color = Color(0.45f, 0.30f, 0.05f, 1.0f)});
+    engine::Label* moneyText = ui.Label(money, "MoneyText", Anchored({0, 0.5f}, {135, 0}, {270, 80}), Bold("0", 50, kGold, Alignment::MiddleRight));
+    engine::HorizontalLayoutGroup* icons = ui.Row(hud, "Icons", Anchored({0.5f, 0.5f}, {0, 20}, {960, 170}),
+                                                  {._spacing = 26, ._childAlignment = Alignment::MiddleCenter});
+    engine::RectTransform* progress = ui.Rect(hud, "ProgressBar", Anchored({0.5f, 0.0f}, {0, 82}, {920, 120}));
+    ui.Panel(progress, "Track", Anchored({0, 0.5f}, {370, 0}, {720, 40}), kTrack, 20);
+    engine::Image* fill = ui.Image(progress, "Fill", Anchored({0, 0.5f}, {370, 0}, {712, 32}),
+                                   {._picture = UiArt::RoundedRect(16), ._color = kGood, ._type = engine::Image::Type::Filled,
+                                    ._border = UiArt::RoundedBorder(16), ._fillMethod = engine::Image::FillMethod::Horizontal,
+                                    ._fillOrigin = engine::Image::FillOrigin::Left, ._fillAmount = 0.0f});
+    engine::Image* dial = ui.Image(progress, "Dial", Anchored({1, 0.5f}, {-60, 0}, {120, 120}), {._picture = UiArt::Disc(120), ._color = kTrack});
+    engine::Image* circle = ui.Image(dial, "Circle", Anchored({0.5f, 0.5f}, {0, 0}, {120, 120}),
+                                     {._picture = UiArt::Ring(120, 12), ._color = kGood, ._type = engine::Image::Type::Filled,
+                                      ._fillMethod = engine::Image::FillMethod::Radial360,
+                                      ._fillOrigin = engine::Image::FillOrigin::Top, ._fillAmount = 0.0f});
+    engine::Label* percent = ui.Label(dial, "Percent", Anchored({0.5f, 0.5f}, {0, 0}, {110, 70}), Bold("0", 40, kText));
+    StageElement* prefab = BuildStageElementTemplate(templates);
+    value->mainView = engine::Add<MainView>(hud, {prefab, &icons->GetTransform(), level, moneyText, progress->GetSceneObject(),
+                                                  percent, fill, circle});
 
     const Icon stageIcons[] = {Icon::User, Icon::Magnifier, Icon::Camera,
                                Icon::Palette, Icon::MagicWand, Icon::Text};
     std::vector<Ref<ServiceBase>> stages;
     for (Icon icon : stageIcons) {
-        auto* stage = scene.CreateObject("Stage")->AddComponent<ShowcaseStage>();
-        stage->SetStandartIcon(IconPicture(icon, 96));
-        stages.emplace_back(stage);
+        stages.emplace_back(ui.Object<ShowcaseStage>("Stage", nullptr, {IconPicture(icon, 96)}));
     }
-    scene.CreateObject("VerdictLoop")->AddComponent<VerdictLoop>()->Configure({view, stages});
+    ui.Object<VerdictLoop>("VerdictLoop", nullptr, {value->mainView, stages});
 
     // ---- The reference frame ---------------------------------------------------------------------
-    AddLabel(Ui(scene, "ReferenceTitle", root, {600, 60}, {0.5f, 0.5f}, {0, 330}), "REFERENCE", 40, kMuted,
-             engine::Alignment::MiddleCenter, true);
-    engine::RectTransform* frame = Ui(scene, "ReferenceFrame", root, {300, 640}, {0.5f, 0.5f}, {0, -30});
-    AddPanel(frame, kText, 28);
-    engine::RectTransform* photo = engine::CreateStretchedUiObject(scene, "Photo", frame, 12.0f);
-    auto* photoImage = photo->GetSceneObject()->AddComponent<engine::Image>();
-    photoImage->PreserveAspect(true);
-    auto* reference = frame->GetSceneObject()->AddComponent<ReferenceFrame>();
-    reference->Configure({photoImage, frame});
+    ui.Label(root, "ReferenceTitle", Anchored({0.5f, 0.5f}, {0, 330}, {600, 60}), Bold("REFERENCE", 40, kMuted));
+    engine::Image* frame = ui.Panel(root, "ReferenceFrame", Anchored({0.5f, 0.5f}, {0, -30}, {300, 640}), kText, 28);
+    engine::Image* photo = ui.Image(frame, "Photo", engine::Stretched(12.0f), {._preserveAspect = true});
+    value->referenceFrame = engine::Add<ReferenceFrame>(frame, {photo, &frame->GetRectTransform()});
     const int screenWidth = std::max(1, context.screenWidth), screenHeight = std::max(1, context.screenHeight);
-    reference->SetupReferecne(MakeStudioPicture(270, std::max(1, 270 * screenHeight / screenWidth)));
-    frame->GetSceneObject()->AddComponent<engine::UiTween>()->Configure(
-        {._duration = 0.45f, ._fromScale = 0.85f, ._fromAlpha = 0.0f, ._ease = engine::Ease::OutBack});
+    value->referenceFrame->SetupReferecne(MakeStudioPicture(270, std::max(1, 270 * screenHeight / screenWidth)));
+    engine::Add<engine::UiTween>(frame, {._duration = 0.45f, ._fromScale = 0.85f, ._fromAlpha = 0.0f, ._ease = engine::Ease::OutBack});
 
     // ---- Buttons and labels ----------------------------------------------------------------------
-    engine::RectTransform* status = Ui(scene, "Status", root, {900, 60}, {0.5f, 0.0f}, {0, 430});
-    auto* counterComponent = status->GetSceneObject()->AddComponent<TapCounter>();
-    counterComponent->label = AddLabel(status, "Tap a button", 38, kMuted);
-    const Ref<TapCounter> counter = counterComponent;
+    value->status = ui.Label(root, "Status", Anchored({0.5f, 0.0f}, {0, 430}, {900, 60}), Text("Tap a button", 38, kMuted));
+    const Ref<TapCounter> counter = engine::Add<TapCounter>(value->status.Get(), {value->status});
 
-    auto makeButton = [&](const std::string& name, glm::vec2 position, glm::vec2 size, Color color, const std::string& text,
-                          bool interactable) {
-        engine::RectTransform* rect = Ui(scene, name, root, size, {0.5f, 0.0f}, position);
-        engine::Image* image = AddPanel(rect, color, static_cast<int>(size.y / 2));
-        auto* button = rect->GetSceneObject()->AddComponent<engine::Button>();
-        button->Configure({._targetGraphic = image, ._interactable = interactable});
-        AddLabel(engine::CreateStretchedUiObject(scene, "Label", rect), text, 46, interactable ? kText : kMuted,
-                 engine::Alignment::MiddleCenter, true);
+    auto wide = [&](const std::string& name, glm::vec2 position, Color color, const std::string& text, bool interactable) {
+        engine::Button* button = ui.Button(root, name, Anchored({0.5f, 0.0f}, position, {420, 120}), Rounded(color, 60),
+                                           {._interactable = interactable});
+        ui.Label(button, "Label", engine::Stretched(), Bold(text, 46, interactable ? kText : kMuted));
         button->OnClick.Add([counter, text] { counter->Count(text); });
         return button;
     };
-    makeButton("Retake", {-250, 260}, {420, 120}, Color(0.45f, 0.48f, 0.58f, 1.0f), "RETAKE", false);
-    makeButton("Next", {250, 260}, {420, 120}, kGood, "NEXT", true);
+    value->retake = wide("Retake", {-250, 260}, Color(0.45f, 0.48f, 0.58f, 1.0f), "RETAKE", false);
+    value->next = wide("Next", {250, 260}, kGood, "NEXT", true);
 
-    auto makeRound = [&](const std::string& name, glm::vec2 position, Icon icon, const std::string& what) {
-        engine::RectTransform* rect = Ui(scene, name, root, {130, 130}, {0.5f, 0.0f}, position);
-        auto* disc = rect->GetSceneObject()->AddComponent<engine::Image>();
-        disc->Configure({._picture = engine::UiArt::Disc(130), ._color = kAccent});
-        auto* button = rect->GetSceneObject()->AddComponent<engine::Button>();
-        button->Configure({._targetGraphic = disc});
-        engine::CreateUiObject(scene, "Glyph", rect, {70, 70})
-            ->GetSceneObject()
-            ->AddComponent<engine::Image>()
-            ->Configure({._picture = IconPicture(icon, 80), ._color = kText, ._raycastTarget = false});
+    auto round = [&](const std::string& name, glm::vec2 position, Icon icon, const std::string& what) {
+        engine::Button* button = ui.Button(root, name, Anchored({0.5f, 0.0f}, position, {130, 130}),
+                                           {._picture = UiArt::Disc(130), ._color = kAccent});
+        ui.Image(button, "Glyph", engine::Centered({70, 70}),
+                 {._picture = IconPicture(icon, 80), ._color = kText, ._raycastTarget = false});
         button->OnClick.Add([counter, what] { counter->Count(what); });
+        return button;
     };
-    makeRound("ZoomOut", {-380, 90}, Icon::ZoomOut, "ZOOM OUT");
-    makeRound("Smile", {-130, 90}, Icon::Smile, "SMILE");
-    makeRound("Star", {130, 90}, Icon::Star, "STAR");
-    makeRound("ZoomIn", {380, 90}, Icon::ZoomIn, "ZOOM IN");
-    return nullptr;
+    round("ZoomOut", {-380, 90}, Icon::ZoomOut, "ZOOM OUT");
+    value->smile = round("Smile", {-130, 90}, Icon::Smile, "SMILE");
+    round("Star", {130, 90}, Icon::Star, "STAR");
+    round("ZoomIn", {380, 90}, Icon::ZoomIn, "ZOOM IN");
+    return value;
 }
 
-SceneRegistration registration{"bench-ui", Build};
+namespace {
+
+SceneRegistration registration{"bench-ui", [](SceneContext& context) -> std::unique_ptr<SceneValue> { return BuildBenchUi(context); }};
 
 }  // namespace
 }  // namespace Corvane::Covertake::App

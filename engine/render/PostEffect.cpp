@@ -21,6 +21,12 @@ bool ParseFloat(std::string_view text, float& out) {
     return ec == std::errc() && ptr == end;
 }
 
+// A word of the file in quotes, cut short: a broken file may hold a huge one.
+std::string Quoted(std::string_view word) {
+    constexpr std::size_t kShown = 40;
+    return "\"" + std::string(word.substr(0, kShown)) + (word.size() > kShown ? "…\"" : "\"");
+}
+
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t i = 0;
@@ -90,7 +96,7 @@ std::shared_ptr<ColorLut> ColorLut::ParseCube(std::string_view text, const std::
         if (words.size() != first + 3) throw fail("expected three numbers");
         glm::vec3 v;
         for (int i = 0; i < 3; ++i) {
-            if (!ParseFloat(words[first + i], v[i])) throw fail("\"" + std::string(words[first + i]) + "\" is not a number");
+            if (!ParseFloat(words[first + i], v[i])) throw fail(Quoted(words[first + i]) + " is not a number");
         }
         return v;
     };
@@ -168,80 +174,6 @@ void PostEffect::Configure(const Setup& setup) {
 const std::shared_ptr<ColorLut>& PostEffect::Lut() {
     if (!_lut) _lut = ColorLut::FromGrading(_setup.grading);
     return _lut;
-}
-
-PostEffect::Setup PostEffect::LookSetup(Look look) {
-    Setup s;
-    ColorGrading& g = s.grading;
-    switch (look) {
-        case Look::Neutral:
-            break;
-        case Look::WarmFilm:
-            g.temperature = 0.7f;
-            g.contrast = 1.12f;
-            g.saturation = 1.1f;
-            g.lift = {0.05f, 0.03f, 0.0f};
-            g.gain = {1.04f, 0.99f, 0.88f};
-            s.vignette = 0.2f;
-            s.grain = 0.05f;
-            break;
-        case Look::Cool:
-            g.temperature = -0.8f;
-            g.tint = -0.2f;
-            g.saturation = 0.8f;
-            g.contrast = 1.05f;
-            g.gain = {0.9f, 1.0f, 1.08f};
-            g.lift = {0.0f, 0.02f, 0.05f};
-            break;
-        case Look::Mono:
-            g.saturation = 0.0f;
-            g.contrast = 1.15f;
-            break;
-        case Look::Sepia:
-            g.saturation = 0.0f;
-            g.contrast = 1.05f;
-            g.toneColor = {1.0f, 0.78f, 0.52f};
-            g.toneAmount = 1.0f;
-            g.lift = {0.04f, 0.03f, 0.02f};
-            s.vignette = 0.25f;
-            break;
-        case Look::Pop:
-            g.saturation = 1.7f;
-            g.contrast = 1.25f;
-            g.exposure = 0.1f;
-            s.posterizeLevels = 5;
-            break;
-        case Look::Vintage:
-            g.saturation = 0.7f;
-            g.contrast = 0.85f;
-            g.lift = {0.1f, 0.08f, 0.05f};
-            g.gain = {1.0f, 0.96f, 0.85f};
-            s.vignette = 0.65f;
-            s.grain = 0.14f;
-            break;
-        case Look::Noir:
-            g.saturation = 0.0f;
-            g.contrast = 1.7f;
-            g.exposure = -0.1f;
-            s.vignette = 0.55f;
-            s.grain = 0.04f;
-            break;
-    }
-    return s;
-}
-
-const char* PostEffect::LookName(Look look) {
-    switch (look) {
-        case Look::Neutral: return "Neutral";
-        case Look::WarmFilm: return "Warm Film";
-        case Look::Cool: return "Cool";
-        case Look::Mono: return "Mono";
-        case Look::Sepia: return "Sepia";
-        case Look::Pop: return "Pop";
-        case Look::Vintage: return "Vintage";
-        case Look::Noir: return "Noir";
-    }
-    return "?";
 }
 
 }  // namespace engine

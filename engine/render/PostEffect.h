@@ -6,7 +6,7 @@
 //
 // The lookup table is built from grading parameters, or read from a .cube file (the common text
 // format: LUT_3D_SIZE, optional DOMAIN_MIN / DOMAIN_MAX, then size^3 "r g b" lines, red fastest).
-// Looks are ready-made setups that differ clearly from each other.
+// Named looks (ready-made setups) are content data: engine/content/PostEffectLooks.h reads them.
 
 #include <cstdint>
 #include <filesystem>
@@ -67,17 +67,6 @@ private:
     std::unique_ptr<GpuResource> _gpu;
 };
 
-enum class Look {
-    Neutral,     // no change
-    WarmFilm,    // warm, a little contrast, soft grain
-    Cool,        // blue cast, muted
-    Mono,        // black and white
-    Sepia,       // brown-toned monochrome
-    Pop,         // vivid and posterised
-    Vintage,     // faded, strong vignette and grain
-    Noir,        // hard black and white with a dark vignette
-};
-
 class PostEffect : public Component {
 public:
     struct Setup {
@@ -94,9 +83,6 @@ public:
     // Replaces the setup; a cube file is read here (throws as LoadCube does).
     void Configure(const Setup& setup);
     const Setup& GetSetup() const { return _setup; }
-    void SetLook(Look look) { Configure(LookSetup(look)); }
-    static Setup LookSetup(Look look);
-    static const char* LookName(Look look);
 
     // The table in use (built on first call).
     const std::shared_ptr<ColorLut>& Lut();

@@ -3,7 +3,7 @@
 // reference resolution (1080 x 1920 by default), so a layout made for the reference holds at other
 // sizes; UI world positions are screen pixels with the origin at the bottom left.
 //
-// Put it on a root object that has a RectTransform (CreateCanvas in UiFactory.h does both). Every
+// Put it on a root object that has a RectTransform (Compose::Canvas in engine/compose does both). Every
 // frame, in the layout phase, the canvas fits its rect to the screen, brings every rect below it in
 // line and rebuilds the layout groups; the overlay then draws the live canvases in ascending sort
 // order (equal orders: the order they became live), each in hierarchy order.

@@ -122,6 +122,7 @@ Font::Bitmap Font::Render(char32_t codepoint, int pixelSize) {
     FT_Face face = static_cast<FT_Face>(_face);
     SetSize(pixelSize);
     Bitmap out;
+    out.glyphIndex = FT_Get_Char_Index(face, codepoint);
     if (FT_Load_Char(face, codepoint, FT_LOAD_RENDER) != 0) return out;
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;

@@ -61,6 +61,7 @@ public:
         int left = 0;
         int top = 0;
         float advance = 0.0f;
+        std::uint32_t glyphIndex = 0;  // for Kerning
         std::vector<std::uint8_t> pixels;
     };
     Bitmap Render(char32_t codepoint, int pixelSize);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "game/flow/TutorialState.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ namespace Corvane::Covertake {
 // The counter lives in the persistent store under "<service class name>_showedtutorialsCount"; each
 // service passes its class name to the constructor, so the key and the rule are written once here.
 class ServiceBase : public engine::Component {
+    ENGINE_FIELDS((Optional, std::shared_ptr<engine::Picture>, _standartIcon))
+
 public:
     static constexpr int _maxTutorialCount = 4;
 
@@ -37,9 +40,6 @@ public:
     const std::string& TutorialKey() const { return _tutorialKey; }
 
     void SetStandartIcon(std::shared_ptr<engine::Picture> icon) { _standartIcon = std::move(icon); }
-
-protected:
-    std::shared_ptr<engine::Picture> _standartIcon;
 
 private:
     std::string _tutorialKey;

@@ -34,69 +34,14 @@ protected:
         World().Step();
         return GetRenderer().ReadScreen();
     }
-    ScreenImage Render(Look look) {
-        const PostEffect::Setup setup = PostEffect::LookSetup(look);
-        return Render(&setup);
-    }
     // Centres of the four patches on the 64 x 64 screen.
     static Color32 Patch(const ScreenImage& image, int index) {
         const int x = index % 2 == 0 ? 16 : 48, y = index < 2 ? 16 : 48;
         return image.Pixel(x, y);
     }
-    static double MeanDifference(const ScreenImage& a, const ScreenImage& b) {
-        double sum = 0;
-        for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
-            for (int c = 0; c < 3; ++c) sum += std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c]));
-        }
-        return sum / (a.rgba.size() / 4 * 3);
-    }
 
     Camera* camera = nullptr;
 };
-
-TEST_F(PostEffects, NeutralLookLeavesTheImageAsItWas) {
-    const ScreenImage plain = Render(nullptr);
-    ASSERT_EQ(Patch(plain, 0), (Color32{200, 90, 60, 255}));
-    const ScreenImage neutral = Render(Look::Neutral);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Near(Patch(neutral, i), Patch(plain, i), 2)) << "patch " << i;
-    EXPECT_EQ(GetRenderer().LastFrameStats().postPasses, 1);
-}
-
-TEST_F(PostEffects, EachLookChangesTheImageAsItShould) {
-    const ScreenImage plain = Render(nullptr);
-    const Color32 grey = Patch(plain, 3);
-
-    const ScreenImage mono = Render(Look::Mono);
-    for (std::size_t i = 0; i < mono.rgba.size(); i += 4) {
-        ASSERT_LE(std::abs(mono.rgba[i] - mono.rgba[i + 1]), 1) << "pixel " << i / 4;
-        ASSERT_LE(std::abs(mono.rgba[i + 1] - mono.rgba[i + 2]), 1) << "pixel " << i / 4;
-    }
-    EXPECT_GT(Patch(mono, 1).r, Patch(mono, 2).r);  // green is brighter than blue in grey too
-
-    const ScreenImage sepia = Render(Look::Sepia);
-    for (int i = 0; i < 4; ++i) {
-        const Color32 p = Patch(sepia, i);
-        EXPECT_GT(p.r, p.g) << "patch " << i;
-        EXPECT_GT(p.g, p.b) << "patch " << i;
-    }
-    // Toning replaces the hues: the blue patch turns brown as well.
-    EXPECT_GT(Patch(sepia, 2).r, Patch(sepia, 2).b + 10);
-
-    const Color32 warm = Patch(Render(Look::WarmFilm), 3);
-    EXPECT_GT(warm.r - warm.b, grey.r - grey.b + 15);
-    const Color32 cool = Patch(Render(Look::Cool), 3);
-    EXPECT_GT(cool.b - cool.r, grey.b - grey.r + 15);
-
-    const ScreenImage pop = Render(Look::Pop);
-    std::set<int> levels;
-    for (std::size_t i = 0; i < pop.rgba.size(); i += 4) levels.insert(pop.rgba[i]);
-    EXPECT_LE(levels.size(), 5u);
-    // More saturated: the warm patch spreads further between its channels.
-    EXPECT_GT(Patch(pop, 0).r - Patch(pop, 0).b, 140 - 10);
-
-    const ScreenImage noir = Render(Look::Noir);
-    EXPECT_LT(Patch(noir, 2).r, Patch(mono, 2).r);  // harder: darks darker
-}
 
 TEST_F(PostEffects, VignetteDarkensTheCornersAndGrainAddsNoise) {
     PostEffect::Setup vignette;
@@ -118,21 +63,11 @@ TEST_F(PostEffects, VignetteDarkensTheCornersAndGrainAddsNoise) {
     EXPECT_LE(std::abs(noisy.Pixel(40, 40).r - noisy.Pixel(40, 40).b), 1);  // monochrome grain
 }
 
-TEST_F(PostEffects, LooksDifferClearlyFromEachOther) {
-    const Look looks[] = {Look::WarmFilm, Look::Cool, Look::Mono, Look::Sepia, Look::Pop, Look::Vintage, Look::Noir};
-    std::vector<ScreenImage> images;
-    for (Look look : looks) images.push_back(Render(look));
-    for (std::size_t a = 0; a < images.size(); ++a) {
-        for (std::size_t b = a + 1; b < images.size(); ++b) {
-            EXPECT_GT(MeanDifference(images[a], images[b]), 6.0)
-                << PostEffect::LookName(looks[a]) << " vs " << PostEffect::LookName(looks[b]);
-        }
-    }
-}
-
 TEST_F(PostEffects, TwoEffectsRunInOrderAndACameraWithATargetKeepsItsEffect) {
     auto& object = *camera->GetSceneObject();
-    object.AddComponent<PostEffect>()->SetLook(Look::Mono);
+    PostEffect::Setup mono;
+    mono.grading.saturation = 0.0f;
+    object.AddComponent<PostEffect>()->Configure(mono);
     PostEffect::Setup posterize;
     posterize.posterizeLevels = 2;
     object.AddComponent<PostEffect>()->Configure(posterize);

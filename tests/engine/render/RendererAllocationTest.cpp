@@ -53,7 +53,7 @@ TEST_F(RenderTest, SteadyFramesAllocateNothing) {
     Camera* effectCamera = MakeCamera("Effect");
     effectCamera->Depth(1.0f);
     effectCamera->SetClearFlags(ClearFlags::DepthOnly);
-    effectCamera->GetSceneObject()->AddComponent<PostEffect>()->Configure(PostEffect::LookSetup(Look::Neutral));
+    effectCamera->GetSceneObject()->AddComponent<PostEffect>()->Configure(PostEffect::Setup{});
     Camera* textureCamera = MakeCamera("Texture");
     textureCamera->TargetTexture(RenderTarget::Create(32, 32, 24));
     for (int i = 0; i < 6; ++i) MakeQuad("Unlit", Color::kRed, {i * 0.3f - 1.0f, 0.0f, i * 0.2f}, 0.5f);

@@ -308,12 +308,8 @@ TEST(CanvasWorldTest, TwoWorldsSideBySideDrawAndHitOnlyTheirOwnCanvases) {
     Image* firstImage = ui.ImageAt("first", {100, 100}, {50, 50});
     {
         World second;
-        Canvas* canvas = CreateCanvas(second.GetScene(), "Second Canvas");
-        RectTransform* rect = CreateUiObject(second.GetScene(), "second", &canvas->Root(), {200, 200});
-        rect->Anchors({0.0f, 0.0f}, {0.0f, 0.0f});
-        rect->Pivot({0.0f, 0.0f});
-        rect->AnchoredPosition({500, 500});
-        Image* secondImage = rect->GetSceneObject()->AddComponent<Image>();
+        Compose build(second.GetScene());
+        Image* secondImage = build.Image(&build.Canvas("Second Canvas")->Root(), "second", FromBottomLeft({500, 500}, {200, 200}));
 
         UiDrawList firstList, secondList;
         Canvas::BuildDrawList(first, firstList);

@@ -25,7 +25,7 @@ struct Row {
     explicit Row(std::vector<float> widths) {
         group = ui.Rect("Group", {0, 0}, {1000, 200});
         layout = group->GetSceneObject()->AddComponent<HorizontalLayoutGroup>();
-        for (float w : widths) children.push_back(CreateUiObject(ui.world.GetScene(), "Child", group, {w, 50}));
+        for (float w : widths) children.push_back(ui.build.Rect(group, "Child", Centered({w, 50})));
     }
     // Screen rect of child i.
     Rect At(int i) { return children[static_cast<std::size_t>(i)]->ScreenRect(); }
@@ -120,7 +120,7 @@ TEST(HorizontalLayout, RunsInTheLayoutPhaseAndOverwritesPositionsSetByCode) {
     row.ui.world.Step();
     ExpectRect(row.At(1), 110, 150, 100, 50);
     // A child added during an update is stale until the layout phase (or a forced rebuild).
-    RectTransform* added = CreateUiObject(row.ui.world.GetScene(), "Added", row.group, {100, 50});
+    RectTransform* added = row.ui.build.Rect(row.group, "Added", Centered({100, 50}));
     EXPECT_NE(added->ScreenRect().x, 220.0f);
     ForceRebuildLayoutImmediate(*row.group);
     EXPECT_NEAR(added->ScreenRect().x, 220.0f, 1e-3f);
@@ -134,11 +134,11 @@ TEST(HorizontalLayout, ImmediateRebuildCoversNestedGroupsInTheSubtree) {
     UiTestScene ui;
     RectTransform* outer = ui.Rect("Outer", {0, 0}, {1000, 200});
     outer->GetSceneObject()->AddComponent<HorizontalLayoutGroup>()->Configure({._spacing = 0});
-    RectTransform* inner = CreateUiObject(ui.world.GetScene(), "Inner", outer, {400, 100});
-    CreateUiObject(ui.world.GetScene(), "Spacer", outer, {300, 100});
+    RectTransform* inner = ui.build.Rect(outer, "Inner", Centered({400, 100}));
+    ui.build.Rect(outer, "Spacer", Centered({300, 100}));
     inner->GetSceneObject()->AddComponent<HorizontalLayoutGroup>()->Configure({._spacing = 5});
-    RectTransform* a = CreateUiObject(ui.world.GetScene(), "A", inner, {50, 50});
-    RectTransform* b = CreateUiObject(ui.world.GetScene(), "B", inner, {50, 50});
+    RectTransform* a = ui.build.Rect(inner, "A", Centered({50, 50}));
+    RectTransform* b = ui.build.Rect(inner, "B", Centered({50, 50}));
     ForceRebuildLayoutImmediate(*outer);
     EXPECT_NEAR(a->ScreenRect().x, 0.0f, 1e-3f);
     EXPECT_NEAR(b->ScreenRect().x, 55.0f, 1e-3f);

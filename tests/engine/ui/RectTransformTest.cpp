@@ -38,7 +38,7 @@ TEST(RectTransformMath, PlacesChildRectFromAnchorsPivotAndOffsets) {
         SCOPED_TRACE(c.name);
         UiTestScene ui;
         RectTransform* parent = ui.Rect("Parent", {100, 100}, {400, 200});
-        RectTransform* child = CreateUiObject(ui.world.GetScene(), "Child", parent);
+        RectTransform* child = ui.build.Rect(parent, "Child", Centered({100, 100}));
         child->Anchors(c.anchorMin, c.anchorMax);
         child->Pivot(c.pivot);
         child->SizeDelta(c.sizeDelta);
@@ -54,7 +54,7 @@ TEST(RectTransformMath, PlacesChildRectFromAnchorsPivotAndOffsets) {
 
 TEST(RectTransformMath, SettingTheSizeKeepsThePivotPoint) {
     UiTestScene ui;
-    RectTransform* rect = CreateUiObject(ui.world.GetScene(), "R", &ui.canvas->Root(), {100, 100});
+    RectTransform* rect = ui.build.Rect(&ui.canvas->Root(), "R", Centered({100, 100}));
     rect->Pivot({0.25f, 1.0f});
     rect->AnchoredPosition({10, 20});
     const glm::vec3 pivotBefore = rect->Position();
@@ -68,10 +68,10 @@ TEST(RectTransformMath, SettingTheSizeKeepsThePivotPoint) {
 TEST(RectTransformMath, ChildrenFollowTheirParentsRect) {
     UiTestScene ui;
     RectTransform* parent = ui.Rect("Parent", {0, 0}, {400, 200});
-    RectTransform* corner = CreateUiObject(ui.world.GetScene(), "Corner", parent, {20, 20});
+    RectTransform* corner = ui.build.Rect(parent, "Corner", Centered({20, 20}));
     corner->Anchors({1, 1}, {1, 1});
     corner->AnchoredPosition({-5, -5});
-    RectTransform* fill = CreateStretchedUiObject(ui.world.GetScene(), "Fill", parent, 10.0f);
+    RectTransform* fill = ui.build.Rect(parent, "Fill", Stretched(10.0f));
 
     parent->Size({600, 300});
     ExpectVec2(glm::vec2(corner->Position()), {595, 295});
@@ -83,7 +83,7 @@ TEST(RectTransformMath, ChildrenFollowTheirParentsRect) {
 TEST(RectTransformMath, PlainTransformMovesBecomeAnchoredPositions) {
     UiTestScene ui;
     RectTransform* parent = ui.Rect("Parent", {100, 100}, {400, 200});
-    RectTransform* child = CreateUiObject(ui.world.GetScene(), "Child", parent, {50, 50});
+    RectTransform* child = ui.build.Rect(parent, "Child", Centered({50, 50}));
     // World position in screen pixels, as a drag sets it.
     child->Position({500, 700, 0});
     ExpectVec2(child->AnchoredPosition(), {500 - 300, 700 - 200});
@@ -101,7 +101,7 @@ TEST(RectTransformMath, ReparentingKeepsWorldOrAnchoredPosition) {
     UiTestScene ui;
     RectTransform* a = ui.Rect("A", {0, 0}, {200, 200});
     RectTransform* b = ui.Rect("B", {500, 500}, {400, 400});
-    RectTransform* child = CreateUiObject(ui.world.GetScene(), "Child", a, {20, 20});
+    RectTransform* child = ui.build.Rect(a, "Child", Centered({20, 20}));
     child->AnchoredPosition({5, 5});
     child->SetParent(b, Transform::Keep::WorldPose);
     ExpectVec2(glm::vec2(child->Position()), {105, 105});
@@ -116,7 +116,7 @@ TEST(RectTransformMath, CloneUnderAnotherParentKeepsAnchoredPlacement) {
     UiTestScene ui;
     RectTransform* small = ui.Rect("Small", {0, 0}, {100, 100});
     RectTransform* big = ui.Rect("Big", {200, 200}, {600, 400});
-    RectTransform* source = CreateUiObject(ui.world.GetScene(), "Badge", small, {20, 20});
+    RectTransform* source = ui.build.Rect(small, "Badge", Centered({20, 20}));
     source->Anchors({1, 1}, {1, 1});
     source->AnchoredPosition({-10, -10});
     SceneObject* copy = Instantiate(*source->GetSceneObject(), big);
@@ -145,7 +145,7 @@ TEST(RectTransformMath, ContainsScreenPointIsHalfOpen) {
 
 TEST(RectTransformMath, ContainsScreenPointFollowsRotationAndScale) {
     UiTestScene ui;
-    RectTransform* rect = CreateUiObject(ui.world.GetScene(), "R", &ui.canvas->Root(), {200, 20});
+    RectTransform* rect = ui.build.Rect(&ui.canvas->Root(), "R", Centered({200, 20}));
     rect->AnchoredPosition({0, 0});  // pivot at the screen centre (540, 960)
     rect->LocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
     EXPECT_TRUE(rect->ContainsScreenPoint({540, 1050}));
@@ -194,7 +194,7 @@ TEST(CanvasScale, ReferenceLayoutHoldsOnAHalfSizeScreen) {
     ExpectVec2(root->Size(), {1080, 1920});
     ExpectVec2(root->ScreenRect().Max(), {540, 960});
     // A 200 x 100 button 300 units above the centre: half size on screen, same relative place.
-    RectTransform* button = CreateUiObject(ui.world.GetScene(), "Button", root, {200, 100});
+    RectTransform* button = ui.build.Rect(root, "Button", Centered({200, 100}));
     button->AnchoredPosition({0, 300});
     const Rect onScreen = button->ScreenRect();
     ExpectVec2(onScreen.Min(), {220, 605});
@@ -205,7 +205,7 @@ TEST(CanvasScale, ReferenceLayoutHoldsOnAHalfSizeScreen) {
 TEST(CanvasScale, FollowsAScreenResizeAtTheNextLayout) {
     UiTestScene ui;
     RectTransform* root = &ui.canvas->Root();
-    RectTransform* topBar = CreateUiObject(ui.world.GetScene(), "TopBar", root, {0, 100});
+    RectTransform* topBar = ui.build.Rect(root, "TopBar", Centered({0, 100}));
     topBar->Anchors({0, 1}, {1, 1});
     topBar->Pivot({0.5f, 1.0f});
     topBar->AnchoredPosition({0, 0});

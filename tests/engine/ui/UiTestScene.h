@@ -4,30 +4,26 @@
 
 #include <string>
 
+#include "engine/compose/Compose.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiFactory.h"
 #include "tests/support/TestWorld.h"
 
 namespace engine::test {
 
 class UiTestScene {
 public:
-    explicit UiTestScene(TestWorldOptions options = {}) : world(options) {
-        canvas = CreateCanvas(world.GetScene(), "Canvas");
-        events = world.Create("EventSystem")->AddComponent<EventSystem>();
+    explicit UiTestScene(TestWorldOptions options = {}) : world(options), build(world.GetScene()) {
+        canvas = build.Canvas("Canvas");
+        events = build.Object<EventSystem>("EventSystem");
     }
 
     // A rect whose bottom-left corner sits at `position` (canvas units from the canvas's bottom left)
     // with the given size, under `parent` (default: the canvas root).
     RectTransform* Rect(const std::string& name, glm::vec2 position, glm::vec2 size, Transform* parent = nullptr) {
-        RectTransform* rect = CreateUiObject(world.GetScene(), name, parent ? parent : &canvas->Root(), size);
-        rect->Anchors({0.0f, 0.0f}, {0.0f, 0.0f});
-        rect->Pivot({0.0f, 0.0f});
-        rect->AnchoredPosition(position);
-        return rect;
+        return build.Rect(parent ? parent : &canvas->Root(), name, FromBottomLeft(position, size));
     }
 
     // A rect with a plain image on it (a raycast target).
@@ -36,6 +32,7 @@ public:
     }
 
     TestWorld world;
+    Compose build;  // into the live scene
     Canvas* canvas = nullptr;
     EventSystem* events = nullptr;
 };

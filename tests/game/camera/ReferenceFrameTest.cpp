@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/compose/Compose.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Picture.h"
-#include "engine/ui/UiFactory.h"
 #include "game/camera/ReferenceFrame.h"
 #include "tests/support/TestWorld.h"
 
@@ -26,12 +26,11 @@ TEST(ReferenceFrame, FitsTheFrameWidthToTheScreenAspectAndShowsThePicture) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.screenWidth << "x" << c.screenHeight << " h " << c.height);
         engine::test::TestWorld world({.screenWidth = c.screenWidth, .screenHeight = c.screenHeight});
-        engine::Canvas* canvas = engine::CreateCanvas(world.GetScene(), "Canvas");
-        engine::RectTransform* frame = engine::CreateUiObject(world.GetScene(), "Frame", &canvas->Root(), {300, c.height});
-        engine::RectTransform* picture = engine::CreateStretchedUiObject(world.GetScene(), "Picture", frame, 8.0f);
-        auto* image = picture->GetSceneObject()->AddComponent<engine::Image>();
-        auto* reference = frame->GetSceneObject()->AddComponent<ReferenceFrame>();
-        reference->Configure({image, frame});
+        engine::Compose ui(world.GetScene());
+        engine::RectTransform* frame = ui.Rect(&ui.Canvas("Canvas")->Root(), "Frame", engine::Centered({300, c.height}));
+        engine::Image* image = ui.Image(frame, "Picture", engine::Stretched(8.0f));
+        engine::RectTransform* picture = &image->GetRectTransform();
+        auto* reference = engine::Add<ReferenceFrame>(frame, {image, frame});
         auto shot = engine::Picture::Create(engine::Texture2D::Create(9, 16), engine::Rect{0, 0, 9, 16}, {0.5f, 0.5f});
         for (int call = 0; call < 2; ++call) {  // a second call keeps the height and gives the same width
             reference->SetupReferecne(shot);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/compose/Compose.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/UiFactory.h"
 #include "game/flow/MenuUi.h"
 #include "tests/support/TestWorld.h"
 
@@ -13,15 +13,15 @@ namespace {
 
 struct MenuScene {
     engine::test::TestWorld world;
-    engine::Canvas* canvas = engine::CreateCanvas(world.GetScene(), "Canvas");
+    engine::Compose ui{world.GetScene()};
+    engine::Canvas* canvas = ui.Canvas("Canvas");
     engine::SceneObject* runner = world.Create("Runner");
     MenuUi* menu = nullptr;
     engine::Label* money = nullptr;
     MenuScene() {
-        engine::RectTransform* root = engine::CreateUiObject(world.GetScene(), "Menu", &canvas->Root());
-        menu = root->GetSceneObject()->AddComponent<MenuUi>();
-        money = engine::CreateUiObject(world.GetScene(), "Money", root)->GetSceneObject()->AddComponent<engine::Label>();
-        menu->Configure({money});
+        engine::RectTransform* root = ui.Rect(&canvas->Root(), "Menu", engine::Centered({100, 100}));
+        money = ui.Label(root, "Money", engine::Centered({100, 100}), {});
+        menu = engine::Add<MenuUi>(root, {money});
         root->GetSceneObject()->SetActive(false);
     }
     engine::SceneObject* MenuObject() { return menu->GetSceneObject(); }

@@ -44,7 +44,7 @@ TEST(MainViewInitalize, BuildsIconsOnlyForStagesWithAnIconInListOrder) {
     }
     EXPECT_EQ(bar.view->ElementOf(c), bar.content->GetChild(1)->GetSceneObject()->GetComponent<StageElement>());
     // Each icon's main image shows its stage's picture.
-    auto* mainImage = bar.content->GetChild(2)->Find("Main")->GetSceneObject()->GetComponent<engine::Image>();
+    auto* mainImage = bar.content->GetChild(2)->Find("Icon")->GetSceneObject()->GetComponent<engine::Image>();
     EXPECT_EQ(mainImage->Picture(), iconD);
     // The row is laid out at the next layout phase: icons side by side, in order.
     bar.world.Step();

@@ -10,7 +10,7 @@ namespace {
 
 struct IconScene {
     engine::test::TestWorld world;
-    engine::Canvas* canvas = engine::CreateCanvas(world.GetScene(), "Canvas");
+    engine::Canvas* canvas = engine::Compose(world.GetScene()).Canvas("Canvas");
     StageElement* element = engine::Instantiate(*test::BuildStageElement(world.Templates()), &canvas->Root());
 };
 
@@ -30,7 +30,7 @@ TEST(StageElement, InitalizeShowsTheIcon) {
     auto icon = test::MakeIcon();
     scene.element->Initalize(icon);
     EXPECT_EQ(scene.element->StandartIcon(), icon);
-    auto* main = scene.element->GetTransform().Find("Main")->GetSceneObject()->GetComponent<engine::Image>();
+    auto* main = scene.element->GetTransform().Find("Icon")->GetSceneObject()->GetComponent<engine::Image>();
     EXPECT_EQ(main->Picture(), icon);
 }
 

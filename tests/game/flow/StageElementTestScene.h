@@ -1,19 +1,16 @@
 #pragma once
-// Test scenes for the progress bar: a stage icon template (backing, picture, passed and right marks)
-// and a bar with its labels, fills and icon row, built the way the composition root builds them.
+// Test scenes for the progress bar: the game's stage icon template and a bar with its labels, fills
+// and icon row, built with the engine's building vocabulary like the composition root builds them.
 
 #include <memory>
 #include <string>
 
+#include "engine/compose/Compose.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Picture.h"
-#include "engine/ui/HorizontalLayoutGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/UiFactory.h"
 #include "game/flow/MainView.h"
 #include "game/flow/ServiceBase.h"
-#include "game/flow/StageElement.h"
+#include "game/flow/StageElementTemplate.h"
 #include "tests/support/TestWorld.h"
 
 namespace Corvane::Covertake::test {
@@ -32,22 +29,10 @@ public:
     std::shared_ptr<engine::Picture> StandartIcon() const override { return _standartIcon; }
 };
 
-// Builds a StageElement tree under `parent` in `scene` (a template scene or the live one).
-inline StageElement* BuildStageElement(engine::Scene& scene, engine::Transform* parent = nullptr) {
-    engine::RectTransform* root = engine::CreateUiObject(scene, "StageElement", parent, {120, 120});
-    auto* bg = root->GetSceneObject()->AddComponent<engine::Image>();
-    bg->Color(kNormalBacking);
-    auto image = [&](const char* name, bool active) {
-        engine::RectTransform* rect = engine::CreateUiObject(scene, name, root, {80, 80});
-        rect->GetSceneObject()->SetActive(active);
-        return rect->GetSceneObject()->AddComponent<engine::Image>();
-    };
-    engine::Image* main = image("Main", true);
-    engine::Image* passed = image("Passed", false);
-    engine::Image* success = image("Success", false);
-    auto* element = root->GetSceneObject()->AddComponent<StageElement>();
-    element->Configure({bg, main, passed, success, kSelectedBacking});
-    return element;
+// The stage icon template as the game builds it, in the test colours, into `scene`.
+inline StageElement* BuildStageElement(engine::Scene& scene) {
+    engine::Compose build(scene);
+    return BuildStageElementTemplate(build, nullptr, {.backing = kNormalBacking, .selected = kSelectedBacking});
 }
 
 struct ProgressBarScene {
@@ -63,30 +48,24 @@ struct ProgressBarScene {
     engine::Image* circleImage;
 
     ProgressBarScene() {
-        engine::Scene& scene = world.GetScene();
-        canvas = engine::CreateCanvas(scene, "Canvas");
-        engine::RectTransform* bar = engine::CreateUiObject(scene, "MainView", &canvas->Root(), {1000, 300});
-        view = bar->GetSceneObject()->AddComponent<MainView>();
-        content = engine::CreateUiObject(scene, "Content", bar, {900, 140});
-        content->GetSceneObject()->AddComponent<engine::HorizontalLayoutGroup>()->Configure(
-            {._spacing = 10, ._childAlignment = engine::Alignment::MiddleCenter});
-        auto label = [&](const char* name, engine::Transform* parent) {
-            return engine::CreateUiObject(scene, name, parent, {300, 60})->GetSceneObject()->AddComponent<engine::Label>();
-        };
-        levelText = label("Level", bar);
-        moneyText = label("Money", bar);
-        progressBar = engine::CreateUiObject(scene, "ProgressBar", bar, {900, 40})->GetSceneObject();
-        progressText = label("ProgressText", &progressBar->GetTransform());
-        progressImage = engine::CreateUiObject(scene, "Fill", &progressBar->GetTransform(), {900, 40})
-                            ->GetSceneObject()
-                            ->AddComponent<engine::Image>();
-        progressImage->SetFill(engine::Image::FillMethod::Horizontal, engine::Image::FillOrigin::Left);
-        circleImage = engine::CreateUiObject(scene, "Circle", &progressBar->GetTransform(), {80, 80})
-                          ->GetSceneObject()
-                          ->AddComponent<engine::Image>();
-        circleImage->SetFill(engine::Image::FillMethod::Radial360, engine::Image::FillOrigin::Top);
-        StageElement* prefab = BuildStageElement(world.Templates());
-        view->Configure({prefab, content, levelText, moneyText, progressBar, progressText, progressImage, circleImage});
+        engine::Compose ui(world.GetScene());
+        canvas = ui.Canvas("Canvas");
+        engine::RectTransform* bar = ui.Rect(&canvas->Root(), "MainView", engine::Centered({1000, 300}));
+        content = ui.Rect(bar, "Content", engine::Centered({900, 140}));
+        engine::Add<engine::HorizontalLayoutGroup>(content, {._spacing = 10, ._childAlignment = engine::Alignment::MiddleCenter});
+        levelText = ui.Label(bar, "Level", engine::Centered({300, 60}), {});
+        moneyText = ui.Label(bar, "Money", engine::Centered({300, 60}), {});
+        engine::RectTransform* progress = ui.Rect(bar, "ProgressBar", engine::Centered({900, 40}));
+        progressBar = progress->GetSceneObject();
+        progressText = ui.Label(progress, "ProgressText", engine::Centered({300, 60}), {});
+        progressImage = ui.Image(progress, "Fill", engine::Centered({900, 40}),
+                                 {._type = engine::Image::Type::Filled, ._fillMethod = engine::Image::FillMethod::Horizontal,
+                                  ._fillOrigin = engine::Image::FillOrigin::Left});
+        circleImage = ui.Image(progress, "Circle", engine::Centered({80, 80}),
+                               {._type = engine::Image::Type::Filled, ._fillMethod = engine::Image::FillMethod::Radial360,
+                                ._fillOrigin = engine::Image::FillOrigin::Top});
+        view = engine::Add<MainView>(bar, {BuildStageElement(world.Templates()), content, levelText, moneyText, progressBar,
+                                           progressText, progressImage, circleImage});
     }
 
     // A service with an icon (or none) on its own object.

@@ -1,40 +1,300 @@
+// The composition root's run, in the order of its steps:
+//   checks        scene name, data folder, content and assets, screenshot path (before any window)
+//   start-up      log, save, random seed, GL surface
+//   scene         engine set-up, scene build, frame loop, screenshot report, teardown
 #include "app/App.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
 #include "app/SceneRegistry.h"
 #include "engine/async/Task.h"
 #include "engine/core/World.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/PathChecks.h"
+#include "engine/platform/PersistentStore.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/SdlEvents.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"
-#include "engine/platform/SdlEvents.h"
-#include "engine/platform/DataDir.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/PersistentStore.h"
-#include "engine/platform/Random.h"
-#include "engine/platform/Screen.h"
 
 namespace Corvane::Covertake::App {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kGameScene = "game";
 constexpr double kHeadlessStep = 1.0 / 60.0;
+constexpr int kExitFailure = 1;
+constexpr int kExitBadArgument = 2;
 
 // Until the game's own scene is registered, the default scene is an empty one.
 SceneRegistration emptyScene{"empty", [](SceneContext&) -> std::unique_ptr<SceneValue> { return nullptr; }};
 
-std::filesystem::path DefaultContentDir() { return std::filesystem::path(COVERTAKE_SOURCE_DIR) / "content"; }
-std::filesystem::path DefaultAssetsDir() { return std::filesystem::path(COVERTAKE_SOURCE_DIR) / "assets"; }
+// A step that ends the run: the exit code and the one line that says why.
+struct Refusal : std::runtime_error {
+    Refusal(int exitCode, const std::string& message) : std::runtime_error(message), code(exitCode) {}
+    int code;
+};
 
-int Fail(const std::string& message, int code = 1) {
-    std::fprintf(stderr, "covertake: %s\n", message.c_str());
-    return code;
+// What the checks settled, for the steps after them.
+struct Plan {
+    std::string sceneName;
+    const SceneBuilder* builder = nullptr;
+    fs::path dataDir;
+    fs::path contentDir;
+    fs::path assetsDir;
+    int width = 0;
+    int height = 0;
+};
+
+// ---- Checks ------------------------------------------------------------------------------------
+
+const SceneBuilder& PickScene(const Options& options, std::string& name) {
+    name = options.scene;
+    if (name.empty()) name = SceneRegistry::Find(kGameScene) ? kGameScene : "empty";
+    const SceneBuilder* builder = SceneRegistry::Find(name);
+    if (!builder) throw Refusal(kExitBadArgument, "there is no scene named '" + name + "'. " + SceneListText());
+    return *builder;
+}
+
+fs::path PickDataDir(const Options& options) {
+    fs::path folder;
+    try {
+        folder = options.dataDir ? *options.dataDir : engine::DefaultDataDir();
+    } catch (const std::exception& e) {
+        throw Refusal(kExitBadArgument, e.what());
+    }
+    if (std::string problem = engine::MakeWritableFolder(folder); !problem.empty()) {
+        throw Refusal(kExitBadArgument, "cannot use the data folder " + folder.string() + ": " + problem);
+    }
+    return folder;
+}
+
+// Where the shipped folders may be: beside the installed program (<prefix>/share/covertake), then
+// the source tree the program was built from.
+std::vector<fs::path> ShippedRoots() {
+    std::vector<fs::path> roots;
+    if (const fs::path self = engine::ExecutablePath(); !self.empty()) {
+        roots.push_back(self.parent_path() / COVERTAKE_INSTALL_DATA_RELATIVE);
+    }
+    roots.emplace_back(COVERTAKE_SOURCE_DIR);
+    return roots;
+}
+
+std::string RootsText(const std::vector<fs::path>& roots, const char* folder) {
+    std::string text;
+    for (const auto& root : roots) text += (text.empty() ? "" : ", ") + (root / folder).lexically_normal().string();
+    return text;
+}
+
+fs::path PickContentDir(const Options& options) {
+    if (options.contentDir) {
+        if (std::string problem = engine::CheckFolder(*options.contentDir, engine::FolderUse::Read); !problem.empty()) {
+            throw Refusal(kExitBadArgument, "cannot read the --content-dir " + options.contentDir->string() + ": " + problem);
+        }
+        return *options.contentDir;
+    }
+    const std::vector<fs::path> roots = ShippedRoots();
+    const std::optional<fs::path> found = engine::FindFolder("content", roots);
+    if (!found) {
+        throw Refusal(kExitFailure, "cannot find the game's content (looked in " + RootsText(roots, "content") +
+                                        "); use --content-dir");
+    }
+    if (std::string problem = engine::CheckFolder(*found, engine::FolderUse::Read); !problem.empty()) {
+        throw Refusal(kExitFailure, "cannot read the game's content " + found->string() + ": " + problem);
+    }
+    return *found;
+}
+
+void CheckScreenshotPath(const Options& options) {
+    if (!options.screenshot) return;
+    if (std::string problem = engine::CheckNewFile(*options.screenshot); !problem.empty()) {
+        throw Refusal(kExitBadArgument, "cannot write the screenshot " + options.screenshot->string() + ": " + problem);
+    }
+}
+
+// Everything that can be refused is refused here, before a window opens.
+Plan CheckOptions(const Options& options) {
+    Plan plan;
+    plan.builder = &PickScene(options, plan.sceneName);
+    plan.dataDir = PickDataDir(options);
+    plan.contentDir = PickContentDir(options);
+    // Assets are optional: fonts not shipped with the game come from the system's font folders.
+    plan.assetsDir = engine::FindFolder("assets", ShippedRoots()).value_or(fs::path());
+    CheckScreenshotPath(options);
+    plan.width = options.width ? options.width : (options.headless ? 1080 : 540);
+    plan.height = options.height ? options.height : (options.headless ? 1920 : 960);
+    return plan;
+}
+
+// ---- Start-up ------------------------------------------------------------------------------------
+
+// The log opens first so that whatever the save reports lands in the file too.
+void OpenLog(const Plan& plan) {
+    engine::OpenLogFile(plan.dataDir / "covertake.log");
+    engine::Log("Content from " + plan.contentDir.string() +
+                (plan.assetsDir.empty() ? ", no assets folder" : ", assets from " + plan.assetsDir.string()));
+}
+
+std::unique_ptr<engine::SqliteStore> OpenSave(const Plan& plan, const Options& options) {
+    std::unique_ptr<engine::SqliteStore> store;
+    try {
+        store = engine::SqliteStore::Open(plan.dataDir);
+    } catch (const std::exception& e) {
+        throw Refusal(kExitFailure, std::string("cannot open the save: ") + e.what());
+    }
+    if (options.resetProgress) {
+        store->DeleteAll();
+        engine::Log("Progress reset by --reset-progress");
+    }
+    return store;
+}
+
+void SeedRandom(const Options& options) {
+    const std::uint64_t seed =
+        options.seed ? *options.seed
+                     : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    engine::Random::Seed(seed);
+}
+
+std::unique_ptr<engine::GlContext> OpenSurface(const Options& options, const Plan& plan) {
+    std::unique_ptr<engine::GlContext> gl;
+    try {
+        engine::GlContextOptions glOptions;
+        glOptions.headless = options.headless;
+        glOptions.width = plan.width;
+        glOptions.height = plan.height;
+        glOptions.title = "Covertake";
+        glOptions.vsync = !options.headless;
+        glOptions.resizable = !options.headless;
+        gl = engine::GlContext::Create(glOptions);
+    } catch (const std::exception& e) {
+        throw Refusal(kExitFailure, std::string("cannot open ") + (options.headless ? "the offscreen surface" : "the window") +
+                                        ": " + e.what() + (options.headless ? "" : " (no display? try --headless)"));
+    }
+    engine::Screen::SetSize(gl->Width(), gl->Height());
+    engine::Log("Rendering with " + gl->RendererName() + " at " + std::to_string(gl->Width()) + "x" +
+                std::to_string(gl->Height()));
+    return gl;
+}
+
+// ---- The scene ---------------------------------------------------------------------------------
+
+// What a builder may rely on: the renderer with the UI overlay, the font folder, and for a headless
+// run (CI, screenshots) a fixed step so that its frames repeat exactly.
+void SetUpEngine(engine::World& world, engine::Renderer& renderer, const Options& options, const Plan& plan) {
+    if (options.fixedDt) {
+        world.SetFixedStep(*options.fixedDt);
+    } else if (options.headless) {
+        world.SetFixedStep(kHeadlessStep);
+    }
+    renderer.SetUiOverlay(std::make_shared<engine::UiRenderer>(world));
+    if (!plan.assetsDir.empty()) engine::Fonts::AddSearchPath(plan.assetsDir / "fonts");
+}
+
+std::unique_ptr<SceneValue> BuildScene(SceneContext& context, const Plan& plan) {
+    engine::Scene& scene = context.world.GetScene();
+    try {
+        scene.BeginLoad();
+        std::unique_ptr<SceneValue> value = (*plan.builder)(context);
+        scene.EndLoad();
+        return value;
+    } catch (const std::exception& e) {
+        throw Refusal(kExitFailure, "cannot build the scene '" + plan.sceneName + "': " + e.what());
+    }
+}
+
+struct LoopEnd {
+    long frames = 0;
+    int exitCode = 0;
+};
+
+LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& options) {
+    // A screenshot without a frame count ends the run once it is written.
+    const std::optional<long> lastFrame =
+        options.frames ? options.frames : (options.screenshot ? std::optional<long>(options.screenshotFrame) : std::nullopt);
+    const int failuresBefore = engine::UnobservedFailureCount();
+    bool fullscreen = false;
+    LoopEnd end;
+    while (!lastFrame || end.frames < *lastFrame) {
+        if (engine::StopRequested()) {
+            engine::Log(std::string("Stopping on ") + engine::StopSignalName() + " after " + std::to_string(end.frames) + " frames");
+            end.exitCode = 128 + engine::StopSignal();
+            break;
+        }
+        const engine::SdlFrameEvents events = engine::PumpSdlEvents(gl.Window(), world.GetInput());
+        if (events.quit) break;
+        if (events.toggleFullscreen && !options.headless) {
+            fullscreen = !fullscreen;
+            SDL_SetWindowFullscreen(gl.Window(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
+        engine::Screen::SetSize(gl.Width(), gl.Height());
+        world.Step();
+        ++end.frames;
+        // A headless run is a check: an operation that failed with nobody awaiting it fails it.
+        if (options.headless && engine::UnobservedFailureCount() != failuresBefore) {
+            engine::LogError("Stopping after frame " + std::to_string(end.frames) +
+                             ": an asynchronous operation failed and nobody awaited it");
+            end.exitCode = kExitFailure;
+            break;
+        }
+    }
+    return end;
+}
+
+// 0 when every requested screenshot was written, else 1 after saying which was not and why.
+int ReportScreenshots(const engine::Renderer& renderer, const Options& options) {
+    int exitCode = 0;
+    for (const auto& shot : renderer.ScreenshotResults()) {
+        if (shot.ok) continue;
+        std::fprintf(stderr, "covertake: the screenshot %s was not written: %s\n", shot.file.string().c_str(),
+                     shot.error.c_str());
+        exitCode = kExitFailure;
+    }
+    if (options.screenshot && renderer.ScreenshotResults().empty()) {
+        const std::string message = "the run ended before frame " + std::to_string(options.screenshotFrame) +
+                                    ", so no screenshot was written";
+        std::fprintf(stderr, "covertake: %s\n", message.c_str());
+        engine::LogErrorToFile(message);
+        exitCode = kExitFailure;
+    }
+    return exitCode;
+}
+
+int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl) {
+    engine::World world;
+    engine::Renderer renderer(world, gl);
+    SetUpEngine(world, renderer, options, plan);
+    SceneContext context{world, gl.Width(), gl.Height(), &gl, &renderer, plan.contentDir, plan.assetsDir};
+    // Declared after the world and the renderer, so it goes before them: the value's handles still
+    // point at live objects while it is destroyed.
+    const std::unique_ptr<SceneValue> sceneValue = BuildScene(context, plan);
+    if (options.screenshot) renderer.RequestScreenshot(*options.screenshot, static_cast<int>(options.screenshotFrame));
+
+    const LoopEnd end = RunFrames(world, gl, options);
+    int exitCode = end.exitCode;
+    // A run stopped on purpose has nothing to say about the screenshot it did not reach.
+    if (exitCode == 0) exitCode = ReportScreenshots(renderer, options);
+    engine::Log("Exited after " + std::to_string(end.frames) + " frames");
+    return exitCode;
+}
+
+int Fail(const Refusal& refusal, bool logOpen) {
+    std::fprintf(stderr, "covertake: %s\n", refusal.what());
+    if (logOpen) engine::LogErrorToFile(refusal.what());
+    return refusal.code;
 }
 
 }  // namespace
@@ -46,130 +306,22 @@ std::string SceneListText() {
 }
 
 int RunApp(const Options& options) {
-    // Everything that can be refused is checked before a window opens.
-    std::string sceneName = options.scene;
-    if (sceneName.empty()) sceneName = SceneRegistry::Find(kGameScene) ? kGameScene : "empty";
-    const SceneBuilder* builder = SceneRegistry::Find(sceneName);
-    if (!builder) return Fail("there is no scene named '" + sceneName + "'. " + SceneListText(), 2);
-
-    std::filesystem::path dataDir;
-    try {
-        dataDir = options.dataDir ? *options.dataDir : engine::DefaultDataDir();
-    } catch (const std::exception& e) {
-        return Fail(e.what());
-    }
-    // The log opens first so that whatever the save reports lands in the file too.
-    std::error_code folderError;
-    std::filesystem::create_directories(dataDir, folderError);
-    if (!folderError) engine::OpenLogFile(dataDir / "covertake.log");
-    std::unique_ptr<engine::SqliteStore> store;
-    try {
-        store = engine::SqliteStore::Open(dataDir);
-    } catch (const std::exception& e) {
-        return Fail(std::string("cannot open the save: ") + e.what());
-    }
-    if (options.resetProgress) {
-        store->DeleteAll();
-        engine::Log("Progress reset by --reset-progress");
-    }
-    engine::ScopedCurrentStore currentStore(*store);
-
-    const std::uint64_t seed =
-        options.seed ? *options.seed
-                     : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    engine::Random::Seed(seed);
-
-    const int width = options.width ? options.width : (options.headless ? 1080 : 540);
-    const int height = options.height ? options.height : (options.headless ? 1920 : 960);
-
-    std::unique_ptr<engine::GlContext> gl;
-    try {
-        engine::GlContextOptions glOptions;
-        glOptions.headless = options.headless;
-        glOptions.width = width;
-        glOptions.height = height;
-        glOptions.title = "Covertake";
-        glOptions.vsync = !options.headless;
-        glOptions.resizable = !options.headless;
-        gl = engine::GlContext::Create(glOptions);
-    } catch (const std::exception& e) {
-        return Fail(std::string("cannot open ") + (options.headless ? "the offscreen surface" : "the window") + ": " +
-                    e.what() + (options.headless ? "" : " (no display? try --headless)"));
-    }
-    engine::Screen::SetSize(gl->Width(), gl->Height());
-    engine::Log("Rendering with " + gl->RendererName() + " at " + std::to_string(gl->Width()) + "x" +
-                std::to_string(gl->Height()));
-
+    bool logOpen = false;
     int exitCode = 0;
-    {
-        engine::World world;
-        // Headless runs are for CI and screenshots: a fixed step makes their frames repeat exactly.
-        if (options.fixedDt) {
-            world.SetFixedStep(*options.fixedDt);
-        } else if (options.headless) {
-            world.SetFixedStep(kHeadlessStep);
-        }
-        engine::Renderer renderer(world, *gl);
-        renderer.SetUiOverlay(std::make_shared<engine::UiRenderer>(world));
-        SceneContext context{world,
-                             gl->Width(),
-                             gl->Height(),
-                             gl.get(),
-                             &renderer,
-                             options.contentDir ? *options.contentDir : DefaultContentDir(),
-                             DefaultAssetsDir()};
-        engine::Fonts::AddSearchPath(context.assetsDir / "fonts");
-        // Declared after the world and the renderer, so it goes before them: the value's handles
-        // still point at live objects while it is destroyed.
-        std::unique_ptr<SceneValue> sceneValue;
-        try {
-            world.GetScene().BeginLoad();
-            sceneValue = (*builder)(context);
-            world.GetScene().EndLoad();
-        } catch (const std::exception& e) {
-            return Fail("cannot build the scene '" + sceneName + "': " + e.what());
-        }
-        if (options.screenshot) renderer.RequestScreenshot(*options.screenshot, static_cast<int>(options.screenshotFrame));
-
-        // A screenshot without a frame count ends the run once it is written.
-        const std::optional<long> lastFrame =
-            options.frames ? options.frames : (options.screenshot ? std::optional<long>(options.screenshotFrame) : std::nullopt);
-        bool fullscreen = false;
-        long frame = 0;
-        const int failuresBefore = engine::UnobservedFailureCount();
-        while (!lastFrame || frame < *lastFrame) {
-            engine::SdlFrameEvents events = engine::PumpSdlEvents(gl->Window(), world.GetInput());
-            if (events.quit) break;
-            if (events.toggleFullscreen && !options.headless) {
-                fullscreen = !fullscreen;
-                SDL_SetWindowFullscreen(gl->Window(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            }
-            engine::Screen::SetSize(gl->Width(), gl->Height());
-            world.Step();
-            ++frame;
-            // A headless run is a check: an operation that failed with nobody awaiting it fails it.
-            if (options.headless && engine::UnobservedFailureCount() != failuresBefore) {
-                engine::LogError("Stopping after frame " + std::to_string(frame) +
-                                 ": an asynchronous operation failed and nobody awaited it");
-                exitCode = 1;
-                break;
-            }
-        }
-        for (const auto& shot : renderer.ScreenshotResults()) {
-            if (!shot.ok) {
-                std::fprintf(stderr, "covertake: the screenshot %s was not written: %s\n", shot.file.string().c_str(),
-                             shot.error.c_str());
-                exitCode = 1;
-            }
-        }
-        if (options.screenshot && renderer.ScreenshotResults().empty()) {
-            std::fprintf(stderr, "covertake: the run ended before frame %ld, so no screenshot was written\n",
-                         options.screenshotFrame);
-            exitCode = 1;
-        }
-        engine::Log("Exited after " + std::to_string(frame) + " frames");
+    try {
+        const Plan plan = CheckOptions(options);
+        OpenLog(plan);
+        logOpen = true;
+        const std::unique_ptr<engine::SqliteStore> store = OpenSave(plan, options);
+        engine::ScopedCurrentStore currentStore(*store);
+        SeedRandom(options);
+        std::unique_ptr<engine::GlContext> gl = OpenSurface(options, plan);
+        exitCode = RunScene(options, plan, *gl);
+    } catch (const Refusal& refusal) {
+        exitCode = Fail(refusal, logOpen);
     }
-    gl.reset();
+    // A stop asked for while the scene was built or torn down still ends the run as stopped.
+    if (exitCode == 0 && engine::StopRequested()) exitCode = 128 + engine::StopSignal();
     engine::CloseLogFile();
     return exitCode;
 }

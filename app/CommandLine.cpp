@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace Corvane::Covertake::App {
 namespace {
@@ -12,6 +13,14 @@ bool ParseNumber(const std::string& text, T& out) {
     const char* last = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(first, last, out);
     return ec == std::errc() && ptr == last;
+}
+
+// A whole number from `low` to `high`; out-of-range text (even one that overflows) is refused.
+bool ParseCount(const std::string& text, long low, long high, long& out) {
+    long long value = 0;
+    if (!ParseNumber(text, value) || value < low || value > high) return false;
+    out = static_cast<long>(value);
+    return true;
 }
 
 bool ParseSize(const std::string& text, int& width, int& height) {
@@ -36,6 +45,9 @@ std::string UsageText() {
            "  --reset-progress      forget the level, money and tutorial counters before starting\n"
            "  --screenshot FILE     write the frame given by --at-frame to a PNG file\n"
            "  --at-frame N          the frame for --screenshot (default 1)\n"
+           "Frame counts run from 1 to 2147483647. Exit codes: 0 fine, 1 a failure (start-up, scene\n"
+           "build, an unobserved failure in a headless run, a screenshot not written), 2 a bad option\n"
+           "or path, 128+N stopped by signal N (SIGTERM, SIGINT).\n"
            "  --help                show this text\n";
 }
 
@@ -66,7 +78,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (flag == "--frames") {
             long frames = 0;
-            if (!value(v) || !ParseNumber(v, frames) || frames < 1) return fail("--frames needs a whole number of at least 1");
+            if (!value(v) || !ParseCount(v, 1, kMaxFrames, frames)) {
+                return fail("--frames needs a whole number from 1 to " + std::to_string(kMaxFrames));
+            }
             o.frames = frames;
         } else if (flag == "--fixed-dt") {
             double dt = 0;
@@ -76,7 +90,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.fixedDt = dt;
         } else if (flag == "--seed") {
             std::uint64_t seed = 0;
-            if (!value(v) || !ParseNumber(v, seed)) return fail("--seed needs a whole number of at least 0");
+            if (!value(v) || !ParseNumber(v, seed)) {
+                return fail("--seed needs a whole number from 0 to " + std::to_string(UINT64_MAX));
+            }
             o.seed = seed;
         } else if (flag == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
@@ -92,7 +108,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.screenshot = v;
         } else if (flag == "--at-frame") {
             long frame = 0;
-            if (!value(v) || !ParseNumber(v, frame) || frame < 1) return fail("--at-frame needs a whole number of at least 1");
+            if (!value(v) || !ParseCount(v, 1, kMaxFrames, frame)) {
+                return fail("--at-frame needs a whole number from 1 to " + std::to_string(kMaxFrames));
+            }
             o.screenshotFrame = frame;
         } else {
             return fail("unknown option '" + flag + "' (see --help)");

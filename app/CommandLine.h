@@ -9,11 +9,14 @@
 
 namespace Corvane::Covertake::App {
 
+// Frame numbers are counted in int by the world and the renderer; the command line refuses more.
+inline constexpr long kMaxFrames = 2147483647;
+
 struct Options {
     bool headless = false;
     int width = 0;   // 0: the default for the mode (540x960 window, 1080x1920 headless)
     int height = 0;
-    std::optional<long> frames;        // exit after this many frames
+    std::optional<long> frames;        // exit after this many frames (1 to kMaxFrames)
     std::optional<double> fixedDt;     // seconds per frame; real time when absent
     std::optional<std::uint64_t> seed;
     std::optional<std::filesystem::path> dataDir;
@@ -21,7 +24,7 @@ struct Options {
     std::string scene;                 // empty: the game
     bool resetProgress = false;
     std::optional<std::filesystem::path> screenshot;
-    long screenshotFrame = 1;
+    long screenshotFrame = 1;          // 1 to kMaxFrames
     bool help = false;
 };
 

@@ -4,7 +4,7 @@
 // inside a scene load, before the first frame.
 //
 // The app sets up the engine before it calls a builder: the renderer and the UI overlay renderer
-// (when there is a GL surface), the font search path (assets/fonts) and, for a headless run without
+// (when there is a GL surface), the font search path (assets/fonts, when shipped) and, for a headless run without
 // --fixed-dt, a fixed 60 Hz step. A builder only builds.
 
 #include <filesystem>
@@ -29,7 +29,7 @@ struct SceneContext {
     engine::GlContext* gl = nullptr;     // the window or offscreen surface, when there is one
     engine::Renderer* renderer = nullptr;
     std::filesystem::path contentDir;    // content/ (JSON data)
-    std::filesystem::path assetsDir;     // assets/ (fonts and art)
+    std::filesystem::path assetsDir;     // assets/ (fonts and art); empty when the game ships none
 };
 
 // What a builder hands back: whatever the scene owns besides its objects (the content it loaded,

@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "engine/platform/StopSignals.h"
 
 int main(int argc, char** argv) {
     using namespace Corvane::Covertake::App;
@@ -21,5 +22,7 @@ int main(int argc, char** argv) {
         std::fputs(SceneListText().c_str(), stdout);
         return 0;
     }
+    // Before anything starts SDL, so SDL leaves these handlers in place.
+    engine::InstallStopSignals();
     return RunApp(parsed.options);
 }

@@ -33,8 +33,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiArt.h"
-#include "game/art/Icon.h"
 #include "engine/ui/UiRenderer.h"
+#include "game/art/Icon.h"
 
 // ---- Counting every heap allocation of the program ----------------------------------------------
 

@@ -5,6 +5,7 @@
 // fmt::format and its numbered placeholders ("PlayerDataIndex {0} ."), then hand them here.
 // Main thread only. A LogCapture collects the lines written while it lives, for tests.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,10 +18,16 @@ enum class LogLevel { Debug, Error };
 // ---- Writing ------------------------------------------------------------------------------
 void Log(std::string_view line);       // a debug line
 void LogError(std::string_view line);  // an error line (unobserved failures, bad files)
+// An error line for the file and captures only, when the user was already told on stderr.
+void LogErrorToFile(std::string_view line);
 
 // ---- Sinks --------------------------------------------------------------------------------
-// Opens (appending) the log file; returns false and writes an error line when it cannot.
-bool OpenLogFile(const std::filesystem::path& file);
+// The log file stays bounded: once it would pass this size it becomes "<name>.1" (replacing the
+// previous old file) and a fresh file starts, so at most two files of about this size are kept.
+inline constexpr std::uintmax_t kLogRotateBytes = 1024 * 1024;
+// Opens (appending) the log file, rotating it first when it is already full; returns false and
+// writes an error line naming the reason when it cannot.
+bool OpenLogFile(const std::filesystem::path& file, std::uintmax_t rotateAtBytes = kLogRotateBytes);
 void CloseLogFile();
 // Silences stderr (the file and captures still receive lines). Benchmarks use it.
 void SetLogToStderr(bool enabled);

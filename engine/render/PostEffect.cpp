@@ -120,7 +120,9 @@ std::shared_ptr<ColorLut> ColorLut::ParseCube(std::string_view text, const std::
                 size < 2 || size > 256) {
                 throw fail("bad LUT_3D_SIZE");
             }
-            entries.reserve(static_cast<std::size_t>(size) * size * size);
+            // Reserve no more than a small table's worth up front: the entries that follow, not the
+            // declared size, decide how much a file can make us allocate.
+            entries.reserve(std::min<std::size_t>(static_cast<std::size_t>(size) * size * size, 65536));
             continue;
         }
         if (key == "DOMAIN_MIN") {

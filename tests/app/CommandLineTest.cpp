@@ -25,6 +25,13 @@ TEST(CommandLineTest, GoodFlags) {
     EXPECT_TRUE(ParseCommandLine({}).error.empty());
 }
 
+TEST(CommandLineTest, TheLargestFrameNumbersAreKept) {
+    ParseResult r = ParseCommandLine({"--frames", "2147483647", "--screenshot", "a.png", "--at-frame", "2147483647"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.frames, 2147483647);
+    EXPECT_EQ(r.options.screenshotFrame, 2147483647);
+}
+
 TEST(CommandLineTest, BadFlagsGiveOneClearMessage) {
     struct Case {
         std::vector<std::string> args;
@@ -41,6 +48,15 @@ TEST(CommandLineTest, BadFlagsGiveOneClearMessage) {
         {{"--fixed-dt", "0"}, "--fixed-dt"},
         {{"--fixed-dt", "nan"}, "--fixed-dt"},
         {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "18446744073709551616"}, "--seed needs a whole number from 0 to 18446744073709551615"},
+        // Frame numbers beyond int would be narrowed and land on the wrong frame.
+        {{"--at-frame", "2147483648"}, "--at-frame needs a whole number from 1 to 2147483647"},
+        {{"--at-frame", "4294967297"}, "--at-frame needs a whole number from 1 to 2147483647"},
+        {{"--at-frame", "99999999999999999999999"}, "--at-frame"},
+        {{"--at-frame", "0"}, "--at-frame"},
+        {{"--frames", "2147483648"}, "--frames needs a whole number from 1 to 2147483647"},
+        {{"--frames", "-9223372036854775809"}, "--frames"},
+        {{"--size", "4294967312x960"}, "--size"},
         {{"--scene", "--headless"}, "--scene"},
         {{"--screenshot", "a.png", "--at-frame", "90", "--frames", "10"}, "--at-frame 90"},
     };

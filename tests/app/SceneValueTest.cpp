@@ -21,6 +21,8 @@ struct Probe {
     std::optional<double> fixedStep;
     bool hadRenderer = false;
     bool fontFolderSearched = false;
+    std::filesystem::path contentDir;
+    std::filesystem::path assetsDir;
     int framesWhenValueDied = -1;
     bool objectAliveWhenValueDied = false;
     bool valueDestroyed = false;
@@ -41,6 +43,8 @@ SceneRegistration probeScene{"test-scene-value", [](SceneContext& context) -> st
     gProbe.built = true;
     gProbe.fixedStep = context.world.FixedStep();
     gProbe.hadRenderer = context.renderer != nullptr;
+    gProbe.contentDir = context.contentDir;
+    gProbe.assetsDir = context.assetsDir;
     for (const auto& folder : engine::Fonts::SearchPaths()) {
         if (folder == context.assetsDir / "fonts") gProbe.fontFolderSearched = true;
     }
@@ -75,7 +79,9 @@ TEST(SceneValueTest, AppSetsUpTheEngineAndKeepsTheValueUntilTheSceneGoes) {
     ASSERT_TRUE(gProbe.fixedStep.has_value()) << "a headless run without --fixed-dt steps at a fixed rate";
     EXPECT_DOUBLE_EQ(*gProbe.fixedStep, 1.0 / 60.0);
     EXPECT_TRUE(gProbe.hadRenderer);
-    EXPECT_TRUE(gProbe.fontFolderSearched);
+    EXPECT_EQ(gProbe.fontFolderSearched, !gProbe.assetsDir.empty()) << "shipped fonts are searched when there are any";
+    EXPECT_EQ(gProbe.contentDir, std::filesystem::path(COVERTAKE_SOURCE_DIR) / "content")
+        << "a program in the build tree reads the source tree's content";
     EXPECT_TRUE(gProbe.valueDestroyed);
     EXPECT_EQ(gProbe.framesWhenValueDied, 3) << "the value lives through every frame";
     EXPECT_TRUE(gProbe.objectAliveWhenValueDied) << "the value goes before the scene it points into";

@@ -25,4 +25,70 @@ moved=$(ls "$work/b" | grep -c '^progress.db.corrupt-')
 [ "$moved" -eq 1 ] || fail "the damaged save was not moved aside"
 cmp -s "$work/garbage" "$work/b"/progress.db.corrupt-* || fail "the kept copy differs from the damaged file"
 grep -q "moved it aside" "$work/b/covertake.log" || fail "the log does not say what happened"
-echo "app smoke: 4 passed, 0 failed"
+
+# Bad paths are refused with exit 2 and the system's reason, before any window or surface opens.
+touch "$work/a-file"
+mkdir -p "$work/ro" && chmod 555 "$work/ro"
+check_bad_path() {
+    local what=$1 reason=$2
+    shift 2
+    "$bin" --headless --frames 1 "$@" >"$work/out" 2>&1
+    local rc=$?
+    [ $rc -eq 2 ] || fail "$what exited $rc, expected 2: $(cat "$work/out")"
+    grep -q -e "$reason" "$work/out" || fail "$what did not name the reason '$reason': $(cat "$work/out")"
+    ! grep -q "Rendering with" "$work/out" || fail "$what was refused only after the surface opened"
+}
+check_bad_path "a data dir under a file" "Not a directory" --data-dir "$work/a-file/data"
+check_bad_path "a missing content dir" "No such file or directory" --data-dir "$work/a" --content-dir "$work/none"
+check_bad_path "a content dir that is a file" "Not a directory" --data-dir "$work/a" --content-dir "$work/a-file"
+check_bad_path "a screenshot in a missing folder" "No such file or directory" --data-dir "$work/a" --screenshot "$work/none/shot.png"
+check_bad_path "a screenshot that is a folder" "Is a directory" --data-dir "$work/a" --screenshot "$work/ro"
+check_bad_path "an at-frame beyond int" "--at-frame needs a whole number from 1 to 2147483647" --screenshot "$work/s.png" --at-frame 2147483648
+if [ "$(id -u)" -ne 0 ]; then
+    check_bad_path "a read-only data dir" "Permission denied" --data-dir "$work/ro"
+    check_bad_path "a screenshot in a read-only folder" "Permission denied" --data-dir "$work/a" --screenshot "$work/ro/shot.png"
+elif command -v setpriv >/dev/null && setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$bin"; then
+    # Root ignores permissions: run these two as nobody (when nobody can reach the program).
+    chmod 755 "$work" && chown -R nobody "$work/ro" "$work/a"
+    as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+    as_nobody "$bin" --headless --frames 1 --data-dir "$work/ro" >"$work/out" 2>&1
+    [ $? -eq 2 ] && grep -q "Permission denied" "$work/out" || fail "a read-only data dir: $(cat "$work/out")"
+    as_nobody "$bin" --headless --frames 1 --data-dir "$work/a" --screenshot "$work/ro/shot.png" >"$work/out" 2>&1
+    [ $? -eq 2 ] && grep -q "Permission denied" "$work/out" || fail "a screenshot in a read-only folder: $(cat "$work/out")"
+fi
+
+# A scene that cannot be built says so on stderr and in the log, and exits 1.
+mkdir -p "$work/content"
+cp -r "$(dirname "$0")/../../content/." "$work/content/"
+echo '{ not json' >"$work/content/roster.json"
+"$bin" --headless --frames 1 --scene bench-models --content-dir "$work/content" --data-dir "$work/c" >"$work/out" 2>&1
+[ $? -eq 1 ] || fail "a broken content file should exit 1: $(cat "$work/out")"
+grep -q "cannot build the scene 'bench-models'" "$work/out" || fail "the build error is not on stderr: $(cat "$work/out")"
+grep -q "^\[error\] cannot build the scene 'bench-models'" "$work/c/covertake.log" || fail "the build error is not in the log"
+
+# The log stays bounded: a full log becomes covertake.log.1 and a fresh one starts.
+mkdir -p "$work/d"
+head -c 1100000 /dev/zero | tr '\0' 'x' >"$work/d/covertake.log"
+"$bin" --headless --frames 1 --data-dir "$work/d" >"$work/out" 2>&1 || fail "a run with a full log failed: $(cat "$work/out")"
+[ "$(stat -c %s "$work/d/covertake.log.1")" -eq 1100000 ] || fail "the full log was not kept as covertake.log.1"
+[ "$(stat -c %s "$work/d/covertake.log")" -lt 100000 ] || fail "the fresh log is not small"
+grep -q "Exited after 1 frames" "$work/d/covertake.log" || fail "the fresh log misses the run"
+
+# SIGTERM and SIGINT stop a run that would go on for ever, promptly, with exit 128 + the signal.
+for sig in TERM INT; do
+    rm -rf "$work/e"
+    "$bin" --headless --data-dir "$work/e" >"$work/out" 2>&1 &
+    pid=$!
+    for _ in $(seq 1 100); do grep -q "Rendering with" "$work/e/covertake.log" 2>/dev/null && break; sleep 0.1; done
+    sleep 0.3
+    start=$(date +%s%N)
+    kill -s "$sig" "$pid"
+    wait "$pid"
+    rc=$?
+    elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+    expected=$(( 128 + $(kill -l "$sig") ))
+    [ $rc -eq $expected ] || fail "SIG$sig: exit $rc, expected $expected: $(tail -n 5 "$work/out")"
+    [ $elapsed_ms -lt 5000 ] || fail "SIG$sig took ${elapsed_ms} ms to end the run"
+    grep -q "Stopping on SIG$sig" "$work/e/covertake.log" || fail "SIG$sig: the log does not say why the run stopped"
+done
+echo "app smoke: 9 passed, 0 failed"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <optional>
@@ -268,8 +269,11 @@ void WritePng(const std::filesystem::path& file, int width, int height, const st
     const std::uint8_t* topRow = rgbaBottomUp + stride * static_cast<std::size_t>(height - 1);
     std::vector<std::uint8_t> flipped(stride * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) std::memcpy(flipped.data() + stride * y, topRow - stride * y, stride);
+    errno = 0;
     if (!stbi_write_png(file.string().c_str(), width, height, 4, flipped.data(), static_cast<int>(stride))) {
-        throw std::runtime_error("Cannot write PNG \"" + file.string() + "\"");
+        const int reason = errno;  // the writer fails only where it opens the file, which sets errno
+        throw std::runtime_error("Cannot write PNG \"" + file.string() + "\"" +
+                                 (reason ? std::string(": ") + std::strerror(reason) : std::string()));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/PersistentStore.h"
 #include "tests/engine/platform/StoreTestDir.h"
+#include "tests/engine/platform/Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -29,6 +30,7 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using test::RunUnprivileged;
 using test::StoreTestDir;
 
 std::string ReadBytes(const fs::path& file) {
@@ -358,10 +360,26 @@ TEST(SqliteStore, FolderUnderAFileIsReported) {
     ExpectStoreError(dir.Path() / "file" / "covertake", "cannot be created: Not a directory");
 }
 
-TEST(SqliteStore, ReadOnlyFolderIsReported) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root, which ignores folder permissions";
+// What Open says about a folder, as a string the parent can check: "" when it opened.
+std::string OpenError(const fs::path& dataDir) {
+    try {
+        SqliteStore::Open(dataDir);
+        return {};
+    } catch (const StoreError& error) {
+        return error.what();
     }
+}
+
+void ExpectUnprivilegedStoreError(const fs::path& testDir, const fs::path& dataDir, const std::string& reason) {
+    std::string failure;
+    const auto message = RunUnprivileged(testDir, [&] { return OpenError(dataDir); }, failure);
+    ASSERT_TRUE(message.has_value()) << failure;
+    EXPECT_NE(message->find(dataDir.string()), std::string::npos) << *message;
+    EXPECT_NE(message->find(reason), std::string::npos) << "Open said: " << *message;
+}
+
+// Root ignores permissions, so these run the failing open as an ordinary user (see Unprivileged.h).
+TEST(SqliteStore, ReadOnlyFolderIsReported) {
     StoreTestDir dir;
     const fs::path dataDir = dir.Path() / "covertake";
     {
@@ -370,26 +388,25 @@ TEST(SqliteStore, ReadOnlyFolderIsReported) {
     }
     const std::string before = ReadBytes(dataDir / "progress.db");
     ASSERT_EQ(::chmod(dataDir.c_str(), 0555), 0);
-    ExpectStoreError(dataDir, "Permission denied");
+    ExpectUnprivilegedStoreError(dir.Path(), dataDir, "Permission denied");
     ASSERT_EQ(::chmod(dataDir.c_str(), 0755), 0);
     // The save file was reported, not moved aside.
     EXPECT_TRUE(FilesStartingWith(dataDir, "progress.db.corrupt").empty());
     EXPECT_EQ(ReadBytes(dataDir / "progress.db"), before);
 
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
-    ExpectStoreError(dir.Path() / "new", "Permission denied");
+    ExpectUnprivilegedStoreError(dir.Path(), dir.Path() / "new", "Permission denied");
+    EXPECT_FALSE(fs::exists(dir.Path() / "new"));
 }
 
 TEST(SqliteStore, UnreadableSaveFileIsReportedNotMoved) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root, which ignores file permissions";
-    }
     StoreTestDir dir;
     SqliteStore::Open(dir.Path())->SetInt("Level", 4);
     const fs::path file = dir.Path() / "progress.db";
     ASSERT_EQ(::chmod(file.c_str(), 0000), 0);
-    ExpectStoreError(dir.Path(), "Permission denied");
+    ExpectUnprivilegedStoreError(dir.Path(), dir.Path(), "Permission denied");
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    EXPECT_TRUE(FilesStartingWith(dir.Path(), "progress.db.corrupt").empty());
     EXPECT_EQ(SqliteStore::Open(dir.Path())->GetInt("Level"), 4);
 }
 

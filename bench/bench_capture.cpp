@@ -44,14 +44,6 @@ std::array<double, 3> MeanError(const std::vector<std::uint8_t>& a, const std::v
     return sum;
 }
 
-template <typename T>
-T* Find(engine::Scene& scene, const char* name) {
-    for (auto* root : scene.Roots()) {
-        if (root->GetSceneObject()->Name() == name) return root->GetSceneObject()->GetComponent<T>();
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,12 +71,10 @@ int main(int argc, char** argv) {
     });
 
     world.GetScene().BeginLoad();
-    Corvane::Covertake::App::BenchSet::Build(world.GetScene());
+    const auto set = Corvane::Covertake::App::BenchSet::Build(world.GetScene());
     world.GetScene().EndLoad();
-    if (auto* periodic = Find<Corvane::Covertake::App::BenchSet::PeriodicCapture>(world.GetScene(), "Capture Camera")) {
-        periodic->everyFrames = 1 << 30;  // only the rig's captures run here
-    }
-    auto* rig = Find<Corvane::Covertake::MainCamera>(world.GetScene(), "Main Camera");
+    set.periodicCapture->EveryFrames(1 << 30);  // only the rig's captures run here
+    const engine::Ref<Corvane::Covertake::MainCamera> rig = set.rig;
     for (int i = 0; i < 30; ++i) world.Step();
 
     // ---- The capture ----------------------------------------------------------------------------

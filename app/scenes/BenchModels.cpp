@@ -7,6 +7,7 @@
 #include "app/scenes/MannequinShowcase.h"
 #include "engine/anim/ClipLibrary.h"
 #include "engine/anim/Roster.h"
+#include "engine/render/Camera.h"
 #include "game/casting/PoseEntry.h"
 
 namespace Corvane::Covertake::App {
@@ -23,8 +24,11 @@ SceneRegistration benchModels{"bench-models", [](SceneContext& context) -> std::
     options.count = static_cast<int>(roster.size());
     options.aspect = static_cast<float>(context.screenWidth) / static_cast<float>(context.screenHeight);
     options.pixelHeight = static_cast<float>(context.screenHeight);
-    BuildMannequinShowcase(context.world.GetScene(), roster, clips, poses, options);
-    return nullptr;
+    const Showcase show = BuildMannequinShowcase(context.world.GetScene(), roster, clips, poses, options);
+    auto value = std::make_unique<BenchModelsScene>();
+    value->models.assign(show.models.begin(), show.models.end());
+    value->camera = show.camera;
+    return value;
 }};
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneRegistry.h"
 #include "engine/anim/Mannequin.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 class Camera;
@@ -47,6 +49,12 @@ struct Showcase {
 Showcase BuildMannequinShowcase(engine::Scene& scene, const std::vector<engine::MannequinSpec>& roster,
                                 const engine::ClipLibrary& clips, std::span<const ShowcasePose> poses,
                                 const ShowcaseOptions& options);
+
+// The scene value of "--scene bench-models": the line-up's models and its camera.
+struct BenchModelsScene final : SceneValue {
+    std::vector<engine::Ref<engine::SceneObject>> models;
+    engine::Ref<engine::Camera> camera;
+};
 
 // The colour of the cove: the camera's clear colour.
 inline constexpr engine::Color kCoveColor{0.86f, 0.87f, 0.90f, 1.0f};

@@ -458,10 +458,10 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& figure, const Cli
     // The controller: every state of the library, joints in skeleton order.
     auto* controller = root->AddComponent<AnimationController>();
     AnimationController::Setup setup;
-    for (Transform* joint : joints) setup.joints.emplace_back(joint);
-    for (const auto& clip : clips.clips) setup.states.push_back({clip->Name(), clip});
-    setup.defaultState = std::string(defaultState);
-    setup.rootOffsetScale = p.hipHeight;
+    for (Transform* joint : joints) setup._joints.emplace_back(joint);
+    for (const auto& clip : clips.clips) setup._states.push_back({clip->Name(), clip});
+    setup._defaultState = std::string(defaultState);
+    setup._rootOffsetScale = p.hipHeight;
     controller->Configure(setup);
     return root;
 }

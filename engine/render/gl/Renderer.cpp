@@ -93,20 +93,20 @@ struct LightUniforms {
     glm::vec3 ambientGround{0.0f};
 
     void Add(const Light::Setup& setup, glm::vec3 position, glm::vec3 forward) {
-        const glm::vec3 rgb = glm::vec3(setup.color.r, setup.color.g, setup.color.b) * setup.intensity;
-        if (setup.kind == LightKind::Ambient) {
+        const glm::vec3 rgb = glm::vec3(setup._color.r, setup._color.g, setup._color.b) * setup._intensity;
+        if (setup._kind == LightKind::Ambient) {
             ambientSky += rgb;
-            ambientGround += glm::vec3(setup.groundColor.r, setup.groundColor.g, setup.groundColor.b) * setup.intensity;
+            ambientGround += glm::vec3(setup._groundColor.r, setup._groundColor.g, setup._groundColor.b) * setup._intensity;
             return;
         }
         if (count >= kMaxLights) return;
-        const bool spot = setup.kind == LightKind::Spot;
-        const float outer = std::cos(glm::radians(std::max(setup.outerAngle, setup.innerAngle + 0.5f)));
-        const float inner = std::cos(glm::radians(setup.innerAngle));
+        const bool spot = setup._kind == LightKind::Spot;
+        const float outer = std::cos(glm::radians(std::max(setup._outerAngle, setup._innerAngle + 0.5f)));
+        const float inner = std::cos(glm::radians(setup._innerAngle));
         this->position[count] = glm::vec4(position, spot ? 1.0f : 0.0f);
         direction[count] = glm::vec4(glm::normalize(forward), outer);
         color[count] = glm::vec4(rgb, inner);
-        range[count] = spot ? std::max(0.0f, setup.range) : 0.0f;
+        range[count] = spot ? std::max(0.0f, setup._range) : 0.0f;
         ++count;
     }
 };
@@ -772,9 +772,9 @@ void Renderer::RunPostEffects(const CameraPass& pass) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, gl::ColorTextureName(*source));
         glUniform1f(gpu.postLutSize, static_cast<float>(lut->Size()));
-        glUniform1f(gpu.postPosterize, static_cast<float>(setup.posterizeLevels));
-        glUniform1f(gpu.postVignette, setup.vignette);
-        glUniform1f(gpu.postGrain, setup.grain);
+        glUniform1f(gpu.postPosterize, static_cast<float>(setup._posterizeLevels));
+        glUniform1f(gpu.postVignette, setup._vignette);
+        glUniform1f(gpu.postGrain, setup._grain);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++_stats.postPasses;
         source = destination;

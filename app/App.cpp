@@ -24,8 +24,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlEvents.h"
 #include "engine/platform/StopSignals.h"
-#include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -223,12 +223,12 @@ struct LoopEnd {
 
 LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& options) {
     // A screenshot without a frame count ends the run once it is written.
-    const std::optional<long> lastFrame =
-        options.frames ? options.frames : (options.screenshot ? std::optional<long>(options.screenshotFrame) : std::nullopt);
+    const bool bounded = options.frames || options.screenshot;
+    const long lastFrame = options.frames ? *options.frames : (options.screenshot ? options.screenshotFrame : 0);
     const int failuresBefore = engine::UnobservedFailureCount();
     bool fullscreen = false;
     LoopEnd end;
-    while (!lastFrame || end.frames < *lastFrame) {
+    while (!bounded || end.frames < lastFrame) {
         if (engine::StopRequested()) {
             engine::Log(std::string("Stopping on ") + engine::StopSignalName() + " after " + std::to_string(end.frames) + " frames");
             end.exitCode = 128 + engine::StopSignal();

@@ -63,9 +63,9 @@ int main(int argc, char** argv) {
     // the render phase and the start of the present phase; these two hooks bracket it. The present
     // hook goes in before the renderer's so it runs first.
     Clock::time_point renderEnd, presentStart;
-    world.AddHook(engine::World::Phase::Present, [&] { presentStart = Clock::now(); });
+    const engine::HookHandle presentHook = world.AddHook(engine::World::Phase::Present, [&] { presentStart = Clock::now(); });
     engine::Renderer renderer(world, *context);
-    world.AddHook(engine::World::Phase::Render, [&] {
+    const engine::HookHandle renderHook = world.AddHook(engine::World::Phase::Render, [&] {
         glFinish();  // the frame's drawing is not part of the capture's cost
         renderEnd = Clock::now();
     });

@@ -2,7 +2,7 @@
 // World: the live scene, the scheduler and the frame loop.
 //
 // One frame, in order:
-//   1 time step          2 driver, then input latched                    3 pending OnStart calls
+//   1 time step          2 driver slot, then input latched               3 pending OnStart calls
 //   4 task continuations (next frame, delays)    5 OnUpdate (the UI event system runs here)
 //   6 routines           7 animation            8 OnLateUpdate (camera smoothing)
 //   9 destruction        10 UI layout           11 rendering (cameras, post-render, overlay UI)
@@ -102,8 +102,9 @@ public:
     // The world's pointer input; Input's static readers read it while this world is current.
     Input& GetInput() { return _input; }
     // The driver slot: called once per frame after the time step and before input is latched, so a
-    // driver (the autoplay bot, a test) can feed a PointerScript into GetInput(). Empty: no driver. An exception
-    // from the driver is logged as an error and the frame goes on.
+    // driver (the autoplay bot, a test) can feed a PointerScript into GetInput(); such a driver also
+    // makes the input listen to InputSource::Script, so stray window events cannot disturb it.
+    // Empty: no driver. An exception from the driver is logged as an error and the frame goes on.
     void SetDriver(std::function<void()> driver) { _driver = std::move(driver); }
 
     // Runs one whole frame.

@@ -369,7 +369,10 @@ Renderer::Renderer(World& world, GlContext& context)
     _presentHook = _world.AddHook(World::Phase::Present, [this] { Present(); });
 }
 
-Renderer::~Renderer() { UnregisterFrom(_world); }
+Renderer::~Renderer() {
+    // The hook handle tells whether the world is still there to be left.
+    if (_renderHook) UnregisterFrom(_world);
+}
 
 void Renderer::SetOverlay(std::function<void(int, int)> overlay) { _overlay = std::move(overlay); }
 

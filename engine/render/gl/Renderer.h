@@ -1,14 +1,17 @@
 #pragma once
-// Renderer: draws the world's cameras every frame and presents the result.
+// Renderer: the GL backend's renderer. Draws the world's cameras every frame and presents the result;
+// it is the world's RenderService (render into a texture on request) while it exists. Only the app
+// host, benchmarks and tests construct one.
 //
 // Constructed with the world and the GL context, it hooks itself into the world's Render phase
-// (cameras, post effects, after-render calls, then the overlay) and Present phase (screenshots,
-// buffer swap with frame pacing). Destroying the renderer unhooks it; it must go before the context.
+// (cameras, post effects, after-render calls, then the overlays) and Present phase (screenshots,
+// buffer swap with frame pacing). Destroying the renderer removes its hooks and leaves the world's
+// RenderService; it must go before the context.
 //
 // Per frame: the screen is cleared to black unless the first screen camera clears it anyway; cameras
 // draw in order (targets first, then the screen; ascending depth; ties in the order added); after
-// each camera, SendPostRender() on its scene object; last the overlay callback with the default
-// framebuffer bound and a viewport of the whole drawable (the UI draws there).
+// each camera, SendPostRender() on its scene object; last the overlay callback, then the UI overlay's
+// draw data, with the default framebuffer bound and a viewport of the whole drawable.
 //
 // Batching: renderers with the same mesh, shader, texture and smoothness are one instanced draw;
 // colour and pose are per instance. Renderers whose bounding sphere lies outside a camera's view are

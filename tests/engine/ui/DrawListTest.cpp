@@ -90,7 +90,9 @@ TEST(ImageGeometry, RadialFillCoversItsShareOfTheRect) {
         if (coverage.area > 0.0f && c.centroidSide != glm::vec2(0.0f)) {
             const glm::vec2 offset = coverage.centroid - glm::vec2(300, 200);
             for (int axis = 0; axis < 2; ++axis) {
-                if (c.centroidSide[axis] != 0.0f) EXPECT_GT(offset[axis] * c.centroidSide[axis], 1.0f) << "axis " << axis;
+                if (c.centroidSide[axis] != 0.0f) {
+                    EXPECT_GT(offset[axis] * c.centroidSide[axis], 1.0f) << "axis " << axis;
+                }
             }
         }
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "engine/math/Quaternion.h"
 #include "engine/render/Material.h"
@@ -70,6 +72,9 @@ struct SizeCase {
     int screenWidth, screenHeight;
     int width, height;
 };
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.screenWidth << "x" << c.screenHeight << " screen, " << c.width << "x" << c.height << " target";
+}
 
 class CaptureSize : public Capture, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -103,7 +108,10 @@ TEST_P(CaptureSize, TargetIsSixtyFivePercentOfTheScreenTruncatedInSinglePrecisio
 
 INSTANTIATE_TEST_SUITE_P(Screens, CaptureSize,
                          ::testing::Values(SizeCase{1080, 1920, 702, 1248}, SizeCase{720, 1280, 467, 832},
-                                           SizeCase{1000, 1001, 650, 650}));
+                                           SizeCase{1000, 1001, 650, 650}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                             return std::to_string(info.param.screenWidth) + "x" + std::to_string(info.param.screenHeight);
+                         });
 
 TEST_F(Capture, CompletesAtTheEndOfTheSecondFrameNotSooner) {
     Open(120, 200);

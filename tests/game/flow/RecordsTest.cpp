@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "game/casting/AnimationData.h"
 #include "game/flow/BackgroundModel.h"
@@ -20,6 +22,11 @@ struct StageSwitches {
     bool zoomAuto, hasPose, retouch, background, text;
     int expected;
 };
+void PrintTo(const StageSwitches& c, std::ostream* out) {
+    *out << c.males << " males, " << c.females << " females" << (c.zoomAuto ? ", zoom auto" : "")
+         << (c.hasPose ? ", pose" : "") << (c.retouch ? ", retouch" : "") << (c.background ? ", background" : "")
+         << (c.text ? ", text" : "") << ": " << c.expected << " stages";
+}
 
 class StagesCountTest : public ::testing::TestWithParam<StageSwitches> {};
 
@@ -41,7 +48,19 @@ INSTANTIATE_TEST_SUITE_P(Levels, StagesCountTest,
                                            StageSwitches{0, 1, true, false, false, false, false, 1},
                                            StageSwitches{2, -2, false, false, false, false, false, 1},
                                            StageSwitches{3, -4, true, false, false, false, true, 1},
-                                           StageSwitches{0, 0, false, true, false, true, false, 3}));
+                                           StageSwitches{0, 0, false, true, false, true, false, 3}),
+                         // Names such as "M1F1_ZoomAuto_Pose_Retouch_Background_Text".
+                         [](const ::testing::TestParamInfo<StageSwitches>& info) {
+                             const StageSwitches& c = info.param;
+                             auto count = [](int n) { return n < 0 ? "minus" + std::to_string(-n) : std::to_string(n); };
+                             std::string name = "M" + count(c.males) + "F" + count(c.females);
+                             if (c.zoomAuto) name += "_ZoomAuto";
+                             if (c.hasPose) name += "_Pose";
+                             if (c.retouch) name += "_Retouch";
+                             if (c.background) name += "_Background";
+                             if (c.text) name += "_Text";
+                             return name;
+                         });
 
 TEST(LevelDataTest, ADestroyedPoseAssetCountsAsUnset) {
     auto pose = std::make_unique<AnimationData>();

@@ -257,6 +257,7 @@ inline Handles Build(engine::Scene& scene) {
     handles.periodicCapture = engine::Add<PeriodicCapture>(side, {sideCapture, screen, 30});
     handles.captureCamera = side;
     handles.monitor = screen;
+    engine::CheckReferences(scene);  // throws naming object and field when a required reference was left out
     return handles;
 }
 

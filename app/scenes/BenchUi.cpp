@@ -29,9 +29,20 @@ namespace {
 
 using engine::Alignment;
 using engine::Anchored;
+using engine::Button;
+using engine::Centered;
 using engine::Color;
+using engine::Image;
+using engine::Label;
+using engine::RectTransform;
 using engine::Ref;
+using engine::Stretched;
 using engine::UiArt;
+
+constexpr Alignment kLeft = Alignment::MiddleLeft;
+constexpr Alignment kCenter = Alignment::MiddleCenter;
+constexpr Alignment kRight = Alignment::MiddleRight;
+constexpr engine::Ease kPop = engine::Ease::OutBack;
 
 const Color kBackground{0.09f, 0.10f, 0.14f, 1.0f};
 const Color kPanel{0.16f, 0.18f, 0.25f, 1.0f};
@@ -41,6 +52,8 @@ const Color kGood{0.25f, 0.82f, 0.45f, 1.0f};
 const Color kGold{1.00f, 0.76f, 0.25f, 1.0f};
 const Color kText{0.95f, 0.96f, 0.98f, 1.0f};
 const Color kMuted{0.62f, 0.66f, 0.76f, 1.0f};
+const Color kDisabled{0.45f, 0.48f, 0.58f, 1.0f};
+const Color kCoinMark{0.45f, 0.30f, 0.05f, 1.0f};
 
 // A stage of the showcase level: it always shows its icon.
 class ShowcaseStage final : public ServiceBase {
@@ -130,7 +143,7 @@ std::shared_ptr<engine::Picture> MakeStudioPicture(int width, int height) {
     return engine::Picture::Create(texture, engine::Rect{0, 0, w, h}, {0.5f, 0.5f});
 }
 
-// The showcase's text styles: regular or bold, on one line.
+// The showcase's styles: text on one line, regular or bold; a rounded face; a bar or a dial that fills.
 engine::Label::Setup Text(std::string text, float size, Color color, Alignment alignment = Alignment::MiddleCenter) {
     return {._text = std::move(text), ._font = engine::Fonts::Regular(), ._fontSize = size, ._color = color,
             ._alignment = alignment, ._wrap = false};
@@ -140,10 +153,25 @@ engine::Label::Setup Bold(std::string text, float size, Color color, Alignment a
     setup._font = engine::Fonts::Bold();
     return setup;
 }
-// A rounded button face: a sliced rounded rectangle with half the height as corner radius.
-engine::Image::Setup Rounded(Color color, int radius) {
-    return {._picture = UiArt::RoundedRect(radius), ._color = color, ._type = engine::Image::Type::Sliced,
+Image::Setup Rounded(Color color, int radius) {
+    return {._picture = UiArt::RoundedRect(radius), ._color = color, ._type = Image::Type::Sliced,
             ._border = UiArt::RoundedBorder(radius)};
+}
+Image::Setup Disc(int size, Color color) { return {._picture = UiArt::Disc(size), ._color = color}; }
+Image::Setup Glyph(Icon icon, int size, Color color) {
+    return {._picture = IconPicture(icon, size), ._color = color, ._raycastTarget = false};
+}
+Image::Setup FillingBar(Color color, int radius) {
+    Image::Setup setup = Rounded(color, radius);
+    setup._type = Image::Type::Filled;
+    setup._fillMethod = Image::FillMethod::Horizontal;
+    setup._fillOrigin = Image::FillOrigin::Left;
+    setup._fillAmount = 0.0f;
+    return setup;
+}
+Image::Setup FillingDial(Color color, int size, int thickness) {
+    return {._picture = UiArt::Ring(size, thickness), ._color = color, ._type = Image::Type::Filled,
+            ._fillMethod = Image::FillMethod::Radial360, ._fillOrigin = Image::FillOrigin::Top, ._fillAmount = 0.0f};
 }
 
 }  // namespace
@@ -153,85 +181,76 @@ std::unique_ptr<BenchUiScene> BuildBenchUi(SceneContext& context) {
     engine::Compose ui(context.world.GetScene());
     engine::Compose templates(context.world.Templates());
 
-    engine::RectTransform* root = &ui.Canvas("Canvas")->Root();
+    RectTransform* root = &ui.Canvas("Canvas")->Root();
     ui.Object<engine::EventSystem>("EventSystem");
-    ui.Image(root, "Background", engine::Stretched(), {._color = kBackground});
+    ui.Image(root, "Background", Stretched(), {._color = kBackground});
 
     // ---- The stage progress bar ------------------------------------------------------------------
-    engine::Image* hud = ui.Panel(root, "MainView", Anchored({0.5f, 1.0f}, {0, -275}, {1000, 470}), kPanel, 44);
-    engine::Label* level = ui.Label(hud, "Level", Anchored({0, 1}, {250, -64}, {420, 80}), Bold("LEVEL 1", 54, kText, Alignment::MiddleLeft));
-    engine::RectTransform* money = ui.Rect(hud, "Money", Anchored({1, 1}, {-220, -64}, {360, 80}));
-    ui.Image(money, "Coin", Anchored({1, 0.5f}, {-30, 0}, {60, 60}), {._picture = UiArt::Disc(64), ._color = kGold});
-    ui.Image(money, "CoinMark", Anchored({1, 0.5f}, {-30, 0}, {38, 38}),
-             {._picture = IconPicture(Icon::Coin, 44), ._color = Color(0.45f, 0.30f, 0.05f, 1.0f)});
-    engine::Label* moneyText = ui.Label(money, "MoneyText", Anchored({0, 0.5f}, {135, 0}, {270, 80}), Bold("0", 50, kGold, Alignment::MiddleRight));
-    engine::HorizontalLayoutGroup* icons = ui.Row(hud, "Icons", Anchored({0.5f, 0.5f}, {0, 20}, {960, 170}),
-                                                  {._spacing = 26, ._childAlignment = Alignment::MiddleCenter});
-    engine::RectTransform* progress = ui.Rect(hud, "ProgressBar", Anchored({0.5f, 0.0f}, {0, 82}, {920, 120}));
+    Image* hud = ui.Panel(root, "MainView", Anchored({0.5f, 1}, {0, -275}, {1000, 470}), kPanel, 44);
+    Label* level = ui.Label(hud, "Level", Anchored({0, 1}, {250, -64}, {420, 80}), Bold("LEVEL 1", 54, kText, kLeft));
+    RectTransform* money = ui.Rect(hud, "Money", Anchored({1, 1}, {-220, -64}, {360, 80}));
+    ui.Image(money, "Coin", Anchored({1, 0.5f}, {-30, 0}, {60, 60}), Disc(64, kGold));
+    ui.Image(money, "CoinMark", Anchored({1, 0.5f}, {-30, 0}, {38, 38}), {IconPicture(Icon::Coin, 44), kCoinMark});
+    Label* moneyText = ui.Label(money, "MoneyText", Anchored({0, 0.5f}, {135, 0}, {270, 80}), Bold("0", 50, kGold, kRight));
+    auto* icons = ui.Row(hud, "Icons", Centered({960, 170}, {0, 20}), {._spacing = 26, ._childAlignment = kCenter});
+    RectTransform* progress = ui.Rect(hud, "ProgressBar", Anchored({0.5f, 0}, {0, 82}, {920, 120}));
     ui.Panel(progress, "Track", Anchored({0, 0.5f}, {370, 0}, {720, 40}), kTrack, 20);
-    engine::Image* fill = ui.Image(progress, "Fill", Anchored({0, 0.5f}, {370, 0}, {712, 32}),
-                                   {._picture = UiArt::RoundedRect(16), ._color = kGood, ._type = engine::Image::Type::Filled,
-                                    ._border = UiArt::RoundedBorder(16), ._fillMethod = engine::Image::FillMethod::Horizontal,
-                                    ._fillOrigin = engine::Image::FillOrigin::Left, ._fillAmount = 0.0f});
-    engine::Image* dial = ui.Image(progress, "Dial", Anchored({1, 0.5f}, {-60, 0}, {120, 120}), {._picture = UiArt::Disc(120), ._color = kTrack});
-    engine::Image* circle = ui.Image(dial, "Circle", Anchored({0.5f, 0.5f}, {0, 0}, {120, 120}),
-                                     {._picture = UiArt::Ring(120, 12), ._color = kGood, ._type = engine::Image::Type::Filled,
-                                      ._fillMethod = engine::Image::FillMethod::Radial360,
-                                      ._fillOrigin = engine::Image::FillOrigin::Top, ._fillAmount = 0.0f});
-    engine::Label* percent = ui.Label(dial, "Percent", Anchored({0.5f, 0.5f}, {0, 0}, {110, 70}), Bold("0", 40, kText));
+    Image* fill = ui.Image(progress, "Fill", Anchored({0, 0.5f}, {370, 0}, {712, 32}), FillingBar(kGood, 16));
+    Image* dial = ui.Image(progress, "Dial", Anchored({1, 0.5f}, {-60, 0}, {120, 120}), Disc(120, kTrack));
+    Image* circle = ui.Image(dial, "Circle", Centered({120, 120}), FillingDial(kGood, 120, 12));
+    Label* percent = ui.Label(dial, "Percent", Centered({110, 70}), Bold("0", 40, kText));
     StageElement* prefab = BuildStageElementTemplate(templates);
-    value->mainView = engine::Add<MainView>(hud, {prefab, &icons->GetTransform(), level, moneyText, progress->GetSceneObject(),
-                                                  percent, fill, circle});
+    value->mainView = engine::Add<MainView>(
+        hud, {prefab, &icons->GetTransform(), level, moneyText, progress->GetSceneObject(), percent, fill, circle});
 
-    const Icon stageIcons[] = {Icon::User, Icon::Magnifier, Icon::Camera,
-                               Icon::Palette, Icon::MagicWand, Icon::Text};
     std::vector<Ref<ServiceBase>> stages;
-    for (Icon icon : stageIcons) {
+    for (Icon icon : {Icon::User, Icon::Magnifier, Icon::Camera, Icon::Palette, Icon::MagicWand, Icon::Text}) {
         stages.emplace_back(ui.Object<ShowcaseStage>("Stage", nullptr, {IconPicture(icon, 96)}));
     }
     ui.Object<VerdictLoop>("VerdictLoop", nullptr, {value->mainView, stages});
 
     // ---- The reference frame ---------------------------------------------------------------------
     ui.Label(root, "ReferenceTitle", Anchored({0.5f, 0.5f}, {0, 330}, {600, 60}), Bold("REFERENCE", 40, kMuted));
-    engine::Image* frame = ui.Panel(root, "ReferenceFrame", Anchored({0.5f, 0.5f}, {0, -30}, {300, 640}), kText, 28);
-    engine::Image* photo = ui.Image(frame, "Photo", engine::Stretched(12.0f), {._preserveAspect = true});
+    Image* frame = ui.Panel(root, "ReferenceFrame", Anchored({0.5f, 0.5f}, {0, -30}, {300, 640}), kText, 28);
+    Image* photo = ui.Image(frame, "Photo", Stretched(12.0f), {._preserveAspect = true});
     value->referenceFrame = engine::Add<ReferenceFrame>(frame, {photo, &frame->GetRectTransform()});
     const int screenWidth = std::max(1, context.screenWidth), screenHeight = std::max(1, context.screenHeight);
     value->referenceFrame->SetupReferecne(MakeStudioPicture(270, std::max(1, 270 * screenHeight / screenWidth)));
-    engine::Add<engine::UiTween>(frame, {._duration = 0.45f, ._fromScale = 0.85f, ._fromAlpha = 0.0f, ._ease = engine::Ease::OutBack});
+    engine::Add<engine::UiTween>(frame, {._duration = 0.45f, ._fromScale = 0.85f, ._fromAlpha = 0.0f, ._ease = kPop});
 
     // ---- Buttons and labels ----------------------------------------------------------------------
-    value->status = ui.Label(root, "Status", Anchored({0.5f, 0.0f}, {0, 430}, {900, 60}), Text("Tap a button", 38, kMuted));
+    value->status = ui.Label(root, "Status", Anchored({0.5f, 0}, {0, 430}, {900, 60}), Text("Tap a button", 38, kMuted));
     const Ref<TapCounter> counter = engine::Add<TapCounter>(value->status.Get(), {value->status});
-
-    auto wide = [&](const std::string& name, glm::vec2 position, Color color, const std::string& text, bool interactable) {
-        engine::Button* button = ui.Button(root, name, Anchored({0.5f, 0.0f}, position, {420, 120}), Rounded(color, 60),
-                                           {._interactable = interactable});
-        ui.Label(button, "Label", engine::Stretched(), Bold(text, 46, interactable ? kText : kMuted));
+    auto wide = [&](const std::string& name, glm::vec2 at, Color color, const std::string& text, bool on) {
+        Button* button = ui.Button(root, name, Anchored({0.5f, 0}, at, {420, 120}), Rounded(color, 60), {._interactable = on});
+        ui.Label(button, "Label", Stretched(), Bold(text, 46, on ? kText : kMuted));
         button->OnClick.Add([counter, text] { counter->Count(text); });
         return button;
     };
-    value->retake = wide("Retake", {-250, 260}, Color(0.45f, 0.48f, 0.58f, 1.0f), "RETAKE", false);
+    value->retake = wide("Retake", {-250, 260}, kDisabled, "RETAKE", false);
     value->next = wide("Next", {250, 260}, kGood, "NEXT", true);
-
-    auto round = [&](const std::string& name, glm::vec2 position, Icon icon, const std::string& what) {
-        engine::Button* button = ui.Button(root, name, Anchored({0.5f, 0.0f}, position, {130, 130}),
-                                           {._picture = UiArt::Disc(130), ._color = kAccent});
-        ui.Image(button, "Glyph", engine::Centered({70, 70}),
-                 {._picture = IconPicture(icon, 80), ._color = kText, ._raycastTarget = false});
+    auto roundButton = [&](const std::string& name, glm::vec2 at, Icon icon, const std::string& what) {
+        Button* button = ui.Button(root, name, Anchored({0.5f, 0}, at, {130, 130}), Disc(130, kAccent));
+        ui.Image(button, "Glyph", Centered({70, 70}), Glyph(icon, 80, kText));
         button->OnClick.Add([counter, what] { counter->Count(what); });
         return button;
     };
-    round("ZoomOut", {-380, 90}, Icon::ZoomOut, "ZOOM OUT");
-    value->smile = round("Smile", {-130, 90}, Icon::Smile, "SMILE");
-    round("Star", {130, 90}, Icon::Star, "STAR");
-    round("ZoomIn", {380, 90}, Icon::ZoomIn, "ZOOM IN");
+    roundButton("ZoomOut", {-380, 90}, Icon::ZoomOut, "ZOOM OUT");
+    value->smile = roundButton("Smile", {-130, 90}, Icon::Smile, "SMILE");
+    roundButton("Star", {130, 90}, Icon::Star, "STAR");
+    roundButton("ZoomIn", {380, 90}, Icon::ZoomIn, "ZOOM IN");
+
+    // Refuse the build, naming object and field, if any required reference was left out.
+    engine::CheckReferences(context.world.GetScene());
+    engine::CheckReferences(context.world.Templates());
     return value;
 }
 
 namespace {
 
-SceneRegistration registration{"bench-ui", [](SceneContext& context) -> std::unique_ptr<SceneValue> { return BuildBenchUi(context); }};
+SceneRegistration registration{"bench-ui", [](SceneContext& context) -> std::unique_ptr<SceneValue> {
+    return BuildBenchUi(context);
+}};
 
 }  // namespace
 }  // namespace Corvane::Covertake::App

@@ -19,7 +19,8 @@ struct BenchUiScene final : SceneValue {
     engine::Ref<engine::Button> smile;           // one of the four round buttons
 };
 
-// Builds the showcase into the context's world (the registered builder of "bench-ui").
+// Builds the showcase into the context's world (the registered builder of "bench-ui"). Throws
+// MissingReference naming object and field when a required reference was left unset.
 std::unique_ptr<BenchUiScene> BuildBenchUi(SceneContext& context);
 
 }  // namespace Corvane::Covertake::App

@@ -13,7 +13,8 @@
 // An exception thrown from any of them is logged and the frame goes on.
 //
 // Cloning copies a component with its copy constructor: data fields, records and lists are copied,
-// then every Ref listed by VisitRefs that points into the copied tree is redirected to the copy.
+// then every reference in the declared fields (VisitRefs) that points into the copied tree is
+// redirected to the copy.
 // A component that cannot be copied (it owns a unique resource) cannot be cloned.
 //
 // Routines and tasks belong to their component through the AsyncOwner interface of the async layer.
@@ -57,7 +58,8 @@ public:
     RoutineRef StartRoutine(Routine routine);
     void StopAllRoutines();
 
-    // Lists the component's reference fields (visit(_a, _b, _listOfRefs)) for clone and checks.
+    // Visits the component's declared fields for clone remapping and the reference check. Written by
+    // ENGINE_FIELDS (engine/core/Fields.h) from the one declaration; not written by hand.
     virtual void VisitRefs(RefVisitor& visit) {}
 
     // "<Type> on object '<path>'", for error messages.

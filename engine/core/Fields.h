@@ -24,7 +24,8 @@
 // run-time state that holds references (not in Setup, copied and remapped by clone); Inherited is a
 // Setup entry stored by a base class (Configure assigns the base's protected member of that name).
 // A component deriving from one that declares fields uses ENGINE_FIELDS_EXTENDING(Base, ...) so the
-// visit covers the base's fields too.
+// visit covers the base's fields too; its Setup and Configure cover its own fields, the base's stay
+// reachable as Base::Configure.
 //
 // Field types the visit understands: Ref<T> (stored as RefField<T>), std::vector<Ref<T>>,
 // std::shared_ptr<T> (an asset: Required means non-null), std::pair of those, a record type that

@@ -135,19 +135,6 @@ public:
     // A nested record (a field or a list entry that declares fields of its own) is entered and left.
     virtual void EnterRecord(const FieldInfo& field, int index) {}
     virtual void LeaveRecord() {}
-
-    // Undeclared references (hand-written visits): visit(_a, _b, _listOfRefs).
-    template <typename... Fields>
-    void operator()(Fields&... fields) {
-        (VisitUndeclared(fields), ...);
-    }
-
-private:
-    void VisitUndeclared(RefBase& ref) { Visit(ref); }
-    template <typename T>
-    void VisitUndeclared(std::vector<Ref<T>>& refs) {
-        for (auto& ref : refs) Visit(ref);
-    }
 };
 
 }  // namespace engine

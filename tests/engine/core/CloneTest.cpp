@@ -3,6 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Event.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
 #include "tests/engine/core/Probe.h"
 #include "tests/support/TestWorld.h"
@@ -12,16 +13,15 @@ namespace {
 
 // A component with references inside and outside its tree, plain data and an event.
 class Linker : public Component {
+    ENGINE_FIELDS((Optional, Ref<SceneObject>, _childObject),
+                  (Optional, Ref<Probe>, _childProbe),
+                  (Optional, Ref<SceneObject>, _outside),
+                  (Optional, std::vector<Ref<Probe>>, _probes),
+                  (Optional, std::vector<int>, _numbers))
+
 public:
-    Ref<SceneObject> childObject;
-    Ref<Probe> childProbe;
-    Ref<SceneObject> outside;
-    std::vector<Ref<Probe>> probes;
-    std::vector<int> numbers;
     Event<int> changed;
     int createdCount = 0;
-
-    void VisitRefs(RefVisitor& visit) override { visit(childObject, childProbe, outside, probes); }
 
 protected:
     void OnCreate() override { ++createdCount; }
@@ -42,11 +42,7 @@ protected:
         templateChild = world.Templates().CreateObject("Face", &templateRoot->GetTransform());
         Probe* probe = templateChild->AddComponent<Probe>(&journal, "face");
         linker = templateRoot->AddComponent<Linker>();
-        linker->childObject = templateChild;
-        linker->childProbe = probe;
-        linker->outside = outsider;
-        linker->probes = {Ref<Probe>(probe)};
-        linker->numbers = {1, 2, 3};
+        linker->Configure({templateChild, probe, outsider, {Ref<Probe>(probe)}, {1, 2, 3}});
         linker->changed.Add([](int) {});
         templateRoot->GetTransform().LocalPosition({1, 2, 3});
         templateRoot->Layer(5);
@@ -67,14 +63,15 @@ TEST_F(CloneTest, ReferencesIntoTheTreeFollowTheCopyAndOthersStay) {
 
     EXPECT_EQ(copy->Name(), "Card(Clone)");
     EXPECT_EQ(copiedChild->Name(), "Face");
-    EXPECT_EQ(copied->childObject.Get(), copiedChild);
-    EXPECT_EQ(copied->childProbe.Get(), copiedChild->GetComponent<Probe>());
-    ASSERT_EQ(copied->probes.size(), 1u);
-    EXPECT_EQ(copied->probes[0].Get(), copiedChild->GetComponent<Probe>());
-    EXPECT_EQ(copied->outside.Get(), outsider);
-    EXPECT_EQ(copied->numbers, (std::vector<int>{1, 2, 3}));
+    const Linker::Setup fields = copied->Settings();
+    EXPECT_EQ(fields._childObject.Get(), copiedChild);
+    EXPECT_EQ(fields._childProbe.Get(), copiedChild->GetComponent<Probe>());
+    ASSERT_EQ(fields._probes.size(), 1u);
+    EXPECT_EQ(fields._probes[0].Get(), copiedChild->GetComponent<Probe>());
+    EXPECT_EQ(fields._outside.Get(), outsider);
+    EXPECT_EQ(fields._numbers, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(copied->changed.Count(), 0) << "handlers added at run time belong to the original";
-    EXPECT_EQ(linker->childObject.Get(), templateChild) << "the source is untouched";
+    EXPECT_EQ(linker->Settings()._childObject.Get(), templateChild) << "the source is untouched";
     EXPECT_EQ(copy->Layer(), 5);
     EXPECT_EQ(copy->GetTransform().LocalPosition(), glm::vec3(1, 2, 3));
     EXPECT_EQ(copy->GetTransform().Parent(), &parent->GetTransform());

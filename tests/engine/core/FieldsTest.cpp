@@ -40,6 +40,18 @@ public:
     std::string TargetName() const { return _target->GetSceneObject()->Name(); }
 };
 
+// A base with fields of its own and a subclass that adds one: the visit covers both.
+class Mount : public Component {
+    ENGINE_FIELDS((Required, Ref<SceneObject>, _socket))
+};
+class Lamp final : public Mount {
+    ENGINE_FIELDS_EXTENDING(Mount, (Required, Ref<SceneObject>, _bulb))
+
+public:
+    void SetSocket(Ref<SceneObject> socket) { Mount::Configure({socket}); }
+    Ref<SceneObject> Socket() const { return Mount::Settings()._socket; }
+};
+
 // A tree "Root/Panel/Holder" (the rig sits on Holder) with two children to point at.
 struct RigScene {
     test::TestWorld world;
@@ -103,6 +115,24 @@ TEST(DeclaredFields, TheCheckNamesTheObjectAndEveryUnsetRequiredField) {
             }
         }
     }
+}
+
+TEST(DeclaredFields, ASubclassVisitsItsBaseFieldsToo) {
+    test::TestWorld world;
+    SceneObject* source = world.Templates().CreateObject("Lamp");
+    SceneObject* socket = world.Templates().CreateObject("Socket", &source->GetTransform());
+    auto* lamp = source->AddComponent<Lamp>();
+    lamp->Configure({});
+    std::vector<std::string> fields;
+    for (const UnsetReference& entry : FindUnsetReferences(world.Templates())) fields.push_back(entry.field);
+    EXPECT_EQ(fields, (std::vector<std::string>{"_socket", "_bulb"}));
+
+    lamp->SetSocket(socket);
+    lamp->Configure({socket});
+    Lamp* copy = Instantiate(*lamp);
+    const SceneObject* copied = copy->GetTransform().Find("Socket")->GetSceneObject();
+    EXPECT_EQ(copy->Socket().Get(), copied) << "the base's field";
+    EXPECT_EQ(copy->Settings()._bulb.Get(), copied) << "the subclass's field";
 }
 
 TEST(DeclaredFields, TheCheckCountsADestroyedTargetAsUnset) {

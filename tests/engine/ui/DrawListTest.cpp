@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/compose/Compose.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Picture.h"
@@ -227,7 +228,7 @@ TEST(DrawList, ArtImagesLabelsAndPlainImagesShareOneBatch) {
                                                           ._border = UiArt::RoundedBorder(12)});
         ui.ImageAt("Plain", {0, 0}, {50, 50});
         RectTransform* text = ui.Rect("Text", {0, 0}, {200, 50});
-        text->GetSceneObject()->AddComponent<Label>()->Configure({._text = "Go", ._fontSize = 30});
+        Add<Label>(text, {._text = "Go", ._fontSize = 30});
         ui.ImageAt("Icon", {0, 0}, {50, 50})->Picture(UiArt::GlyphPicture(Fonts::Icons(), 0xF005, 64));
     }
     EXPECT_EQ(Build().Commands().size(), 1u);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/compose/Compose.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/LayoutElement.h"
@@ -66,7 +67,7 @@ TEST(HorizontalLayout, InactiveAndIgnoredChildrenDoNotCount) {
     Row row({100, 100, 100, 100});
     row.layout->Configure({._spacing = 10});
     row.children[1]->GetSceneObject()->SetActive(false);
-    row.children[2]->GetSceneObject()->AddComponent<LayoutElement>()->Configure({._ignoreLayout = true});
+    Add<LayoutElement>(row.children[2], {._ignoreLayout = true});
     row.children[2]->AnchoredPosition({500, 0});
     const Rect ignoredBefore = row.At(2);
     row.layout->Rebuild();
@@ -108,7 +109,7 @@ TEST(HorizontalLayout, ControlledSizesShareTheWidth) {
     Row row({400, 400, 400});
     row.layout->Configure({._controlChildWidth = true});
     for (RectTransform* child : row.children) {
-        child->GetSceneObject()->AddComponent<LayoutElement>()->Configure({._minWidth = 200, ._preferredWidth = 400});
+        Add<LayoutElement>(child, {._minWidth = 200, ._preferredWidth = 400});
     }
     row.layout->Rebuild();  // needs 1200 of 1000: (1000 - 600) / (1200 - 600) of the way to preferred
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(row.At(i).width, 200 + 200 * (400.0f / 600.0f), 1e-3f);
@@ -133,10 +134,10 @@ TEST(HorizontalLayout, RunsInTheLayoutPhaseAndOverwritesPositionsSetByCode) {
 TEST(HorizontalLayout, ImmediateRebuildCoversNestedGroupsInTheSubtree) {
     UiTestScene ui;
     RectTransform* outer = ui.Rect("Outer", {0, 0}, {1000, 200});
-    outer->GetSceneObject()->AddComponent<HorizontalLayoutGroup>()->Configure({._spacing = 0});
+    Add<HorizontalLayoutGroup>(outer, {._spacing = 0});
     RectTransform* inner = ui.build.Rect(outer, "Inner", Centered({400, 100}));
     ui.build.Rect(outer, "Spacer", Centered({300, 100}));
-    inner->GetSceneObject()->AddComponent<HorizontalLayoutGroup>()->Configure({._spacing = 5});
+    Add<HorizontalLayoutGroup>(inner, {._spacing = 5});
     RectTransform* a = ui.build.Rect(inner, "A", Centered({50, 50}));
     RectTransform* b = ui.build.Rect(inner, "B", Centered({50, 50}));
     ForceRebuildLayoutImmediate(*outer);

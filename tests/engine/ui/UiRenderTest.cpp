@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/compose/Compose.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
@@ -71,7 +72,7 @@ private:
 
 TEST_F(UiRender, LabelGlyphPixelsAppearInsideItsRect) {
     RectTransform* rect = Ui().Rect("Text", {100, 400}, {340, 120});
-    rect->GetSceneObject()->AddComponent<Label>()->Configure(
+    Add<Label>(rect, 
         {._text = "LEVEL 7", ._font = Fonts::Bold(), ._fontSize = 48, ._color = Color::kWhite});
     const ScreenImage image = Frame();
     const int inside = Count(image, 100, 400, 440, 520, 0);
@@ -127,7 +128,7 @@ TEST_F(UiRender, ArtPicturesDrawTintedInOneBatch) {
     Image* icon = Ui().ImageAt("Icon", {350, 20}, {128, 128});
     icon->Configure({._picture = UiArt::GlyphPicture(Fonts::Icons(), 0xF030, 128), ._color = Color::kGreen});
     RectTransform* text = Ui().Rect("Text", {20, 200}, {400, 80});
-    text->GetSceneObject()->AddComponent<Label>()->Configure({._text = "Ready", ._fontSize = 40, ._color = Color::kRed});
+    Add<Label>(text, {._text = "Ready", ._fontSize = 40, ._color = Color::kRed});
     const ScreenImage frame = Frame();
     EXPECT_EQ(GetRenderer().LastFrameStats().uiDrawCalls, 1);
     // The panel's middle is solid, its very corner is cut away by the rounding.

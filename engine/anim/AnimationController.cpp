@@ -221,7 +221,9 @@ int AnimationSystem::ControllerCount() const {
 
 void AnimationSystem::EvaluateAll(float deltaTime) {
     const auto& controllers = LiveList<AnimationController>::All(_world);
-    for (std::size_t i = 0; i < controllers.size(); ++i) controllers[i]->Evaluate(deltaTime);
+    for (std::size_t i = 0; i < controllers.size(); ++i) {
+        if (controllers[i]) controllers[i]->Evaluate(deltaTime);  // null: left during this walk
+    }
 }
 
 }  // namespace engine

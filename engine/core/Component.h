@@ -100,6 +100,7 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _markedForDestroy = false;
+    bool _destroyed = false;  // destruction carried out; freed when the scene compacts
 };
 
 }  // namespace engine

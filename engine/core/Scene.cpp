@@ -231,9 +231,16 @@ void Scene::Destroy(Component* component) {
 
 void Scene::CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out) {
     out.push_back(&object);
-    for (Transform* child : object._transform->Children()) CollectSubtree(*child->GetSceneObject(), out);
+    for (Transform* child : object._transform->Children()) {
+        // A child destroyed earlier in this pass is still listed until the pass compacts.
+        if (!child->GetSceneObject()->_destroyed) CollectSubtree(*child->GetSceneObject(), out);
+    }
 }
 
+// Destruction marks and compacts: destroyed components and objects are flagged and their handles go
+// none at once, but they leave the update list, the pending starts, the roots and their parents'
+// child lists in one sweep when the pass ends, and are freed after that. So destroying n objects
+// costs O(n + scene), not O(n x scene).
 void Scene::RunDestruction() {
     // OnDestroy may destroy more; carry on until nothing is marked.
     while (!_destroyComponents.empty() || !_destroyObjects.empty()) {
@@ -249,25 +256,25 @@ void Scene::RunDestruction() {
                 component->StopRoutinesForDestruction();
             }
             component->WriteEpitaph();
-            std::replace(_components.begin(), _components.end(), component, static_cast<Component*>(nullptr));
-            std::replace(_pendingStarts.begin(), _pendingStarts.end(), component, static_cast<Component*>(nullptr));
-            auto& owned = owner->_components;
-            owned.erase(std::remove_if(owned.begin(), owned.end(),
-                                       [&](const auto& c) { return c.get() == component; }),
-                        owned.end());
-            _componentsDirty = true;
+            Retire(*component);
         }
         auto objects = std::move(_destroyObjects);
         _destroyObjects.clear();
         for (SceneObject* object : objects) {
-            if (_objects.count(object)) DestroyNow(*object);
+            if (!object->_destroyed) DestroyNow(*object);
         }
     }
-    if (_componentsDirty) {
-        std::erase(_components, nullptr);
-        std::erase(_pendingStarts, nullptr);
-        _componentsDirty = false;
-    }
+    Compact();
+}
+
+void Scene::Retire(Component& component) {
+    component._destroyed = true;
+    component.InvalidateHandles();
+    auto& owned = component._sceneObject->_components;
+    auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& c) { return c.get() == &component; });
+    _deadComponents.push_back(std::move(*it));
+    owned.erase(it);
+    _needsCompaction = true;
 }
 
 void Scene::DestroyNow(SceneObject& root) {
@@ -291,28 +298,53 @@ void Scene::DestroyNow(SceneObject& root) {
             component->WriteEpitaph();
         }
     }
-    Transform& transform = root.GetTransform();
-    if (transform._parent) {
-        std::erase(transform._parent->_children, &transform);
-    } else {
-        std::erase(_roots, &transform);
-    }
-    transform._parent = nullptr;
+    // The root leaves its parent's child list (or the roots) at compaction.
+    Transform* parent = root.GetTransform()._parent;
+    if (parent) _parentsToCompact.push_back(parent);
     for (SceneObject* object : subtree) {
+        object->_destroyed = true;
+        object->InvalidateHandles();
         for (auto& component : object->_components) {
-            std::replace(_components.begin(), _components.end(), component.get(), static_cast<Component*>(nullptr));
-            std::replace(_pendingStarts.begin(), _pendingStarts.end(), component.get(), static_cast<Component*>(nullptr));
+            component->_destroyed = true;
+            component->InvalidateHandles();
         }
     }
-    _componentsDirty = true;
     // Children first, so no object outlives its parent's storage.
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) _objects.erase(*it);
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        auto node = _objects.extract(*it);
+        _deadObjects.push_back(std::move(node.mapped()));
+    }
+    _needsCompaction = true;
+}
+
+void Scene::Compact() {
+    if (!_needsCompaction) return;
+    _needsCompaction = false;
+    std::erase_if(_components, [](const Component* c) { return c->_destroyed; });
+    std::erase_if(_pendingStarts, [](const Component* c) { return !c || c->_destroyed; });
+    std::erase_if(_roots, [](const Transform* t) { return t->_destroyed; });
+    for (Transform* parent : _parentsToCompact) {
+        if (parent->_destroyed) continue;
+        std::erase_if(parent->_children, [](const Transform* t) { return t->_destroyed; });
+    }
+    _parentsToCompact.clear();
+    // Nothing refers to them any more: free them (components first, then objects children first).
+    auto components = std::move(_deadComponents);
+    auto objects = std::move(_deadObjects);
+    _deadComponents.clear();
+    _deadObjects.clear();
+    components.clear();
+    objects.clear();
 }
 
 void Scene::Clear() {
+    // Root by root as before, compacting once per round; OnDestroy may create new roots.
     while (!_roots.empty()) {
         std::vector<Transform*> roots = _roots;
-        for (Transform* root : roots) DestroyNow(*root->GetSceneObject());
+        for (Transform* root : roots) {
+            if (!root->_destroyed) DestroyNow(*root->GetSceneObject());
+        }
+        Compact();
     }
     _destroyComponents.clear();
     _destroyObjects.clear();

@@ -85,6 +85,8 @@ private:
     void ActivateLoaded(Transform& transform);
     void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out);
     void DestroyNow(SceneObject& object);
+    void Retire(Component& component);
+    void Compact();
     SceneObject* CopyTree(const SceneObject& source, Transform* parent,
                           std::unordered_map<const Object*, Object*>& map);
 
@@ -92,11 +94,15 @@ private:
     int _loadDepth = 0;
     std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> _objects;
     std::vector<Transform*> _roots;
-    std::vector<Component*> _components;  // update order; null slots are compacted after destruction
+    std::vector<Component*> _components;  // update order
     std::vector<Component*> _pendingStarts;
     std::vector<SceneObject*> _destroyObjects;
     std::vector<Component*> _destroyComponents;
-    bool _componentsDirty = false;
+    // Carried-out destruction waiting for the compaction at the end of the pass.
+    std::vector<std::unique_ptr<SceneObject>> _deadObjects;
+    std::vector<std::unique_ptr<Component>> _deadComponents;
+    std::vector<Transform*> _parentsToCompact;
+    bool _needsCompaction = false;
     Scene* _previousActive = nullptr;
 };
 

@@ -74,6 +74,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _markedForDestroy = false;
+    bool _destroyed = false;  // destruction carried out; freed when the scene compacts
 };
 
 }  // namespace engine

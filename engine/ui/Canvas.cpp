@@ -30,7 +30,9 @@ struct CanvasSystem {
 
     void RunLayouts() {
         const auto& live = LiveList<Canvas>::All(world);
-        for (std::size_t i = 0; i < live.size(); ++i) live[i]->RunLayout();
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            if (live[i]) live[i]->RunLayout();  // null: left during this walk
+        }
     }
     // Live canvases in ascending sort order; equal orders keep the order they became live.
     const std::vector<Canvas*>& Sorted() {

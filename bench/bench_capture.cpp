@@ -44,14 +44,6 @@ std::array<double, 3> MeanError(const std::vector<std::uint8_t>& a, const std::v
     return sum;
 }
 
-template <typename T>
-T* Find(engine::Scene& scene, const char* name) {
-    for (auto* root : scene.Roots()) {
-        if (root->GetSceneObject()->Name() == name) return root->GetSceneObject()->GetComponent<T>();
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,20 +63,18 @@ int main(int argc, char** argv) {
     // the render phase and the start of the present phase; these two hooks bracket it. The present
     // hook goes in before the renderer's so it runs first.
     Clock::time_point renderEnd, presentStart;
-    world.AddHook(engine::World::Phase::Present, [&] { presentStart = Clock::now(); });
+    const engine::HookHandle presentHook = world.AddHook(engine::World::Phase::Present, [&] { presentStart = Clock::now(); });
     engine::Renderer renderer(world, *context);
-    world.AddHook(engine::World::Phase::Render, [&] {
+    const engine::HookHandle renderHook = world.AddHook(engine::World::Phase::Render, [&] {
         glFinish();  // the frame's drawing is not part of the capture's cost
         renderEnd = Clock::now();
     });
 
     world.GetScene().BeginLoad();
-    Corvane::Covertake::App::BenchSet::Build(world.GetScene());
+    const auto set = Corvane::Covertake::App::BenchSet::Build(world.GetScene());
     world.GetScene().EndLoad();
-    if (auto* periodic = Find<Corvane::Covertake::App::BenchSet::PeriodicCapture>(world.GetScene(), "Capture Camera")) {
-        periodic->everyFrames = 1 << 30;  // only the rig's captures run here
-    }
-    auto* rig = Find<Corvane::Covertake::MainCamera>(world.GetScene(), "Main Camera");
+    set.periodicCapture->EveryFrames(1 << 30);  // only the rig's captures run here
+    const engine::Ref<Corvane::Covertake::MainCamera> rig = set.rig;
     for (int i = 0; i < 30; ++i) world.Step();
 
     // ---- The capture ----------------------------------------------------------------------------

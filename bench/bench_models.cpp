@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationController.h"
-#include "engine/anim/MannequinShowcase.h"
+#include "app/scenes/MannequinShowcase.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
@@ -26,6 +26,8 @@
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
 #include "game/casting/PoseEntry.h"
+
+namespace showcase = Corvane::Covertake::App;
 
 namespace {
 
@@ -49,8 +51,8 @@ std::vector<double> Time(int frames, F&& frame) {
 
 std::filesystem::path ContentDir() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
 
-std::vector<engine::ShowcasePose> KeyPoses(const engine::ClipLibrary& clips) {
-    std::vector<engine::ShowcasePose> poses;
+std::vector<showcase::ShowcasePose> KeyPoses(const engine::ClipLibrary& clips) {
+    std::vector<showcase::ShowcasePose> poses;
     for (const auto& pose : Corvane::Covertake::LoadPoseEntries(ContentDir() / "poses.json", clips)) {
         poses.push_back({pose.state, pose.KeyPoseTime()});
     }
@@ -59,16 +61,16 @@ std::vector<engine::ShowcasePose> KeyPoses(const engine::ClipLibrary& clips) {
 
 struct LineUp {
     engine::ClipLibrary clips = engine::LoadClipLibrary(ContentDir() / "poses.json");
-    std::vector<engine::ShowcasePose> poses = KeyPoses(clips);
+    std::vector<showcase::ShowcasePose> poses = KeyPoses(clips);
     std::vector<engine::MannequinSpec> roster = engine::LoadRoster(ContentDir() / "roster.json");
 
-    engine::Showcase Build(engine::World& world, float aspect) {
-        engine::ShowcaseOptions options;
+    showcase::Showcase Build(engine::World& world, float aspect) {
+        showcase::ShowcaseOptions options;
         options.count = kModels;
         options.aspect = aspect;
         options.pixelHeight = 1920.0f;
         world.GetScene().BeginLoad();
-        engine::Showcase show = engine::BuildMannequinShowcase(world.GetScene(), roster, clips, poses, options);
+        showcase::Showcase show = showcase::BuildMannequinShowcase(world.GetScene(), roster, clips, poses, options);
         world.GetScene().EndLoad();
         return show;
     }
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
     engine::World world;
     world.SetFixedStep(1.0 / 60.0);
     engine::Renderer renderer(world, *context);
-    const engine::Showcase show = lineUp.Build(world, static_cast<float>(kWidth) / kHeight);
+    const showcase::Showcase show = lineUp.Build(world, static_cast<float>(kWidth) / kHeight);
     long triangles = 0;
     for (engine::SceneObject* model : show.models) {
         for (engine::MeshRenderer* part : model->GetComponentsInChildren<engine::MeshRenderer>()) {

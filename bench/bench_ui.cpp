@@ -34,6 +34,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiArt.h"
 #include "engine/ui/UiRenderer.h"
+#include "game/art/Icon.h"
 
 // ---- Counting every heap allocation of the program ----------------------------------------------
 
@@ -93,6 +94,7 @@ int BuildGrid(engine::Scene& scene) {
     Compose ui(scene);
     RectTransform* root = &ui.Canvas("Canvas")->Root();
     ui.Object<EventSystem>("EventSystem");
+    using Corvane::Covertake::Icon;
     const Icon icons[] = {Icon::Camera, Icon::Magnifier, Icon::Palette, Icon::MagicWand, Icon::Text, Icon::User};
     int elements = 0;
     for (int row = 0; row < 20; ++row) {
@@ -114,7 +116,7 @@ int BuildGrid(engine::Scene& scene) {
                     Button* button =
                         ui.Button(root, name, cell, {._picture = UiArt::Disc(96), ._color = Color(1.0f, 0.7f, 0.25f, 0.95f)});
                     ui.Image(button, "Icon", Centered({56, 56}),
-                             {._picture = UiArt::IconPicture(icons[index % 6], 64), ._color = Color(0.1f, 0.1f, 0.15f, 1.0f),
+                             {._picture = Corvane::Covertake::IconPicture(icons[index % 6], 64), ._color = Color(0.1f, 0.1f, 0.15f, 1.0f),
                               ._raycastTarget = false});
                     break;
                 }

@@ -4,9 +4,10 @@
 // at frame 120 every model strikes its key pose.
 
 #include "app/SceneRegistry.h"
+#include "app/scenes/MannequinShowcase.h"
 #include "engine/anim/ClipLibrary.h"
-#include "engine/anim/MannequinShowcase.h"
 #include "engine/anim/Roster.h"
+#include "engine/render/Camera.h"
 #include "game/casting/PoseEntry.h"
 
 namespace Corvane::Covertake::App {
@@ -14,17 +15,20 @@ namespace {
 
 SceneRegistration benchModels{"bench-models", [](SceneContext& context) -> std::unique_ptr<SceneValue> {
     const engine::ClipLibrary clips = engine::LoadClipLibrary(context.contentDir / "poses.json");
-    std::vector<engine::ShowcasePose> poses;
+    std::vector<ShowcasePose> poses;
     for (const PoseEntry& pose : LoadPoseEntries(context.contentDir / "poses.json", clips)) {
         poses.push_back({pose.state, pose.KeyPoseTime()});
     }
     const std::vector<engine::MannequinSpec> roster = engine::LoadRoster(context.contentDir / "roster.json");
-    engine::ShowcaseOptions options;
+    ShowcaseOptions options;
     options.count = static_cast<int>(roster.size());
     options.aspect = static_cast<float>(context.screenWidth) / static_cast<float>(context.screenHeight);
     options.pixelHeight = static_cast<float>(context.screenHeight);
-    engine::BuildMannequinShowcase(context.world.GetScene(), roster, clips, poses, options);
-    return nullptr;
+    const Showcase show = BuildMannequinShowcase(context.world.GetScene(), roster, clips, poses, options);
+    auto value = std::make_unique<BenchModelsScene>();
+    value->models.assign(show.models.begin(), show.models.end());
+    value->camera = show.camera;
+    return value;
 }};
 
 }  // namespace

@@ -7,8 +7,9 @@ namespace Corvane::Covertake::App {
 namespace {
 
 SceneRegistration registration{"bench-set", [](SceneContext& context) -> std::unique_ptr<SceneValue> {
-    BenchSet::Build(context.world.GetScene());
-    return nullptr;
+    auto value = std::make_unique<BenchSet::BenchSetScene>();
+    value->handles = BenchSet::Build(context.world.GetScene());
+    return value;
 }};
 
 }  // namespace

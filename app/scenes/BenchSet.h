@@ -9,7 +9,10 @@
 #include <cmath>
 #include <memory>
 
+#include "app/SceneRegistry.h"
 #include "engine/async/Task.h"
+#include "engine/compose/Compose.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Quaternion.h"
 #include "engine/platform/Time.h"
@@ -33,24 +36,23 @@ using engine::ShaderKind;
 
 // Switches the rig's smoothing targets between two framings every few seconds.
 class RigGlide : public engine::Component {
-public:
-    engine::Ref<Stagecraft::Common::SmoothDampTransform> smoothing;
-    glm::vec3 otherPosition{0.0f};
-    glm::quat otherRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    float interval = 2.5f;
+    ENGINE_FIELDS((Required, engine::Ref<Stagecraft::Common::SmoothDampTransform>, _smoothing),
+                  (Optional, glm::vec3, _otherPosition, 0.0f),
+                  (Optional, glm::quat, _otherRotation, 1.0f, 0.0f, 0.0f, 0.0f),
+                  (Optional, float, _interval, 2.5f))
 
 protected:
     void OnStart() override {
-        _restPosition = smoothing->TargetPosition();
-        _restRotation = smoothing->TargetRotation();
+        _restPosition = _smoothing->TargetPosition();
+        _restRotation = _smoothing->TargetRotation();
     }
     void OnUpdate() override {
         _clock += engine::Time::DeltaTime();
-        if (_clock < interval) return;
+        if (_clock < _interval) return;
         _clock = 0.0f;
         _atOther = !_atOther;
-        smoothing->TargetPosition(_atOther ? otherPosition : _restPosition);
-        smoothing->TargetRotation(_atOther ? otherRotation : _restRotation);
+        _smoothing->TargetPosition(_atOther ? _otherPosition : _restPosition);
+        _smoothing->TargetRotation(_atOther ? _otherRotation : _restRotation);
     }
 
 private:
@@ -63,26 +65,28 @@ private:
 // Every `everyFrames` frames switches its camera on, captures it, puts the picture on the monitor's
 // screen and switches the camera off again: the camera draws only while a capture runs.
 class PeriodicCapture : public engine::Component {
+    ENGINE_FIELDS((Required, engine::Ref<Stagecraft::Common::CameraScrenCapture>, _capture),
+                  (Required, engine::Ref<engine::MeshRenderer>, _monitor),
+                  (Optional, int, _everyFrames, 30))
+
 public:
-    engine::Ref<Stagecraft::Common::CameraScrenCapture> capture;
-    engine::Ref<engine::MeshRenderer> monitor;
-    int everyFrames = 30;
+    void EveryFrames(int frames) { _everyFrames = frames; }
 
 protected:
-    void OnCreate() override { capture->Camera()->Enabled(false); }
+    void OnCreate() override { _capture->Camera()->Enabled(false); }
     void OnUpdate() override {
         if (_running.IsValid()) {
             if (!_running.IsDone()) return;
             auto texture = _running.Result();
-            monitor->GetMaterial()->MainTexture(std::move(texture));
-            monitor->GetMaterial()->MainColor(Color::kWhite);
-            capture->Camera()->Enabled(false);
+            _monitor->GetMaterial()->MainTexture(std::move(texture));
+            _monitor->GetMaterial()->MainColor(Color::kWhite);
+            _capture->Camera()->Enabled(false);
             _running = {};
         }
-        if (++_frames < everyFrames) return;
+        if (++_frames < _everyFrames) return;
         _frames = 0;
-        capture->Camera()->Enabled(true);
-        _running = capture->CaptureTextureAsyncV1();
+        _capture->Camera()->Enabled(true);
+        _running = _capture->CaptureTextureAsyncV1();
     }
 
 private:
@@ -135,21 +139,10 @@ struct Outfit {
     Color shoes;
 };
 
-inline SceneObject* Part(engine::Scene& scene, SceneObject* parent, const char* name, const std::shared_ptr<Mesh>& mesh,
-                  const std::shared_ptr<Material>& material, glm::vec3 position, glm::quat rotation = engine::IdentityRotation()) {
-    SceneObject* object = scene.CreateObject(name, &parent->GetTransform());
-    object->GetTransform().LocalPosition(position);
-    object->GetTransform().LocalRotation(rotation);
-    auto* renderer = object->AddComponent<engine::MeshRenderer>();
-    renderer->SetMesh(mesh);
-    renderer->SharedMaterial(material);
-    return object;
-}
-
 // A standing mannequin of 15 parts, about 1.8 units tall, feet at y = 0, facing -Z (the camera).
-inline SceneObject* Figure(engine::Scene& scene, const FigureMeshes& m, const Outfit& outfit, glm::vec3 position, float turn,
-                    float armLift, float armBend) {
-    SceneObject* root = scene.CreateObject("Figure");
+inline SceneObject* Figure(engine::Compose& build, const FigureMeshes& m, const Outfit& outfit, glm::vec3 position,
+                           float turn, float armLift, float armBend) {
+    SceneObject* root = build.Object("Figure");
     root->GetTransform().Position(position);
     root->GetTransform().Rotation(engine::AngleAxis(turn, {0, 1, 0}));
     auto cloth = [](Color c) {
@@ -160,57 +153,59 @@ inline SceneObject* Figure(engine::Scene& scene, const FigureMeshes& m, const Ou
     auto top = cloth(outfit.top), bottom = cloth(outfit.bottom), shoes = cloth(outfit.shoes);
     auto skin = Material::Create(ShaderKind::Lit, outfit.skin, "Skin");
     skin->Smoothness(0.4f);
+    const engine::Transform* body = &root->GetTransform();
 
     // The shadow leans away from the key light (front left, high).
-    SceneObject* shadow = Part(scene, root, "Contact Shadow", m.shadow, m.shadowMaterial, {0.1f, 0.004f, 0.07f});
-    shadow->GetTransform().LocalScale({0.75f, 1.0f, 0.6f});
-    Part(scene, root, "Pelvis", m.pelvis, bottom, {0.0f, 0.95f, 0.0f});
-    Part(scene, root, "Torso", m.torso, top, {0.0f, 1.27f, 0.0f});
-    Part(scene, root, "Neck", m.neck, skin, {0.0f, 1.55f, 0.0f});
-    Part(scene, root, "Head", m.head, skin, {0.0f, 1.69f, -0.01f});
+    build.Mesh(body, "Contact Shadow", m.shadow, m.shadowMaterial, {0.1f, 0.004f, 0.07f})->GetTransform().LocalScale({0.75f, 1.0f, 0.6f});
+    build.Mesh(body, "Pelvis", m.pelvis, bottom, {0.0f, 0.95f, 0.0f});
+    build.Mesh(body, "Torso", m.torso, top, {0.0f, 1.27f, 0.0f});
+    build.Mesh(body, "Neck", m.neck, skin, {0.0f, 1.55f, 0.0f});
+    build.Mesh(body, "Head", m.head, skin, {0.0f, 1.69f, -0.01f});
     for (int side = -1; side <= 1; side += 2) {
         const float s = static_cast<float>(side);
         // Arms hang from the shoulder and swing outward by armLift; the forearm bends forward.
-        SceneObject* shoulder = scene.CreateObject(side < 0 ? "Left Shoulder" : "Right Shoulder", &root->GetTransform());
-        shoulder->GetTransform().LocalPosition({0.21f * s, 1.47f, 0.0f});
-        shoulder->GetTransform().LocalRotation(engine::AngleAxis(-armLift * s, {0, 0, 1}));
-        Part(scene, shoulder, "Upper Arm", m.upperArm, top, {0.0f, -0.15f, 0.0f});
-        SceneObject* elbow = scene.CreateObject("Elbow", &shoulder->GetTransform());
-        elbow->GetTransform().LocalPosition({0.0f, -0.3f, 0.0f});
-        elbow->GetTransform().LocalRotation(engine::AngleAxis(armBend, {1, 0, 0}));
-        Part(scene, elbow, "Forearm", m.forearm, skin, {0.0f, -0.14f, 0.0f});
-        Part(scene, elbow, "Hand", m.hand, skin, {0.0f, -0.31f, 0.0f});
-        Part(scene, root, "Thigh", m.thigh, bottom, {0.095f * s, 0.67f, 0.0f});
-        Part(scene, root, "Shin", m.shin, bottom, {0.095f * s, 0.25f, 0.0f});
-        Part(scene, root, "Foot", m.foot, shoes, {0.095f * s, 0.03f, -0.05f});
+        SceneObject* shoulder = build.Object(side < 0 ? "Left Shoulder" : "Right Shoulder", body, {0.21f * s, 1.47f, 0.0f},
+                                             engine::AngleAxis(-armLift * s, {0, 0, 1}));
+        build.Mesh(&shoulder->GetTransform(), "Upper Arm", m.upperArm, top, {0.0f, -0.15f, 0.0f});
+        SceneObject* elbow = build.Object("Elbow", &shoulder->GetTransform(), {0.0f, -0.3f, 0.0f}, engine::AngleAxis(armBend, {1, 0, 0}));
+        build.Mesh(&elbow->GetTransform(), "Forearm", m.forearm, skin, {0.0f, -0.14f, 0.0f});
+        build.Mesh(&elbow->GetTransform(), "Hand", m.hand, skin, {0.0f, -0.31f, 0.0f});
+        build.Mesh(body, "Thigh", m.thigh, bottom, {0.095f * s, 0.67f, 0.0f});
+        build.Mesh(body, "Shin", m.shin, bottom, {0.095f * s, 0.25f, 0.0f});
+        build.Mesh(body, "Foot", m.foot, shoes, {0.095f * s, 0.03f, -0.05f});
     }
     return root;
 }
 
+// What the set hands back: the rig, the capture camera and the monitor it feeds.
+struct Handles {
+    engine::Ref<MainCamera> rig;
+    engine::Ref<engine::Camera> captureCamera;
+    engine::Ref<PeriodicCapture> periodicCapture;
+    engine::Ref<engine::MeshRenderer> monitor;
+};
+
+// The scene value of "--scene bench-set".
+struct BenchSetScene final : SceneValue {
+    Handles handles;
+};
+
 // Builds the set into `scene` (call inside a scene load so the references are set before OnCreate).
-inline void Build(engine::Scene& scene) {
+inline Handles Build(engine::Scene& scene) {
+    engine::Compose build(scene);
     // The sweep: floor toward the camera, curving up into the wall behind the figures.
-    SceneObject* sweep = scene.CreateObject("Studio Sweep");
-    sweep->GetTransform().Position({0.0f, 0.0f, 1.0f});
-    auto* sweepRenderer = sweep->AddComponent<engine::MeshRenderer>();
-    sweepRenderer->SetMesh(Mesh::StudioSweep(12.0f, 10.0f, 8.0f, 2.6f, 8));
     auto paper = Material::Create(ShaderKind::Lit, Color(0.66f, 0.63f, 0.6f, 1.0f), "Backdrop Paper");
     paper->Smoothness(0.0f);
-    sweepRenderer->SharedMaterial(paper);
+    build.Mesh(nullptr, "Studio Sweep", Mesh::StudioSweep(12.0f, 10.0f, 8.0f, 2.6f, 8), paper, {0.0f, 0.0f, 1.0f});
 
     engine::StudioLightSet lights = engine::StudioLightSet::Default({0.0f, 1.1f, 1.0f});
-    lights.lights[0].setup.range = 7.5f;
+    lights.lights[0].setup._range = 7.5f;
     lights.Build(scene);
 
     // A plinth at the back for one figure to stand on.
-    SceneObject* plinth = scene.CreateObject("Plinth");
-    plinth->GetTransform().Position({0.35f, 0.25f, 2.3f});
-    plinth->GetTransform().Rotation(engine::AngleAxis(-15.0f, {0, 1, 0}));
-    auto* plinthRenderer = plinth->AddComponent<engine::MeshRenderer>();
-    plinthRenderer->SetMesh(Mesh::Box({1.0f, 0.5f, 0.8f}));
     auto plaster = Material::Create(ShaderKind::Lit, Color(0.93f, 0.92f, 0.9f), "Plaster");
     plaster->Smoothness(0.1f);
-    plinthRenderer->SharedMaterial(plaster);
+    build.Mesh(nullptr, "Plinth", Mesh::Box({1.0f, 0.5f, 0.8f}), plaster, {0.35f, 0.25f, 2.3f}, engine::AngleAxis(-15.0f, {0, 1, 0}));
 
     FigureMeshes meshes;
     const std::array<Outfit, 4> outfits = {{
@@ -225,65 +220,44 @@ inline void Build(engine::Scene& scene) {
     const std::array<float, 4> lifts = {14.0f, 38.0f, 9.0f, 62.0f};
     const std::array<float, 4> bends = {25.0f, 70.0f, 10.0f, 95.0f};
     for (std::size_t i = 0; i < outfits.size(); ++i) {
-        Figure(scene, meshes, outfits[i], spots[i], turns[i], lifts[i], bends[i]);
+        Figure(build, meshes, outfits[i], spots[i], turns[i], lifts[i], bends[i]);
     }
 
     // The preview monitor on a stand at the right, showing the second camera's latest capture.
-    SceneObject* stand = scene.CreateObject("Monitor Stand");
-    stand->GetTransform().Position({-1.25f, 0.55f, 2.7f});
-    auto* standRenderer = stand->AddComponent<engine::MeshRenderer>();
-    standRenderer->SetMesh(Mesh::Capsule(0.035f, 1.1f, 8, 2));
-    standRenderer->SharedMaterial(Material::Create(ShaderKind::Lit, Color(0.12f, 0.12f, 0.13f), "Stand"));
-    SceneObject* bezel = scene.CreateObject("Monitor", &stand->GetTransform());
-    bezel->GetTransform().LocalPosition({0.0f, 0.95f, -0.05f});
+    engine::MeshRenderer* stand = build.Mesh(nullptr, "Monitor Stand", Mesh::Capsule(0.035f, 1.1f, 8, 2),
+                                             Material::Create(ShaderKind::Lit, Color(0.12f, 0.12f, 0.13f), "Stand"),
+                                             {-1.25f, 0.55f, 2.7f});
+    engine::MeshRenderer* bezel = build.Mesh(stand, "Monitor", Mesh::Box({0.48f, 0.8f, 0.04f}),
+                                             Material::Create(ShaderKind::Lit, Color(0.1f, 0.1f, 0.1f), "Bezel"), {0.0f, 0.95f, -0.05f});
     bezel->GetTransform().Rotation(engine::AngleAxis(20.0f, {0, 1, 0}));
-    auto* bezelRenderer = bezel->AddComponent<engine::MeshRenderer>();
-    bezelRenderer->SetMesh(Mesh::Box({0.48f, 0.8f, 0.04f}));
-    bezelRenderer->SharedMaterial(engine::Material::Create(ShaderKind::Lit, Color(0.1f, 0.1f, 0.1f), "Bezel"));
-    SceneObject* screen = scene.CreateObject("Monitor Screen", &bezel->GetTransform());
-    screen->GetTransform().LocalPosition({0.0f, 0.0f, -0.022f});
-    screen->GetTransform().LocalRotation(engine::FromToRotation({0, 1, 0}, {0, 0, -1}));
+    engine::MeshRenderer* screen = build.Mesh(bezel, "Monitor Screen", Mesh::Plane(),
+                                              Material::Create(ShaderKind::Unlit, Color(0.2f, 0.2f, 0.22f), "Monitor Picture"),
+                                              {0.0f, 0.0f, -0.022f}, engine::FromToRotation({0, 1, 0}, {0, 0, -1}));
     screen->GetTransform().LocalScale({0.42f, 1.0f, 0.74f});
-    auto* screenRenderer = screen->AddComponent<engine::MeshRenderer>();
-    screenRenderer->SetMesh(Mesh::Plane());
-    screenRenderer->SharedMaterial(Material::Create(ShaderKind::Unlit, Color(0.2f, 0.2f, 0.22f), "Monitor Picture"));
 
     // The camera rig.
-    SceneObject* rigObject = scene.CreateObject("Main Camera");
-    rigObject->GetTransform().Position({0.0f, 1.3f, -5.6f});
-    rigObject->GetTransform().Rotation(engine::Euler(4.0f, 0.0f, 0.0f));
-    auto* camera = rigObject->AddComponent<engine::Camera>();
-    engine::Camera::Setup view;
-    view.fieldOfView = 36.0f;
-    view.nearClipPlane = 0.1f;
-    view.farClipPlane = 60.0f;
-    view.backgroundColor = Color(0.1f, 0.1f, 0.11f);
-    camera->Configure(view);
-    auto* smoothing = rigObject->AddComponent<Stagecraft::Common::SmoothDampTransform>();
-    auto* rigCapture = rigObject->AddComponent<Stagecraft::Common::CameraScrenCapture>();
-    auto* rig = rigObject->AddComponent<MainCamera>();
-    rig->Configure({camera, smoothing, rigCapture});
-    auto* glide = rigObject->AddComponent<RigGlide>();
-    glide->smoothing = smoothing;
-    glide->otherPosition = {0.5f, 1.45f, -3.4f};
-    glide->otherRotation = engine::Euler(6.0f, -6.0f, 0.0f);
+    const engine::Camera::Setup view{._fieldOfView = 36.0f, ._nearClipPlane = 0.1f, ._farClipPlane = 60.0f,
+                                     ._backgroundColor = Color(0.1f, 0.1f, 0.11f)};
+    engine::Camera* camera = build.Camera("Main Camera", nullptr, {0.0f, 1.3f, -5.6f}, engine::Euler(4.0f, 0.0f, 0.0f), view);
+    auto* smoothing = engine::Add<Stagecraft::Common::SmoothDampTransform>(camera);
+    auto* rigCapture = engine::Add<Stagecraft::Common::CameraScrenCapture>(camera);
+    Handles handles;
+    handles.rig = engine::Add<MainCamera>(camera, {camera, smoothing, rigCapture});
+    engine::Add<RigGlide>(camera, {smoothing, {0.5f, 1.45f, -3.4f}, engine::Euler(6.0f, -6.0f, 0.0f)});
 
     // The second camera: a high three-quarter view into its own small target, captured every few frames.
-    SceneObject* sideObject = scene.CreateObject("Capture Camera");
     const glm::vec3 sidePosition(-2.4f, 2.3f, -3.6f);
-    sideObject->GetTransform().Position(sidePosition);
-    sideObject->GetTransform().Rotation(engine::LookRotation(glm::vec3(0.1f, 0.95f, 0.9f) - sidePosition));
-    auto* sideCamera = sideObject->AddComponent<engine::Camera>();
     engine::Camera::Setup sideView = view;
-    sideView.fieldOfView = 30.0f;
-    sideView.depth = -1.0f;
-    sideView.targetTexture = engine::RenderTarget::Create(180, 320, 24);
-    sideCamera->Configure(sideView);
-    auto* sideCapture = sideObject->AddComponent<Stagecraft::Common::CameraScrenCapture>();
-    auto* periodic = sideObject->AddComponent<PeriodicCapture>();
-    periodic->capture = sideCapture;
-    periodic->monitor = screenRenderer;
-    periodic->everyFrames = 30;
+    sideView._fieldOfView = 30.0f;
+    sideView._depth = -1.0f;
+    sideView._targetTexture = engine::RenderTarget::Create(180, 320, 24);
+    engine::Camera* side = build.Camera("Capture Camera", nullptr, sidePosition,
+                                        engine::LookRotation(glm::vec3(0.1f, 0.95f, 0.9f) - sidePosition), sideView);
+    auto* sideCapture = engine::Add<Stagecraft::Common::CameraScrenCapture>(side);
+    handles.periodicCapture = engine::Add<PeriodicCapture>(side, {sideCapture, screen, 30});
+    handles.captureCamera = side;
+    handles.monitor = screen;
+    return handles;
 }
 
 }  // namespace Corvane::Covertake::App::BenchSet

@@ -20,6 +20,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/UiArt.h"
 #include "engine/ui/UiTween.h"
+#include "game/art/Icon.h"
 #include "game/flow/ServiceBase.h"
 #include "game/flow/StageElementTemplate.h"
 
@@ -162,7 +163,7 @@ std::unique_ptr<BenchUiScene> BuildBenchUi(SceneContext& context) {
     engine::RectTransform* money = ui.Rect(hud, "Money", Anchored({1, 1}, {-220, -64}, {360, 80}));
     ui.Image(money, "Coin", Anchored({1, 0.5f}, {-30, 0}, {60, 60}), {._picture = UiArt::Disc(64), ._color = kGold});
     ui.Image(money, "CoinMark", Anchored({1, 0.5f}, {-30, 0}, {38, 38}),
-             {._picture = UiArt::IconPicture(engine::Icon::Coin, 44), ._color = Color(0.45f, 0.30f, 0.05f, 1.0f)});
+             {._picture = IconPicture(Icon::Coin, 44), ._color = Color(0.45f, 0.30f, 0.05f, 1.0f)});
     engine::Label* moneyText = ui.Label(money, "MoneyText", Anchored({0, 0.5f}, {135, 0}, {270, 80}), Bold("0", 50, kGold, Alignment::MiddleRight));
     engine::HorizontalLayoutGroup* icons = ui.Row(hud, "Icons", Anchored({0.5f, 0.5f}, {0, 20}, {960, 170}),
                                                   {._spacing = 26, ._childAlignment = Alignment::MiddleCenter});
@@ -182,11 +183,11 @@ std::unique_ptr<BenchUiScene> BuildBenchUi(SceneContext& context) {
     value->mainView = engine::Add<MainView>(hud, {prefab, &icons->GetTransform(), level, moneyText, progress->GetSceneObject(),
                                                   percent, fill, circle});
 
-    const engine::Icon stageIcons[] = {engine::Icon::User, engine::Icon::Magnifier, engine::Icon::Camera,
-                                       engine::Icon::Palette, engine::Icon::MagicWand, engine::Icon::Text};
+    const Icon stageIcons[] = {Icon::User, Icon::Magnifier, Icon::Camera,
+                               Icon::Palette, Icon::MagicWand, Icon::Text};
     std::vector<Ref<ServiceBase>> stages;
-    for (engine::Icon icon : stageIcons) {
-        stages.emplace_back(ui.Object<ShowcaseStage>("Stage", nullptr, {UiArt::IconPicture(icon, 96)}));
+    for (Icon icon : stageIcons) {
+        stages.emplace_back(ui.Object<ShowcaseStage>("Stage", nullptr, {IconPicture(icon, 96)}));
     }
     ui.Object<VerdictLoop>("VerdictLoop", nullptr, {value->mainView, stages});
 
@@ -213,18 +214,18 @@ std::unique_ptr<BenchUiScene> BuildBenchUi(SceneContext& context) {
     value->retake = wide("Retake", {-250, 260}, Color(0.45f, 0.48f, 0.58f, 1.0f), "RETAKE", false);
     value->next = wide("Next", {250, 260}, kGood, "NEXT", true);
 
-    auto round = [&](const std::string& name, glm::vec2 position, engine::Icon icon, const std::string& what) {
+    auto round = [&](const std::string& name, glm::vec2 position, Icon icon, const std::string& what) {
         engine::Button* button = ui.Button(root, name, Anchored({0.5f, 0.0f}, position, {130, 130}),
                                            {._picture = UiArt::Disc(130), ._color = kAccent});
         ui.Image(button, "Glyph", engine::Centered({70, 70}),
-                 {._picture = UiArt::IconPicture(icon, 80), ._color = kText, ._raycastTarget = false});
+                 {._picture = IconPicture(icon, 80), ._color = kText, ._raycastTarget = false});
         button->OnClick.Add([counter, what] { counter->Count(what); });
         return button;
     };
-    round("ZoomOut", {-380, 90}, engine::Icon::ZoomOut, "ZOOM OUT");
-    value->smile = round("Smile", {-130, 90}, engine::Icon::Smile, "SMILE");
-    round("Star", {130, 90}, engine::Icon::Star, "STAR");
-    round("ZoomIn", {380, 90}, engine::Icon::ZoomIn, "ZOOM IN");
+    round("ZoomOut", {-380, 90}, Icon::ZoomOut, "ZOOM OUT");
+    value->smile = round("Smile", {-130, 90}, Icon::Smile, "SMILE");
+    round("Star", {130, 90}, Icon::Star, "STAR");
+    round("ZoomIn", {380, 90}, Icon::ZoomIn, "ZOOM IN");
     return value;
 }
 

@@ -12,24 +12,11 @@ namespace engine {
 
 // ---- Set-up ---------------------------------------------------------------------------------------
 
-AnimationController::AnimationController(const AnimationController& other)
-    : Component(other),
-      _joints(other._joints),
-      _rest(other._rest),
-      _states(other._states),
-      _defaultState(other._defaultState),
-      _rootOffsetScale(other._rootOffsetScale),
-      _current(other._current),
-      _normalizedTime(other._normalizedTime),
-      _speed(other._speed),
-      _triggers(other._triggers),
-      _queuedPlay(other._queuedPlay) {}
-
 AnimationController::~AnimationController() { Unregister(); }
 
-void AnimationController::Configure(const Setup& setup) {
+void AnimationController::AfterConfigure() {
     std::vector<BoundState> states;
-    for (const State& state : setup.states) {
+    for (const State& state : _states) {
         if (state.name.empty()) throw std::invalid_argument("AnimationController: a state has no name");
         if (!state.clip) throw std::invalid_argument("AnimationController: state '" + state.name + "' has no clip");
         for (const BoundState& earlier : states) {
@@ -40,8 +27,8 @@ void AnimationController::Configure(const Setup& setup) {
         BoundState bound{state.name, StateHash(state.name), state.clip, {}};
         for (const ClipChannel& channel : state.clip->Channels()) {
             int joint = -1;
-            for (std::size_t j = 0; j < setup.joints.size(); ++j) {
-                if (setup.joints[j] && setup.joints[j]->GetSceneObject()->Name() == channel.joint) {
+            for (std::size_t j = 0; j < _joints.size(); ++j) {
+                if (_joints[j] && _joints[j]->GetSceneObject()->Name() == channel.joint) {
                     joint = static_cast<int>(j);
                     break;
                 }
@@ -51,25 +38,24 @@ void AnimationController::Configure(const Setup& setup) {
         states.push_back(std::move(bound));
     }
     int defaultState = states.empty() ? -1 : 0;
-    if (!setup.defaultState.empty()) {
+    if (!_defaultState.empty()) {
         defaultState = -1;
         for (std::size_t i = 0; i < states.size(); ++i) {
-            if (states[i].name == setup.defaultState) defaultState = static_cast<int>(i);
+            if (states[i].name == _defaultState) defaultState = static_cast<int>(i);
         }
         if (defaultState < 0) {
-            throw std::invalid_argument("AnimationController: the default state '" + setup.defaultState +
+            throw std::invalid_argument("AnimationController: the default state '" + _defaultState +
                                         "' is not among the states");
         }
     }
 
-    _joints = setup.joints;
+    _joints = _joints;
     _rest.clear();
     for (const Ref<Transform>& joint : _joints) {
         _rest.push_back(joint ? RestPose{joint->LocalPosition(), joint->LocalRotation()} : RestPose{});
     }
-    _states = std::move(states);
-    _defaultState = defaultState;
-    _rootOffsetScale = setup.rootOffsetScale;
+    _bound = std::move(states);
+    _defaultIndex = defaultState;
     ResetToDefault();
 }
 
@@ -91,8 +77,8 @@ std::int32_t AnimationController::StateHash(std::string_view stateName) {
 // ---- Commands -----------------------------------------------------------------------------------
 
 int AnimationController::FindState(std::string_view stateName) const {
-    for (std::size_t i = 0; i < _states.size(); ++i) {
-        if (_states[i].name == stateName) return static_cast<int>(i);
+    for (std::size_t i = 0; i < _bound.size(); ++i) {
+        if (_bound[i].name == stateName) return static_cast<int>(i);
     }
     return -1;
 }
@@ -132,12 +118,12 @@ StateSample AnimationController::CurrentStateSample(int layer) const {
                                 "' has no layer " + std::to_string(layer));
     }
     if (_current < 0) return {};
-    return StateSample{_states[_current].hash, static_cast<float>(_normalizedTime)};
+    return StateSample{_bound[_current].hash, static_cast<float>(_normalizedTime)};
 }
 
 const std::string& AnimationController::CurrentStateName() const {
     static const std::string kNone;
-    return _current < 0 ? kNone : _states[_current].name;
+    return _current < 0 ? kNone : _bound[_current].name;
 }
 
 bool AnimationController::HasState(std::string_view stateName) const { return FindState(stateName) >= 0; }
@@ -149,7 +135,7 @@ bool AnimationController::IsTriggerSet(std::string_view stateName) const {
 
 std::vector<std::string> AnimationController::StateNames() const {
     std::vector<std::string> names;
-    for (const BoundState& state : _states) names.push_back(state.name);
+    for (const BoundState& state : _bound) names.push_back(state.name);
     return names;
 }
 
@@ -174,14 +160,14 @@ void AnimationController::Evaluate(float deltaTime) {
         break;
     }
     if (!entered) {
-        const float length = _states[_current].clip->Length();
+        const float length = _bound[_current].clip->Length();
         _normalizedTime += static_cast<double>(deltaTime) * _speed / length;
     }
     WritePose();
 }
 
 void AnimationController::WritePose() {
-    const BoundState& state = _states[_current];
+    const BoundState& state = _bound[_current];
     const AnimationClip& clip = *state.clip;
     // Joints without a channel go back to rest, so nothing of the previous state lingers.
     for (std::size_t j = 0; j < _joints.size(); ++j) {
@@ -202,7 +188,7 @@ void AnimationController::WritePose() {
 }
 
 void AnimationController::ResetToDefault() {
-    _current = _defaultState;
+    _current = _defaultIndex;
     _normalizedTime = 0.0;
     _triggers.clear();
     _queuedPlay.reset();

@@ -35,6 +35,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/core/LiveList.h"
 #include "engine/core/Transform.h"
 
@@ -55,26 +56,25 @@ public:
         std::string name;
         std::shared_ptr<const AnimationClip> clip;
     };
-    struct Setup {
-        // The joints a clip's channels bind to, by object name. The first one is the root: a clip's
-        // root offset moves it. Their current local pose is taken as the rest pose.
-        std::vector<Ref<Transform>> joints;
-        std::vector<State> states;
-        std::string defaultState;  // empty: the first state
-        // Clips' root offsets are multiplied by this. A mannequin passes its hip height, so clips
-        // authored in hip heights fit tall and short bodies alike.
-        float rootOffsetScale = 1.0f;
-    };
-
-    AnimationController() = default;
-    AnimationController(const AnimationController& other);
-    ~AnimationController() override;
 
     // ---- Set-up --------------------------------------------------------------------------------
-    // Replaces the states and joints and goes to the default state at time 0. Throws
+    // Configure replaces the states and joints and goes to the default state at time 0. It throws
     // std::invalid_argument for an empty or repeated state name, a state without a clip, or a default
     // state that is not among the states. Channels naming no joint are ignored.
-    void Configure(const Setup& setup);
+    //   _joints           the joints a clip's channels bind to, by object name. The first one is the
+    //                     root: a clip's root offset moves it. Their current local pose is the rest pose.
+    //   _defaultState     empty: the first state
+    //   _rootOffsetScale  clips' root offsets are multiplied by this. A mannequin passes its hip
+    //                     height, so clips authored in hip heights fit tall and short bodies alike.
+    ENGINE_FIELDS((Optional, std::vector<Ref<Transform>>, _joints),
+                  (Optional, std::vector<State>, _states),
+                  (Optional, std::string, _defaultState),
+                  (Optional, float, _rootOffsetScale, 1.0f))
+
+public:
+    AnimationController() = default;
+    AnimationController(const AnimationController& other) = default;
+    ~AnimationController() override;
 
     // The stable full-path hash of a state of layer 0: FNV-1a of "Base.<stateName>", never 0.
     static std::int32_t StateHash(std::string_view stateName);
@@ -105,8 +105,6 @@ public:
     // phase calls it with the frame's scaled delta; tools may call it directly.
     void Evaluate(float deltaTime);
 
-    void VisitRefs(RefVisitor& visit) override { visit(_joints); }
-
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -123,17 +121,16 @@ private:
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
 
+    void AfterConfigure();
     int RequireState(std::string_view stateName, const char* what) const;
     int FindState(std::string_view stateName) const;
     void ResetToDefault();
     void WritePose();
     void Unregister();
 
-    std::vector<Ref<Transform>> _joints;
     std::vector<RestPose> _rest;
-    std::vector<BoundState> _states;
-    int _defaultState = -1;
-    float _rootOffsetScale = 1.0f;
+    std::vector<BoundState> _bound;  // the states with their channels bound to joints
+    int _defaultIndex = -1;
 
     int _current = -1;
     double _normalizedTime = 0.0;

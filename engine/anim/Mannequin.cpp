@@ -235,7 +235,7 @@ const std::shared_ptr<Material>& MannequinKit::MaterialFor(const Color& color) {
 // and limbs, the legs factor lengthens the legs and shortens the trunk so the height stays as given.
 MannequinProportions ComputeProportions(const MannequinSpec& figure) {
     const float h = figure.height;
-    const bool male = figure.IsMale();
+    const bool male = figure.gender == MannequinGender::Male;
     const float b = figure.build;
     MannequinProportions p{};
     auto at = [&](HumanoidJoint j) -> glm::vec3& { return p.jointOffset[static_cast<int>(j)]; };
@@ -278,7 +278,7 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& figure, const Cli
     }
     const float h = figure.height;
     const float b = figure.build;
-    const bool male = figure.IsMale();
+    const bool male = figure.gender == MannequinGender::Male;
     const MannequinProportions p = ComputeProportions(figure);
     const bool full = kit.Detail() == MannequinDetail::Full;
     const bool far = kit.Detail() == MannequinDetail::Far;
@@ -458,10 +458,10 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& figure, const Cli
     // The controller: every state of the library, joints in skeleton order.
     auto* controller = root->AddComponent<AnimationController>();
     AnimationController::Setup setup;
-    for (Transform* joint : joints) setup.joints.emplace_back(joint);
-    for (const auto& clip : clips.clips) setup.states.push_back({clip->Name(), clip});
-    setup.defaultState = std::string(defaultState);
-    setup.rootOffsetScale = p.hipHeight;
+    for (Transform* joint : joints) setup._joints.emplace_back(joint);
+    for (const auto& clip : clips.clips) setup._states.push_back({clip->Name(), clip});
+    setup._defaultState = std::string(defaultState);
+    setup._rootOffsetScale = p.hipHeight;
     controller->Configure(setup);
     return root;
 }

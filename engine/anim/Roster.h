@@ -47,8 +47,6 @@ struct MannequinSpec {
     Color shoes{0.1f, 0.1f, 0.1f, 1.0f};
     LowerGarment lower = LowerGarment::Trousers;
     Sleeves sleeves = Sleeves::Short;
-
-    bool IsMale() const { return gender == MannequinGender::Male; }
 };
 
 // Reads and checks the file. Throws ContentError.

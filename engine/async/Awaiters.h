@@ -17,6 +17,7 @@ namespace engine {
 
 namespace detail {
 struct SchedulerAwaiterBase {
+    using ForgetsWaiterOnDestroy = void;
     std::shared_ptr<WaitEntry> entry;
     SchedulerAwaiterBase() = default;
     SchedulerAwaiterBase(SchedulerAwaiterBase&&) = default;

@@ -53,6 +53,7 @@ private:
         std::vector<std::shared_ptr<detail::CompletionWaiter>> waiters;
     };
     struct Awaiter {
+        using ForgetsWaiterOnDestroy = void;
         std::shared_ptr<State> state;
         std::shared_ptr<detail::CompletionWaiter> waiter;
         bool await_ready() const noexcept { return state->value.has_value() || state->error; }
@@ -88,6 +89,7 @@ public:
     bool SetException(std::exception_ptr error) { return _inner.SetException(error); }
     auto operator co_await() const noexcept {
         struct Awaiter {
+            using ForgetsWaiterOnDestroy [[maybe_unused]] = void;  // through the inner awaiter
             decltype(std::declval<const Completion<bool>&>().operator co_await()) inner;
             bool await_ready() const noexcept { return inner.await_ready(); }
             void await_suspend(std::coroutine_handle<> h) { inner.await_suspend(h); }

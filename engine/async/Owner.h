@@ -10,8 +10,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace engine {
+
+struct RoutineState;
 
 // Raised when code uses a reference whose target was destroyed or never set, and when a task or
 // routine would go on after the component it belongs to was destroyed.
@@ -22,11 +25,13 @@ public:
 
 // Shared between an owner and everything bound to it; outlives the owner.
 struct OwnerLifetime {
-    bool ended = false;  // the owner has been destroyed
-    int boundTasks = 0;  // frames of tasks bound to the owner that still exist
-    // "<Type> on object '<path>'": written just before the owner is destroyed while boundTasks > 0,
-    // so that a bound task can say what it lost without touching the destroyed owner.
+    bool ended = false;   // the owner has been destroyed
+    int boundFrames = 0;  // coroutine frames (tasks, routines) bound to the owner that still exist
+    // "<Type> on object '<path>'": written just before the owner is destroyed while boundFrames > 0,
+    // so that a bound coroutine can say what it lost without touching the destroyed owner.
     std::string epitaph;
+    // Routines started on the owner (some may have ended), so stopping them costs no search.
+    std::vector<std::weak_ptr<RoutineState>> routines;
 };
 
 class AsyncOwner {

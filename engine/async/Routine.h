@@ -15,6 +15,8 @@
 // and belongs to the component: deactivating the object or an ancestor, or destroying the component or
 // its object, stops it for good; disabling the component does not. An exception in a step is logged and
 // ends that routine only. The scheduler sees the component only as an AsyncOwner (Owner.h).
+// A member routine of one component started on another is also bound to the first: if that one is
+// destroyed, the routine is not stepped again and ends with a MissingReference error (logged).
 //
 // The result of a routine is the value of its last co_yield (nullopt when that was not a truth value).
 
@@ -22,12 +24,14 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "engine/async/Awaiters.h"
 #include "engine/async/Owner.h"
+#include "engine/async/OwnerGuard.h"
 
 namespace engine {
 
@@ -44,9 +48,16 @@ using RoutineInstruction = std::variant<std::monostate,  // one frame
                                         std::shared_ptr<RoutineState>>;
 
 struct RoutinePromise {
+    RoutinePromise() = default;
+    // A member routine of a component (or one taking the component first) is bound to it.
+    template <typename Self, typename... Args>
+        requires BindsCoroutine<Self>
+    explicit RoutinePromise(Self& self, Args&...) : owner(static_cast<const AsyncOwner&>(self)) {}
+
     RoutineInstruction instruction;
     std::optional<bool> lastValue;
     std::exception_ptr error;
+    OwnerBinding owner;  // the scheduler checks it before each step
 
     Routine get_return_object() noexcept;
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -119,12 +130,17 @@ struct RoutineState {
     std::optional<bool> lastValue;
     std::vector<std::weak_ptr<RoutineState>> routineWaiters;
     std::vector<std::shared_ptr<WaitEntry>> taskWaiters;
+    // Set when the routine stopped because the component it belongs to was destroyed: awaiting it
+    // then fails with MissingReference carrying this text.
+    std::string ownerLost;
 
     bool IsOver() const { return status == Status::Finished || status == Status::Stopped; }
 };
 
 // A handle to a started routine: query it, stop it, or await it from a Task
-// (`std::optional<bool> result = co_await StartRoutine(...)`).
+// (`std::optional<bool> result = co_await StartRoutine(...)`). Awaiting a routine that was stopped
+// because its component was destroyed fails with MissingReference naming the component; one stopped
+// any other way (deactivation, Stop) gives its last value.
 class RoutineRef {
 public:
     RoutineRef() = default;
@@ -141,6 +157,7 @@ public:
 
 private:
     struct Awaiter {
+        using ForgetsWaiterOnDestroy = void;
         std::shared_ptr<RoutineState> state;
         std::shared_ptr<WaitEntry> entry;
         bool await_ready() const noexcept { return !state || state->IsOver(); }
@@ -149,8 +166,9 @@ private:
             entry->handle = h;
             state->taskWaiters.push_back(entry);
         }
-        std::optional<bool> await_resume() noexcept {
+        std::optional<bool> await_resume() {
             entry.reset();
+            if (state && !state->ownerLost.empty()) throw MissingReference(state->ownerLost);
             return state ? state->lastValue : std::nullopt;
         }
         ~Awaiter() {

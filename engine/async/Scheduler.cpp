@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "engine/async/Owner.h"
+#include "engine/async/OwnerGuard.h"
 #include "engine/async/Routine.h"
+#include "engine/async/Task.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Time.h"
 
@@ -88,7 +90,26 @@ std::shared_ptr<WaitEntry> Scheduler::ResumeAtEndOfFrame(std::coroutine_handle<>
     return entry;
 }
 
+void Scheduler::WatchOwner(const std::shared_ptr<OwnerWatch>& watch) { _ownerWatches.push_back(watch); }
+
+void Scheduler::WakeOrphanedTasks() {
+    detail::DestroyGivenUpTasks();
+    std::vector<std::shared_ptr<OwnerWatch>> orphans;
+    std::erase_if(_ownerWatches, [&](const std::weak_ptr<OwnerWatch>& weak) {
+        auto watch = weak.lock();
+        if (!watch) return true;  // the task's frame is gone
+        if (watch->handle && watch->owner->ended) orphans.push_back(std::move(watch));
+        return false;
+    });
+    // Each relay gives its task up; checked again at the last moment, since giving one task up can
+    // end another one's wait.
+    for (auto& watch : orphans) {
+        if (auto h = std::exchange(watch->handle, nullptr)) h.resume();
+    }
+}
+
 void Scheduler::RunTaskContinuations() {
+    if (!_shuttingDown) WakeOrphanedTasks();
     const int frame = Time::FrameCount();
     // Delays first count this frame's time, then everything due resumes in registration order.
     std::vector<std::shared_ptr<WaitEntry>> due;
@@ -117,6 +138,7 @@ void Scheduler::RunTaskContinuations() {
 }
 
 void Scheduler::RunEndOfFrame() {
+    if (!_shuttingDown) detail::DestroyGivenUpTasks();
     auto entries = std::move(_endOfFrame);
     _endOfFrame.clear();
     auto routines = std::move(_routinesAtEndOfFrame);
@@ -148,6 +170,12 @@ std::shared_ptr<RoutineState> Scheduler::StartInternal(Routine routine, AsyncOwn
         state->status = RoutineState::Status::Finished;
         return state;
     }
+    auto& owned = state->ownerLifetime->routines;
+    std::erase_if(owned, [](const std::weak_ptr<RoutineState>& weak) {
+        auto other = weak.lock();
+        return !other || other->IsOver();
+    });
+    owned.push_back(state);
     _routines.push_back(state);
     Step(state);
     return state;
@@ -157,6 +185,17 @@ void Scheduler::Step(const std::shared_ptr<RoutineState>& state) {
     // A routine that started or finished another one may continue at once, hence the loop.
     for (;;) {
         if (state->IsOver()) return;
+        if (state->handle.promise().owner.OwnerEnded()) {
+            // A member routine of a component destroyed while it waited: never step into it.
+            const MissingReference lost = state->handle.promise().owner.OwnerLostError("routine");
+            LogError(std::string("Routine ended: ") + lost.what());
+            state->ownerLost = lost.what();
+            state->status = RoutineState::Status::Stopped;
+            state->handle.destroy();
+            state->handle = {};
+            Finish(state);
+            return;
+        }
         state->status = RoutineState::Status::Running;
         state->inStep = true;
         state->handle.resume();
@@ -242,13 +281,19 @@ void Scheduler::StopRoutine(const std::shared_ptr<RoutineState>& state) {
     Finish(state);
 }
 
-void Scheduler::StopRoutinesOf(const AsyncOwner* owner) {
-    // Copy: stopping resumes awaiters, which may start or stop routines.
+void Scheduler::StopRoutinesOf(const AsyncOwner* owner, StopCause cause) {
+    // Taken out first: stopping resumes awaiters, which may start or stop routines.
     std::vector<std::shared_ptr<RoutineState>> owned;
-    for (auto& state : _routines) {
-        if (state->owner == owner && !state->IsOver()) owned.push_back(state);
+    for (auto& weak : std::exchange(owner->AsyncLifetime()->routines, {})) {
+        if (auto state = weak.lock(); state && !state->IsOver()) owned.push_back(std::move(state));
     }
-    for (auto& state : owned) StopRoutine(state);
+    if (owned.empty()) return;
+    const std::string lost =
+        cause == StopCause::OwnerDestroyed && !_shuttingDown ? owner->DescribeAsyncOwner() + " was destroyed while its routine ran." : "";
+    for (auto& state : owned) {
+        state->ownerLost = lost;
+        StopRoutine(state);
+    }
 }
 
 int Scheduler::RunningRoutineCount() const {

@@ -14,6 +14,7 @@
 namespace engine {
 
 class AsyncOwner;
+struct OwnerWatch;
 struct RoutineState;
 class Routine;
 
@@ -41,13 +42,18 @@ public:
     std::shared_ptr<WaitEntry> ResumeNextFrame(std::coroutine_handle<> handle);
     std::shared_ptr<WaitEntry> ResumeAfterSeconds(std::coroutine_handle<> handle, float seconds);
     std::shared_ptr<WaitEntry> ResumeAtEndOfFrame(std::coroutine_handle<> handle);
+    // A task bound to a component (OwnerGuard.h): while its handle is set and the component has
+    // ended, the task is woken at the start of phase 4 so that it fails instead of waiting forever.
+    void WatchOwner(const std::shared_ptr<OwnerWatch>& watch);
 
     // ---- Routines -------------------------------------------------------------------------------
     // Starts the routine on `owner` and runs its first step at once. Logs an error and returns a
     // finished state when the owner's object is not active.
     std::shared_ptr<RoutineState> StartRoutine(Routine routine, AsyncOwner* owner);
-    // Stops, for good, every routine started on the owner. Their awaiters resume.
-    void StopRoutinesOf(const AsyncOwner* owner);
+    // Stops, for good, every routine started on the owner. Their awaiters resume: with the routine's
+    // last value, or, when the owner is being destroyed, with MissingReference naming it.
+    enum class StopCause { Stopped, OwnerDestroyed };
+    void StopRoutinesOf(const AsyncOwner* owner, StopCause cause = StopCause::Stopped);
     void StopRoutine(const std::shared_ptr<RoutineState>& state);
     int RunningRoutineCount() const;
 
@@ -56,7 +62,7 @@ public:
     void BeginShutdown() { _shuttingDown = true; }
 
     // ---- Frame phases (the frame loop) -----------------------------------------------------
-    void RunTaskContinuations();  // phase 4
+    void RunTaskContinuations();  // phase 4 (first wakes bound tasks whose owner has ended)
     void RunRoutines();           // phase 6
     void RunEndOfFrame();         // phase 12
 
@@ -64,6 +70,7 @@ private:
     friend struct RoutineStepper;
     void Step(const std::shared_ptr<RoutineState>& state);
     void Finish(const std::shared_ptr<RoutineState>& state);
+    void WakeOrphanedTasks();
     std::shared_ptr<RoutineState> StartInternal(Routine routine, AsyncOwner* owner);
 
     std::vector<std::shared_ptr<WaitEntry>> _nextFrame;
@@ -71,6 +78,7 @@ private:
     std::vector<std::shared_ptr<WaitEntry>> _endOfFrame;
     std::vector<std::shared_ptr<RoutineState>> _routines;
     std::vector<std::shared_ptr<RoutineState>> _routinesAtEndOfFrame;
+    std::vector<std::weak_ptr<OwnerWatch>> _ownerWatches;
     Scheduler* _previous = nullptr;
     bool _shuttingDown = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/async/Task.h"
 
 #include <unordered_set>
+#include <vector>
 
 #include "engine/platform/Log.h"
 
@@ -12,7 +13,36 @@ std::unordered_set<void*>& Detached() {
     return detached;
 }
 int gUnobservedFailures = 0;
+std::vector<void*>& GivenUp() {
+    static std::vector<void*> givenUp;
+    return givenUp;
+}
+
+struct RelayStep {
+    bool await_ready() noexcept { return false; }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<RelayPromise> relay) noexcept {
+        RelayPromise& p = relay.promise();
+        if (!p.task->owner.OwnerEnded()) return p.taskHandle;
+        return p.task->Abandon(p.taskHandle);
+    }
+    void await_resume() noexcept {}
+};
 }  // namespace
+
+Relay MakeRelay() {
+    for (;;) co_await RelayStep{};
+}
+
+void DestroyLater(std::coroutine_handle<> handle) { GivenUp().push_back(handle.address()); }
+
+void DestroyGivenUpTasks() {
+    auto givenUp = std::move(GivenUp());
+    GivenUp().clear();
+    for (void* address : givenUp) {
+        // Still detached: DestroyDetachedTasks has not freed it in the meantime.
+        if (Detached().erase(address)) std::coroutine_handle<>::from_address(address).destroy();
+    }
+}
 
 void RegisterDetached(std::coroutine_handle<> handle) { Detached().insert(handle.address()); }
 void UnregisterDetached(std::coroutine_handle<> handle) { Detached().erase(handle.address()); }
@@ -30,6 +60,7 @@ void ReportUnobserved(std::exception_ptr error) {
 }  // namespace detail
 
 void DestroyDetachedTasks() {
+    detail::GivenUp().clear();
     auto& detached = detail::Detached();
     // Destroying a frame destroys the tasks it holds, which may detach more frames: repeat until none.
     while (!detached.empty()) {

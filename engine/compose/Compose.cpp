@@ -91,9 +91,9 @@ engine::Mask* Compose::Mask(const Component* parent, std::string name, const Rec
     return Add<engine::Mask>(Image(parent, std::move(name), placement, look), setup);
 }
 
-engine::Camera* Compose::Camera(std::string name, glm::vec3 position, glm::quat rotation,
+engine::Camera* Compose::Camera(std::string name, const Component* parent, glm::vec3 position, glm::quat rotation,
                                 const engine::Camera::Setup& setup) {
-    SceneObject* object = Object(std::move(name));
+    SceneObject* object = Object(std::move(name), parent);
     object->GetTransform().Position(position);
     object->GetTransform().Rotation(rotation);
     return Add<engine::Camera>(object, setup);

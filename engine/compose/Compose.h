@@ -127,8 +127,9 @@ public:
                        const engine::Image::Setup& look = {}, const engine::Mask::Setup& setup = {});
 
     // ---- Cameras and drawn objects --------------------------------------------------------------------
-    // A root object at a world pose with a configured Camera.
-    engine::Camera* Camera(std::string name, glm::vec3 position, glm::quat rotation, const engine::Camera::Setup& setup);
+    // An object at a world pose (under `parent`, or at the root) with a configured Camera.
+    engine::Camera* Camera(std::string name, const Component* parent, glm::vec3 position, glm::quat rotation,
+                           const engine::Camera::Setup& setup);
     // An object at a local pose drawing a mesh with a material.
     MeshRenderer* Mesh(const Component* parent, std::string name, std::shared_ptr<engine::Mesh> mesh,
                        std::shared_ptr<Material> material, glm::vec3 localPosition,

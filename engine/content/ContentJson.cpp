@@ -1,7 +1,9 @@
 #include "engine/content/ContentJson.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -145,8 +147,16 @@ private:
 }  // namespace
 
 std::string ReadText(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found) throw ContentError(file.string() + ": cannot be read (no such file)");
+    if (status.type() == std::filesystem::file_type::directory) throw ContentError(file.string() + ": cannot be read (it is a folder)");
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string() + ": cannot be read");
+    if (!in) {
+        const int reason = errno;
+        throw ContentError(file.string() + ": cannot be read" + (reason ? " (" + std::string(std::strerror(reason)) + ")" : ""));
+    }
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) throw ContentError(file.string() + ": reading failed");

@@ -80,14 +80,14 @@ PostEffectLook ReadLook(const json& entry, const std::string& where, std::string
     if (entry.contains("grading") && entry.contains("cube")) {
         content::Fail(file, where, "has both \"grading\" and \"cube\": the table comes from one of them");
     }
-    if (entry.contains("grading")) look.setup.grading = ReadGrading(entry["grading"], file, where + " grading");
+    if (entry.contains("grading")) look.setup._grading = ReadGrading(entry["grading"], file, where + " grading");
     if (entry.contains("cube")) {
         const std::string cube = content::String(entry, "cube", file, where);
         if (cube.empty()) content::Fail(file, where, "has an empty \"cube\"");
-        look.setup.cubeFile = folder / cube;
+        look.setup._cubeFile = folder / cube;
         // Read it now, so that a broken table is refused with the content rather than when shown.
         try {
-            ColorLut::LoadCube(look.setup.cubeFile);
+            ColorLut::LoadCube(look.setup._cubeFile);
         } catch (const std::runtime_error& e) {
             content::Fail(file, where, e.what());
         }
@@ -97,10 +97,10 @@ PostEffectLook ReadLook(const json& entry, const std::string& where, std::string
         if (levels != 0 && (levels < 2 || levels > 255)) {
             content::Fail(file, where, "\"posterize\" is " + std::to_string(levels) + ", neither 0 (off) nor 2 .. 255");
         }
-        look.setup.posterizeLevels = levels;
+        look.setup._posterizeLevels = levels;
     }
-    look.setup.vignette = Ranged(entry, "vignette", 0.0f, 1.0f, 0.0f, file, where);
-    look.setup.grain = Ranged(entry, "grain", 0.0f, 1.0f, 0.0f, file, where);
+    look.setup._vignette = Ranged(entry, "vignette", 0.0f, 1.0f, 0.0f, file, where);
+    look.setup._grain = Ranged(entry, "grain", 0.0f, 1.0f, 0.0f, file, where);
     return look;
 }
 

@@ -36,4 +36,13 @@ void Component::StopAllRoutines() {
     if (Scheduler::HasCurrent()) Scheduler::Current().StopRoutinesOf(this);
 }
 
+void Component::StopRoutinesForDestruction() {
+    if (Scheduler::HasCurrent()) Scheduler::Current().StopRoutinesOf(this, Scheduler::StopCause::OwnerDestroyed);
+}
+
+void Component::WriteEpitaph() {
+    Lifetime& lifetime = *LifetimeBlock();
+    if (lifetime.boundFrames > 0 && lifetime.epitaph.empty()) lifetime.epitaph = Describe();
+}
+
 }  // namespace engine

@@ -84,6 +84,12 @@ private:
     friend class SceneObject;
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
 
+    // Destruction (the scene calls these, in this order, just before the component goes): stops its
+    // routines so that their awaiters learn the component is gone, then, when tasks or routines are
+    // bound to it, leaves them its description.
+    void StopRoutinesForDestruction();
+    void WriteEpitaph();
+
     SceneObject* _sceneObject = nullptr;
     Cloner _cloner = nullptr;
     bool _enabled = true;

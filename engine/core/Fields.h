@@ -149,7 +149,7 @@ void VisitField(RefVisitor& visit, const FieldInfo& field, std::vector<std::pair
 }
 // Plain values hold no references.
 template <typename Value>
-    requires(!std::derived_from<Value, RefBase>)
+    requires(!std::derived_from<Value, RefBase> && !FieldRecord<Value>)
 void VisitField(RefVisitor&, const FieldInfo&, Value&, int = -1) {}
 template <typename A, typename B>
 void VisitField(RefVisitor& visit, const FieldInfo& field, std::pair<A, B>& pair, int index) {

@@ -110,12 +110,13 @@ void Scene::Activate(Component& component) {
     }
 }
 
-void Scene::Deactivate(Component& component, bool stopRoutines) {
+void Scene::Deactivate(Component& component, Routines routines) {
     if (component._live) {
         component._live = false;
         Invoke(component, "OnDisable", &Component::OnDisable);
     }
-    if (stopRoutines) component.StopAllRoutines();
+    if (routines == Routines::Stop) component.StopAllRoutines();
+    if (routines == Routines::StopForDestruction) component.StopRoutinesForDestruction();
 }
 
 void Scene::Propagate(SceneObject& object, bool parentActive) {
@@ -128,7 +129,7 @@ void Scene::Propagate(SceneObject& object, bool parentActive) {
             if (now) {
                 Activate(component);
             } else {
-                Deactivate(component, true);
+                Deactivate(component, Routines::Stop);
             }
         }
     }
@@ -146,7 +147,7 @@ void Scene::NotifyEnabledChanged(Component& component) {
     if (component._enabled) {
         Activate(component);
     } else {
-        Deactivate(component, false);
+        Deactivate(component, Routines::Keep);
     }
 }
 
@@ -242,11 +243,12 @@ void Scene::RunDestruction() {
             SceneObject* owner = component->_sceneObject;
             if (owner->_markedForDestroy) continue;  // goes with its object
             if (CallsAllowed(*this)) {
-                Deactivate(*component, true);
+                Deactivate(*component, Routines::StopForDestruction);
                 if (component->_created) Invoke(*component, "OnDestroy", &Component::OnDestroy);
             } else {
-                component->StopAllRoutines();
+                component->StopRoutinesForDestruction();
             }
+            component->WriteEpitaph();
             std::replace(_components.begin(), _components.end(), component, static_cast<Component*>(nullptr));
             std::replace(_pendingStarts.begin(), _pendingStarts.end(), component, static_cast<Component*>(nullptr));
             auto& owned = owner->_components;
@@ -276,9 +278,9 @@ void Scene::DestroyNow(SceneObject& root) {
         object->_markedForDestroy = true;
         for (auto& component : object->_components) {
             if (calls) {
-                Deactivate(*component, true);
+                Deactivate(*component, Routines::StopForDestruction);
             } else {
-                component->StopAllRoutines();
+                component->StopRoutinesForDestruction();
             }
         }
     }
@@ -286,6 +288,7 @@ void Scene::DestroyNow(SceneObject& root) {
         for (auto& component : object->_components) {
             component->_markedForDestroy = true;
             if (calls && component->_created) Invoke(*component, "OnDestroy", &Component::OnDestroy);
+            component->WriteEpitaph();
         }
     }
     Transform& transform = root.GetTransform();

@@ -80,7 +80,8 @@ public:
 private:
     void Propagate(SceneObject& object, bool parentActive);
     void Activate(Component& component);
-    void Deactivate(Component& component, bool stopRoutines);
+    enum class Routines { Keep, Stop, StopForDestruction };
+    void Deactivate(Component& component, Routines routines);
     void ActivateLoaded(Transform& transform);
     void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out);
     void DestroyNow(SceneObject& object);

@@ -13,15 +13,13 @@ std::uint64_t NextOrder() {
 }
 }  // namespace
 
-Camera::Camera() : _addedOrder(NextOrder()) {}
-
-Camera::Camera(const Camera& other) : Component(other), _setup(other._setup), _addedOrder(NextOrder()) {}
+Camera::Order::Order() : value(NextOrder()) {}
 
 Camera::~Camera() { _live.Leave(this); }
 
 void Camera::CopyFrom(const Camera& other) {
     if (&other == this) return;
-    _setup = other._setup;
+    Configure(other.Settings());
     Transform& mine = GetTransform();
     const Transform& theirs = other.GetTransform();
     mine.Position(theirs.Position());
@@ -29,9 +27,9 @@ void Camera::CopyFrom(const Camera& other) {
 }
 
 Rect Camera::PixelRect() const {
-    const float width = static_cast<float>(_setup.targetTexture ? _setup.targetTexture->Width() : Screen::Width());
-    const float height = static_cast<float>(_setup.targetTexture ? _setup.targetTexture->Height() : Screen::Height());
-    const Rect& v = _setup.viewport;
+    const float width = static_cast<float>(_targetTexture ? _targetTexture->Width() : Screen::Width());
+    const float height = static_cast<float>(_targetTexture ? _targetTexture->Height() : Screen::Height());
+    const Rect& v = _viewport;
     const float x0 = std::clamp(v.x, 0.0f, 1.0f) * width, x1 = std::clamp(v.XMax(), 0.0f, 1.0f) * width;
     const float y0 = std::clamp(v.y, 0.0f, 1.0f) * height, y1 = std::clamp(v.YMax(), 0.0f, 1.0f) * height;
     return Rect::MinMax(x0, y0, x1, y1);
@@ -51,10 +49,10 @@ glm::mat4 Camera::WorldToCameraMatrix() const {
 }
 
 glm::mat4 Camera::ProjectionMatrix() const {
-    if (_setup.orthographic) {
-        return OrthographicLH(_setup.orthographicSize, Aspect(), _setup.nearClipPlane, _setup.farClipPlane);
+    if (_orthographic) {
+        return OrthographicLH(_orthographicSize, Aspect(), _nearClipPlane, _farClipPlane);
     }
-    return PerspectiveLH(_setup.fieldOfView, Aspect(), _setup.nearClipPlane, _setup.farClipPlane);
+    return PerspectiveLH(_fieldOfView, Aspect(), _nearClipPlane, _farClipPlane);
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {

@@ -19,6 +19,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/core/LiveList.h"
 #include "engine/math/Color.h"
 #include "engine/math/Projection.h"
@@ -30,51 +31,48 @@ namespace engine {
 enum class ClearFlags { SolidColor, DepthOnly, Nothing };
 
 class Camera : public Component {
-public:
     // Every setting that CopyFrom copies.
-    struct Setup {
-        float fieldOfView = 60.0f;  // vertical, degrees
-        float nearClipPlane = 0.3f;
-        float farClipPlane = 1000.0f;
-        bool orthographic = false;
-        float orthographicSize = 5.0f;  // half the view height in world units
-        ClearFlags clearFlags = ClearFlags::SolidColor;
-        Color backgroundColor = Color(0.19f, 0.3f, 0.47f, 1.0f);
-        float depth = 0.0f;
-        std::uint32_t cullingMask = 0xffffffffu;
-        Rect viewport{0.0f, 0.0f, 1.0f, 1.0f};  // normalised to the target
-        std::shared_ptr<RenderTarget> targetTexture;
-    };
+    ENGINE_FIELDS((Optional, float, _fieldOfView, 60.0f),  // vertical, degrees
+                  (Optional, float, _nearClipPlane, 0.3f),
+                  (Optional, float, _farClipPlane, 1000.0f),
+                  (Optional, bool, _orthographic, false),
+                  (Optional, float, _orthographicSize, 5.0f),  // half the view height in world units
+                  (Optional, ClearFlags, _clearFlags, ClearFlags::SolidColor),
+                  (Optional, Color, _backgroundColor, 0.19f, 0.3f, 0.47f, 1.0f),
+                  (Optional, float, _depth, 0.0f),
+                  (Optional, std::uint32_t, _cullingMask, 0xffffffffu),
+                  (Optional, Rect, _viewport, 0.0f, 0.0f, 1.0f, 1.0f),  // normalised to the target
+                  (Optional, std::shared_ptr<RenderTarget>, _targetTexture))
 
-    Camera();
-    Camera(const Camera& other);
+public:
+    Camera() = default;
+    Camera(const Camera& other) = default;
     ~Camera() override;
 
-    void Configure(const Setup& setup) { _setup = setup; }
-    const Setup& GetSetup() const { return _setup; }
+    Setup GetSetup() const { return Settings(); }
 
-    float FieldOfView() const { return _setup.fieldOfView; }
-    void FieldOfView(float degrees) { _setup.fieldOfView = degrees; }
-    float NearClipPlane() const { return _setup.nearClipPlane; }
-    void NearClipPlane(float value) { _setup.nearClipPlane = value; }
-    float FarClipPlane() const { return _setup.farClipPlane; }
-    void FarClipPlane(float value) { _setup.farClipPlane = value; }
-    bool Orthographic() const { return _setup.orthographic; }
-    void Orthographic(bool value) { _setup.orthographic = value; }
-    float OrthographicSize() const { return _setup.orthographicSize; }
-    void OrthographicSize(float value) { _setup.orthographicSize = value; }
-    ClearFlags GetClearFlags() const { return _setup.clearFlags; }
-    void SetClearFlags(ClearFlags flags) { _setup.clearFlags = flags; }
-    Color BackgroundColor() const { return _setup.backgroundColor; }
-    void BackgroundColor(Color color) { _setup.backgroundColor = color; }
-    float Depth() const { return _setup.depth; }
-    void Depth(float value) { _setup.depth = value; }
-    std::uint32_t CullingMask() const { return _setup.cullingMask; }
-    void CullingMask(std::uint32_t mask) { _setup.cullingMask = mask; }
-    Rect ViewportRect() const { return _setup.viewport; }
-    void ViewportRect(const Rect& rect) { _setup.viewport = rect; }
-    const std::shared_ptr<RenderTarget>& TargetTexture() const { return _setup.targetTexture; }
-    void TargetTexture(std::shared_ptr<RenderTarget> target) { _setup.targetTexture = std::move(target); }
+    float FieldOfView() const { return _fieldOfView; }
+    void FieldOfView(float degrees) { _fieldOfView = degrees; }
+    float NearClipPlane() const { return _nearClipPlane; }
+    void NearClipPlane(float value) { _nearClipPlane = value; }
+    float FarClipPlane() const { return _farClipPlane; }
+    void FarClipPlane(float value) { _farClipPlane = value; }
+    bool Orthographic() const { return _orthographic; }
+    void Orthographic(bool value) { _orthographic = value; }
+    float OrthographicSize() const { return _orthographicSize; }
+    void OrthographicSize(float value) { _orthographicSize = value; }
+    ClearFlags GetClearFlags() const { return _clearFlags; }
+    void SetClearFlags(ClearFlags flags) { _clearFlags = flags; }
+    Color BackgroundColor() const { return _backgroundColor; }
+    void BackgroundColor(Color color) { _backgroundColor = color; }
+    float Depth() const { return _depth; }
+    void Depth(float value) { _depth = value; }
+    std::uint32_t CullingMask() const { return _cullingMask; }
+    void CullingMask(std::uint32_t mask) { _cullingMask = mask; }
+    Rect ViewportRect() const { return _viewport; }
+    void ViewportRect(const Rect& rect) { _viewport = rect; }
+    const std::shared_ptr<RenderTarget>& TargetTexture() const { return _targetTexture; }
+    void TargetTexture(std::shared_ptr<RenderTarget> target) { _targetTexture = std::move(target); }
 
     // Copies every setting of `other` (projection, field of view, clip planes, clear flags and
     // colour, depth, culling mask, viewport, target) and moves this camera's object to other's world
@@ -94,7 +92,7 @@ public:
     Ray ScreenPointToRay(const glm::vec2& pixel) const;
 
     // Order in which cameras were added (ties in depth are drawn in this order).
-    std::uint64_t AddedOrder() const { return _addedOrder; }
+    std::uint64_t AddedOrder() const { return _addedOrder.value; }
     // Live cameras of the world, in the order they became live.
     static const std::vector<Camera*>& LiveCameras(World& world) { return LiveList<Camera>::All(world); }
 
@@ -103,8 +101,14 @@ protected:
     void OnDisable() override;
 
 private:
-    Setup _setup;
-    std::uint64_t _addedOrder;
+    // A fresh number for every camera, its clones included.
+    struct Order {
+        Order();
+        Order(const Order&) : Order() {}
+        Order& operator=(const Order&) { return *this; }
+        std::uint64_t value;
+    };
+    Order _addedOrder;
     LiveList<Camera> _live;
 };
 

@@ -6,8 +6,6 @@
 #include "engine/math/Quaternion.h"
 
 namespace engine {
-Light::Light(const Light& other) : Component(other), _setup(other._setup) {}
-
 Light::~Light() { _live.Leave(this); }
 
 void Light::OnEnable() { _live.Join(this); }
@@ -17,30 +15,30 @@ void Light::OnDisable() { _live.Leave(this); }
 StudioLightSet StudioLightSet::Default(glm::vec3 subject) {
     StudioLightSet set;
     Light::Setup key;
-    key.kind = LightKind::Spot;
-    key.color = Color(1.0f, 0.95f, 0.86f, 1.0f);
-    key.intensity = 1.7f;
-    key.innerAngle = 18.0f;
-    key.outerAngle = 42.0f;
+    key._kind = LightKind::Spot;
+    key._color = Color(1.0f, 0.95f, 0.86f, 1.0f);
+    key._intensity = 1.7f;
+    key._innerAngle = 18.0f;
+    key._outerAngle = 42.0f;
     set.lights.push_back({key, subject + glm::vec3(-4.6f, 3.6f, -3.0f), subject});
 
     Light::Setup fill;
-    fill.kind = LightKind::Directional;
-    fill.color = Color(0.78f, 0.86f, 1.0f, 1.0f);
-    fill.intensity = 0.3f;
+    fill._kind = LightKind::Directional;
+    fill._color = Color(0.78f, 0.86f, 1.0f, 1.0f);
+    fill._intensity = 0.3f;
     set.lights.push_back({fill, subject + glm::vec3(4.0f, 1.0f, -3.0f), subject});
 
     Light::Setup rim;
-    rim.kind = LightKind::Directional;
-    rim.color = Color(1.0f, 1.0f, 1.0f, 1.0f);
-    rim.intensity = 0.7f;
+    rim._kind = LightKind::Directional;
+    rim._color = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    rim._intensity = 0.7f;
     set.lights.push_back({rim, subject + glm::vec3(2.5f, 3.0f, 3.5f), subject});
 
     Light::Setup ambient;
-    ambient.kind = LightKind::Ambient;
-    ambient.color = Color(0.3f, 0.31f, 0.34f, 1.0f);
-    ambient.groundColor = Color(0.17f, 0.15f, 0.14f, 1.0f);
-    ambient.intensity = 1.0f;
+    ambient._kind = LightKind::Ambient;
+    ambient._color = Color(0.3f, 0.31f, 0.34f, 1.0f);
+    ambient._groundColor = Color(0.17f, 0.15f, 0.14f, 1.0f);
+    ambient._intensity = 1.0f;
     set.lights.push_back({ambient, subject + glm::vec3(0.0f, 5.0f, 0.0f), subject});
     return set;
 }

@@ -17,6 +17,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/core/LiveList.h"
 #include "engine/math/Color.h"
 
@@ -28,23 +29,20 @@ class Transform;
 enum class LightKind { Directional, Spot, Ambient };
 
 class Light : public Component {
-public:
-    struct Setup {
-        LightKind kind = LightKind::Directional;
-        Color color = Color::kWhite;
-        float intensity = 1.0f;
-        Color groundColor = Color(0.3f, 0.28f, 0.26f, 1.0f);  // ambient only
-        float innerAngle = 25.0f;                             // spot only, degrees from the axis
-        float outerAngle = 45.0f;
-        float range = 0.0f;  // spot only: distance at which the light has fallen to half (0 = no falloff)
-    };
+    ENGINE_FIELDS((Optional, LightKind, _kind, LightKind::Directional),
+                  (Optional, Color, _color, Color::kWhite),
+                  (Optional, float, _intensity, 1.0f),
+                  (Optional, Color, _groundColor, 0.3f, 0.28f, 0.26f, 1.0f),  // ambient only
+                  (Optional, float, _innerAngle, 25.0f),                      // spot only, degrees from the axis
+                  (Optional, float, _outerAngle, 45.0f),
+                  (Optional, float, _range, 0.0f))  // spot only: distance at which the light has fallen to half (0 = no falloff)
 
+public:
     Light() = default;
-    Light(const Light& other);
+    Light(const Light& other) = default;
     ~Light() override;
 
-    void Configure(const Setup& setup) { _setup = setup; }
-    const Setup& GetSetup() const { return _setup; }
+    Setup GetSetup() const { return Settings(); }
 
     static const std::vector<Light*>& LiveLights(World& world) { return LiveList<Light>::All(world); }
 
@@ -53,7 +51,6 @@ protected:
     void OnDisable() override;
 
 private:
-    Setup _setup;
     LiveList<Light> _live;
 };
 

@@ -5,14 +5,11 @@
 #include "engine/core/SceneObject.h"
 
 namespace engine {
-MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : Component(other), _mesh(other._mesh), _material(other._material) {}
-
 MeshRenderer::~MeshRenderer() { _live.Leave(this); }
 
 void MeshRenderer::SharedMaterial(std::shared_ptr<Material> material) {
     _material = std::move(material);
-    _ownsMaterial = false;
+    _ownsMaterial.value = false;
 }
 
 void MeshRenderer::SetMaterial(std::shared_ptr<Material> material) { SharedMaterial(std::move(material)); }
@@ -22,9 +19,9 @@ const std::shared_ptr<Material>& MeshRenderer::GetMaterial() {
         throw MissingReference("MeshRenderer on \"" + (GetSceneObject() ? GetSceneObject()->Name() : std::string("?")) +
                                "\" has no material");
     }
-    if (!_ownsMaterial) {
+    if (!_ownsMaterial.value) {
         _material = _material->Clone(true);
-        _ownsMaterial = true;
+        _ownsMaterial.value = true;
     }
     return _material;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/core/LiveList.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -21,9 +22,12 @@
 namespace engine {
 
 class MeshRenderer : public Component {
+    ENGINE_FIELDS((Optional, std::shared_ptr<Mesh>, _mesh),
+                  (Optional, std::shared_ptr<Material>, _material))  // as assigned (shared)
+
 public:
     MeshRenderer() = default;
-    MeshRenderer(const MeshRenderer& other);
+    MeshRenderer(const MeshRenderer& other) = default;
     ~MeshRenderer() override;
 
     const std::shared_ptr<Mesh>& GetMesh() const { return _mesh; }
@@ -44,10 +48,16 @@ protected:
     void OnDisable() override;
 
 private:
+    void AfterConfigure() { _ownsMaterial.value = false; }
 
-    std::shared_ptr<Mesh> _mesh;
-    std::shared_ptr<Material> _material;
-    bool _ownsMaterial = false;
+    // Whether _material is this renderer's own copy. Not copied: a clone shares its source's material.
+    struct OwnsMaterial {
+        OwnsMaterial() = default;
+        OwnsMaterial(const OwnsMaterial&) {}
+        OwnsMaterial& operator=(const OwnsMaterial&) { return *this; }
+        bool value = false;
+    };
+    OwnsMaterial _ownsMaterial;
     LiveList<MeshRenderer> _live;
 };
 

@@ -120,7 +120,9 @@ std::shared_ptr<ColorLut> ColorLut::ParseCube(std::string_view text, const std::
                 size < 2 || size > 256) {
                 throw fail("bad LUT_3D_SIZE");
             }
-            entries.reserve(static_cast<std::size_t>(size) * size * size);
+            // Reserve no more than a small table's worth up front: the entries that follow, not the
+            // declared size, decide how much a file can make us allocate.
+            entries.reserve(std::min<std::size_t>(static_cast<std::size_t>(size) * size * size, 65536));
             continue;
         }
         if (key == "DOMAIN_MIN") {
@@ -161,18 +163,22 @@ glm::vec3 ColorLut::Sample(glm::vec3 color) const {
     return result;
 }
 
-void PostEffect::Configure(const Setup& setup) {
-    std::shared_ptr<ColorLut> lut;
-    if (!setup.cubeFile.empty()) lut = ColorLut::LoadCube(setup.cubeFile);
-    _setup = setup;
-    _setup.posterizeLevels = setup.posterizeLevels <= 0 ? 0 : std::clamp(setup.posterizeLevels, 2, 255);
-    _setup.vignette = std::clamp(setup.vignette, 0.0f, 1.0f);
-    _setup.grain = std::clamp(setup.grain, 0.0f, 1.0f);
-    _lut = std::move(lut);
+void PostEffect::AfterConfigure() {
+    _posterizeLevels = _posterizeLevels <= 0 ? 0 : std::clamp(static_cast<int>(_posterizeLevels), 2, 255);
+    _vignette = std::clamp(static_cast<float>(_vignette), 0.0f, 1.0f);
+    _grain = std::clamp(static_cast<float>(_grain), 0.0f, 1.0f);
+    _lut = nullptr;
+    if (_cubeFile.empty()) return;
+    try {
+        _lut = ColorLut::LoadCube(_cubeFile);
+    } catch (...) {
+        _cubeFile.clear();
+        throw;
+    }
 }
 
 const std::shared_ptr<ColorLut>& PostEffect::Lut() {
-    if (!_lut) _lut = ColorLut::FromGrading(_setup.grading);
+    if (!_lut) _lut = ColorLut::FromGrading(_grading);
     return _lut;
 }
 

@@ -18,6 +18,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/math/Color.h"
 #include "engine/render/GpuResource.h"
 
@@ -68,27 +69,26 @@ private:
 };
 
 class PostEffect : public Component {
-public:
-    struct Setup {
-        ColorGrading grading;
-        std::filesystem::path cubeFile;  // when set, the table comes from this file instead
-        int posterizeLevels = 0;         // 0 = off; otherwise levels per channel (2..255)
-        float vignette = 0.0f;           // 0..1 darkening of the corners
-        float grain = 0.0f;              // 0..1 strength of monochrome film grain
-    };
+    // Configure reads the cube file at once (throws as LoadCube does, and then keeps the grading's
+    // table); the levels, vignette and grain are clamped to their ranges.
+    ENGINE_FIELDS((Optional, ColorGrading, _grading),
+                  (Optional, std::filesystem::path, _cubeFile),  // when set, the table comes from this file instead
+                  (Optional, int, _posterizeLevels, 0),          // 0 = off; otherwise levels per channel (2..255)
+                  (Optional, float, _vignette, 0.0f),            // 0..1 darkening of the corners
+                  (Optional, float, _grain, 0.0f))               // 0..1 strength of monochrome film grain
 
+public:
     PostEffect() = default;
     PostEffect(const PostEffect& other) = default;
 
-    // Replaces the setup; a cube file is read here (throws as LoadCube does).
-    void Configure(const Setup& setup);
-    const Setup& GetSetup() const { return _setup; }
+    Setup GetSetup() const { return Settings(); }
 
     // The table in use (built on first call).
     const std::shared_ptr<ColorLut>& Lut();
 
 private:
-    Setup _setup;
+    void AfterConfigure();
+
     std::shared_ptr<ColorLut> _lut;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -114,6 +116,22 @@ void Walk(Transform& transform, const WalkState& parent, Visit& visit) {
     for (Transform* child : transform.Children()) Walk(*child, state, visit);
 }
 
+// Paints every graphic it visits into a draw list.
+struct Painter {
+    UiDrawList& list;
+    float scale = 1.0f;
+    void BeginCanvas(const Canvas& canvas) { scale = canvas.ScaleFactor(); }
+    void operator()(Graphic& graphic, const WalkState& state, bool isMaskGraphic) {
+        if (isMaskGraphic) {
+            const Mask* mask = graphic.GetComponent<Mask>();
+            if (mask && !mask->ShowMaskGraphic()) return;
+        }
+        if (state.alpha <= 0.0f) return;
+        UiPaintContext context{list, state.matrix, state.clip, state.alpha, scale};
+        graphic.Paint(context);
+    }
+};
+
 template <typename Visit>
 void WalkCanvases(World& world, Visit& visit) {
     for (Canvas* canvas : world.System<CanvasSystem>().Sorted()) {
@@ -201,21 +219,41 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() { _live.Leave(this); }
 
 void Canvas::BuildDrawList(World& world, UiDrawList& list) {
-    struct Painter {
-        UiDrawList& list;
-        float scale = 1.0f;
-        void BeginCanvas(const Canvas& canvas) { scale = canvas.ScaleFactor(); }
-        void operator()(Graphic& graphic, const WalkState& state, bool isMaskGraphic) {
-            if (isMaskGraphic) {
-                const Mask* mask = graphic.GetComponent<Mask>();
-                if (mask && !mask->ShowMaskGraphic()) return;
-            }
-            if (state.alpha <= 0.0f) return;
-            UiPaintContext context{list, state.matrix, state.clip, state.alpha, scale};
-            graphic.Paint(context);
-        }
-    } painter{list};
+    Painter painter{list};
     WalkCanvases(world, painter);
+}
+
+void Canvas::BuildSubtreeDrawList(RectTransform& root, int width, int height, UiDrawList& list) {
+    if (width < 1 || height < 1) {
+        throw std::invalid_argument("Canvas::BuildSubtreeDrawList: invalid size " + std::to_string(width) + "x" +
+                                    std::to_string(height) + " for '" + root.GetSceneObject()->Name() + "'");
+    }
+    root.Sync();
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (const glm::vec3& corner : root.WorldCorners()) {
+        lo = glm::min(lo, glm::vec2(corner));
+        hi = glm::max(hi, glm::vec2(corner));
+    }
+    const glm::vec2 size = hi - lo;
+    if (size.x <= 0.0f || size.y <= 0.0f) {
+        throw std::invalid_argument("Canvas::BuildSubtreeDrawList: the rect of '" + root.GetSceneObject()->Name() +
+                                    "' has no area");
+    }
+    // Screen pixels of the rect's bounds become texture pixels.
+    const glm::vec2 toTexture(static_cast<float>(width) / size.x, static_cast<float>(height) / size.y);
+    const glm::mat4 place = glm::scale(glm::mat4(1.0f), glm::vec3(toTexture, 1.0f)) *
+                            glm::translate(glm::mat4(1.0f), glm::vec3(-lo, 0.0f));
+    const glm::mat4 above = root.Parent() ? root.Parent()->LocalToWorldMatrix() : glm::mat4(1.0f);
+    float canvasScale = 1.0f;
+    for (Transform* t = root.Parent(); t; t = t->Parent()) {
+        if (const Canvas* canvas = t->GetSceneObject()->GetComponent<Canvas>()) {
+            canvasScale = canvas->ScaleFactor();
+            break;
+        }
+    }
+    Painter painter{list, canvasScale * std::max(toTexture.x, toTexture.y)};
+    const WalkState state{place * above, kUiNoClip, 1.0f, true};
+    Walk(root, state, painter);
 }
 
 Graphic* Canvas::RaycastTopmost(World& world, glm::vec2 screenPoint) {

@@ -53,6 +53,11 @@ public:
     // ---- All live canvases of a world -------------------------------------------------------------
     // Appends the geometry of every live root canvas of `world`, in sort order, to `list`.
     static void BuildDrawList(World& world, UiDrawList& list);
+    // Appends the geometry of `root`'s subtree (its own graphics and everything active below it,
+    // in drawing order) mapped so that the screen bounds of root's rect fill a width x height image;
+    // masks and canvas groups above root are left out. Nothing when root is inactive. Throws
+    // std::invalid_argument for a size below 1 or a rect without area, naming the object.
+    static void BuildSubtreeDrawList(RectTransform& root, int width, int height, UiDrawList& list);
     // The topmost raycast target under the screen point across the live canvases of `world`, or
     // null. Only live graphics marked as raycast targets count; masks and canvas groups are respected.
     static Graphic* RaycastTopmost(World& world, glm::vec2 screenPoint);

@@ -9,6 +9,7 @@
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <fmt/format.h>
 #include <glm/vec2.hpp>
 
 #include "engine/render/Picture.h"
@@ -105,40 +106,15 @@ std::shared_ptr<Picture> UiArt::Ring(int diameter, int thickness) {
                        });
 }
 
-char32_t UiArt::IconCodepoint(Icon icon) {
-    switch (icon) {
-        case Icon::Camera: return 0xF030;
-        case Icon::Magnifier: return 0xF002;
-        case Icon::ZoomIn: return 0xF00E;
-        case Icon::ZoomOut: return 0xF010;
-        case Icon::Palette: return 0xF1FC;  // paint brush
-        case Icon::MagicWand: return 0xF0D0;
-        case Icon::Text: return 0xF031;  // font
-        case Icon::User: return 0xF007;
-        case Icon::Male: return 0xF183;
-        case Icon::Female: return 0xF182;
-        case Icon::HandPointer: return 0xF25A;
-        case Icon::Smile: return 0xF118;
-        case Icon::Meh: return 0xF11A;
-        case Icon::Frown: return 0xF119;
-        case Icon::Check: return 0xF00C;
-        case Icon::Cross: return 0xF00D;
-        case Icon::Star: return 0xF005;
-        case Icon::Coin: return 0xF155;  // dollar sign
-        case Icon::Image: return 0xF03E;
-    }
-    return 0xF128;  // question mark
-}
-
-std::shared_ptr<Picture> UiArt::IconPicture(Icon icon, int size) {
+std::shared_ptr<Picture> UiArt::GlyphPicture(const std::shared_ptr<Font>& font, char32_t codepoint, int size) {
+    if (!font) throw std::invalid_argument("UiArt::GlyphPicture: no font");
     size = std::max(8, size);
-    const char32_t codepoint = IconCodepoint(icon);
-    const std::string key = "icon:" + std::to_string(static_cast<std::uint32_t>(codepoint)) + ":" + std::to_string(size);
+    const std::string key = "glyph:" + font->File().string() + ":" + std::to_string(static_cast<std::uint32_t>(codepoint)) +
+                            ":" + std::to_string(size);
     if (auto cached = Atlas().Find(key)) return cached;
-    auto font = Fonts::Icons();
     if (!font->HasCharacter(codepoint)) {
-        throw std::runtime_error("UiArt: the icon font '" + font->File().string() + "' has no glyph U+" +
-                                 std::to_string(static_cast<std::uint32_t>(codepoint)));
+        throw std::runtime_error("UiArt: the font '" + font->File().string() + "' has no glyph U+" +
+                                 fmt::format("{:04X}", static_cast<std::uint32_t>(codepoint)));
     }
     // Rasterise a little under the square so the glyph's extents fit, then centre its bitmap.
     int pixelSize = static_cast<int>(std::lround(static_cast<float>(size) * 0.8f));

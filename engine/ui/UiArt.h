@@ -1,11 +1,9 @@
 #pragma once
-// UiArt: the pictures the game screens are built from, drawn by code into one shared texture so that
-// panels, buttons and icons all batch together: rounded rectangles (nine-sliced to any size), discs,
-// rings, and icons rendered from an icon font. Every picture is white (tint it with the image's
-// colour) and anti-aliased. Asking twice for the same art returns the same picture.
-//
-// Icons come from the icon font (Fonts::kIcons, the Debian package fonts-font-awesome); a missing
-// font file throws with the file name and the folders searched.
+// UiArt: pictures drawn by code into one shared texture so that panels, buttons and icons all batch
+// together: rounded rectangles (nine-sliced to any size), discs, rings, and glyphs of a font (an icon
+// font such as Fonts::Icons() gives icons; which icon means what is the game's art). Every picture is
+// white (tint it with the image's colour) and anti-aliased. Asking twice for the same art returns the
+// same picture.
 
 #include <memory>
 
@@ -13,30 +11,9 @@
 
 namespace engine {
 
+class Font;
 class Picture;
 class Texture2D;
-
-enum class Icon {
-    Camera,
-    Magnifier,
-    ZoomIn,
-    ZoomOut,
-    Palette,
-    MagicWand,
-    Text,
-    User,
-    Male,
-    Female,
-    HandPointer,
-    Smile,
-    Meh,
-    Frown,
-    Check,
-    Cross,
-    Star,
-    Coin,
-    Image,
-};
 
 class UiArt {
 public:
@@ -48,10 +25,10 @@ public:
     static std::shared_ptr<Picture> Disc(int diameter);
     // A ring `diameter` pixels across with a line `thickness` pixels wide.
     static std::shared_ptr<Picture> Ring(int diameter, int thickness);
-    // The icon centred in a square picture `size` pixels across.
-    static std::shared_ptr<Picture> IconPicture(Icon icon, int size);
-    // The icon font's code point for an icon.
-    static char32_t IconCodepoint(Icon icon);
+    // The glyph of `codepoint` in `font`, scaled to fit and centred in a square picture `size`
+    // pixels across (at least 8). Throws std::runtime_error naming the font file and the code point
+    // when the font has no such glyph.
+    static std::shared_ptr<Picture> GlyphPicture(const std::shared_ptr<Font>& font, char32_t codepoint, int size);
 
     // The texture every picture above lives in.
     static const std::shared_ptr<Texture2D>& AtlasTexture();

@@ -1,6 +1,12 @@
 #include "engine/ui/UiRenderer.h"
 
+#include <stdexcept>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderService.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiAtlas.h"
 
 namespace engine {
@@ -20,6 +26,21 @@ UiDrawData UiRenderer::BuildDrawData(int width, int height) {
     _stats.vertices = static_cast<int>(_list.Vertices().size());
     _stats.triangles = static_cast<int>(_list.Indices().size() / 3);
     return {&_list, UiAtlas::Shared().TakeUpdate()};
+}
+
+std::shared_ptr<Texture2D> RenderUiSubtree(RectTransform& root, int width, int height) {
+    World* world = World::Of(root.GetSceneObject()->GetScene());
+    if (!world) throw std::runtime_error("RenderUiSubtree: '" + root.GetSceneObject()->Name() + "' belongs to no world");
+    RenderService& service = RenderService::Require(*world, "RenderUiSubtree");
+    UiDrawList list;
+    // As in a frame: a glyph atlas that fills up mid-build is built once more.
+    const std::uint64_t generation = UiAtlas::Shared().GlyphGeneration();
+    Canvas::BuildSubtreeDrawList(root, width, height, list);
+    if (UiAtlas::Shared().GlyphGeneration() != generation) {
+        list.Clear();
+        Canvas::BuildSubtreeDrawList(root, width, height, list);
+    }
+    return service.RenderUiToTexture({&list, UiAtlas::Shared().TakeUpdate()}, width, height);
 }
 
 }  // namespace engine

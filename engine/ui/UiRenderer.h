@@ -7,10 +7,14 @@
 // capacity, so a steady UI allocates nothing); the backend uploads the atlas rows that changed and
 // draws the list.
 
+#include <memory>
+
 #include "engine/render/UiDrawData.h"
 
 namespace engine {
 
+class RectTransform;
+class Texture2D;
 class World;
 
 class UiRenderer final : public UiDrawSource {
@@ -35,5 +39,10 @@ private:
     UiDrawList _list;
     FrameStats _stats;
 };
+
+// Renders `root`'s subtree (see Canvas::BuildSubtreeDrawList) with the renderer of its world into a
+// new width x height texture over transparent black, pixels read back (RenderService). Throws
+// std::runtime_error when the world has no renderer.
+std::shared_ptr<Texture2D> RenderUiSubtree(RectTransform& root, int width, int height);
 
 }  // namespace engine

@@ -54,7 +54,7 @@ CastingContent LoadCastingContent(const std::filesystem::path& contentDir, engin
     CastingContent content;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const PoseEntry& entry = entries[i];
-        const std::string owner = posesName + ": " + engine::content::EntryName("poses", i, posesJson["poses"][i], "state");
+        const std::string owner = posesName + ": " + engine::content::EntryName("poses", i, posesJson.at("poses").at(i), "state");
         auto pose = std::make_unique<AnimationData>(entry.state, entry.windows, LoadPosePicture(contentDir / entry.picture, owner));
         pose->Name(entry.state);
         content.poses.push_back(std::move(pose));

@@ -30,7 +30,8 @@ struct PoseEntry {
     std::string picture;  // relative to the content folder
     std::vector<Diapasone> windows;
 
-    // The loop fraction (0..1) of the key pose: the centre of the first window.
+    // The loop fraction (0..1) of the key pose: the centre of the first window (an entry read from a
+    // file always has one).
     float KeyPoseTime() const {
         return 0.005f * static_cast<float>(windows.front().StartValue() + windows.front().EndValue());
     }

@@ -1,6 +1,7 @@
 #include "game/flow/StageElementTemplate.h"
 
 #include "engine/ui/UiArt.h"
+#include "game/art/Icon.h"
 
 namespace Corvane::Covertake {
 
@@ -18,7 +19,7 @@ StageElement* BuildStageElementTemplate(engine::Compose& build, const engine::Co
     engine::Image* right = build.Image(backing, "Success", Anchored({1.0f, 1.0f}, {-14, -14}, {52, 52}),
                                        {._picture = UiArt::Disc(52), ._color = look.right, ._raycastTarget = false});
     build.Image(right, "Check", Centered({32, 32}),
-                {._picture = UiArt::IconPicture(engine::Icon::Check, 40), ._color = look.check, ._raycastTarget = false});
+                {._picture = IconPicture(Icon::Check, 40), ._color = look.check, ._raycastTarget = false});
     passed->GetSceneObject()->SetActive(false);
     right->GetSceneObject()->SetActive(false);
     return engine::Add<StageElement>(backing, {backing, picture, passed, right, look.selected});

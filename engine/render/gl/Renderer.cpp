@@ -93,20 +93,20 @@ struct LightUniforms {
     glm::vec3 ambientGround{0.0f};
 
     void Add(const Light::Setup& setup, glm::vec3 position, glm::vec3 forward) {
-        const glm::vec3 rgb = glm::vec3(setup.color.r, setup.color.g, setup.color.b) * setup.intensity;
-        if (setup.kind == LightKind::Ambient) {
+        const glm::vec3 rgb = glm::vec3(setup._color.r, setup._color.g, setup._color.b) * setup._intensity;
+        if (setup._kind == LightKind::Ambient) {
             ambientSky += rgb;
-            ambientGround += glm::vec3(setup.groundColor.r, setup.groundColor.g, setup.groundColor.b) * setup.intensity;
+            ambientGround += glm::vec3(setup._groundColor.r, setup._groundColor.g, setup._groundColor.b) * setup._intensity;
             return;
         }
         if (count >= kMaxLights) return;
-        const bool spot = setup.kind == LightKind::Spot;
-        const float outer = std::cos(glm::radians(std::max(setup.outerAngle, setup.innerAngle + 0.5f)));
-        const float inner = std::cos(glm::radians(setup.innerAngle));
+        const bool spot = setup._kind == LightKind::Spot;
+        const float outer = std::cos(glm::radians(std::max(setup._outerAngle, setup._innerAngle + 0.5f)));
+        const float inner = std::cos(glm::radians(setup._innerAngle));
         this->position[count] = glm::vec4(position, spot ? 1.0f : 0.0f);
         direction[count] = glm::vec4(glm::normalize(forward), outer);
         color[count] = glm::vec4(rgb, inner);
-        range[count] = spot ? std::max(0.0f, setup.range) : 0.0f;
+        range[count] = spot ? std::max(0.0f, setup._range) : 0.0f;
         ++count;
     }
 };
@@ -364,11 +364,15 @@ struct Renderer::Gpu {
 
 Renderer::Renderer(World& world, GlContext& context)
     : _world(world), _context(context), _gpu(std::make_unique<Gpu>()) {
+    RegisterWith(_world);
     _renderHook = _world.AddHook(World::Phase::Render, [this] { RenderFrame(); });
     _presentHook = _world.AddHook(World::Phase::Present, [this] { Present(); });
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    // The hook handle tells whether the world is still there to be left.
+    if (_renderHook) UnregisterFrom(_world);
+}
 
 void Renderer::SetOverlay(std::function<void(int, int)> overlay) { _overlay = std::move(overlay); }
 
@@ -404,6 +408,7 @@ ScreenImage Renderer::ReadScreen() const {
 // Where one camera draws: its pixel rectangle in its target, the framebuffer it ends in, and the
 // scratch image its post effects start from (none without effects).
 struct Renderer::CameraPass {
+    RenderTarget* target = nullptr;  // null: the screen
     int fullWidth = 0, fullHeight = 0;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     int width = 0, height = 0;
@@ -422,12 +427,12 @@ namespace {
 bool DrawsToScreen(const Camera& camera) { return camera.TargetTexture() == nullptr; }
 }  // namespace
 
-// The rectangle of `camera`'s viewport in its target (or the screen).
-Renderer::CameraPass Renderer::PlaceCamera(const Camera& camera, int screenWidth, int screenHeight) {
+// The rectangle of `camera`'s viewport in `target` (or the screen).
+Renderer::CameraPass Renderer::PlaceCamera(const Camera& camera, RenderTarget* target) const {
     CameraPass pass;
-    const std::shared_ptr<RenderTarget> target = camera.TargetTexture();
-    pass.fullWidth = target ? target->Width() : screenWidth;
-    pass.fullHeight = target ? target->Height() : screenHeight;
+    pass.target = target;
+    pass.fullWidth = target ? target->Width() : _context.Width();
+    pass.fullHeight = target ? target->Height() : _context.Height();
     const Rect v = camera.ViewportRect();
     pass.x0 = static_cast<int>(std::lround(std::clamp(v.x, 0.0f, 1.0f) * pass.fullWidth));
     pass.y0 = static_cast<int>(std::lround(std::clamp(v.y, 0.0f, 1.0f) * pass.fullHeight));
@@ -451,16 +456,18 @@ void Renderer::RenderFrame() {
     Gpu& gpu = *_gpu;
     ++gpu.frame;
     _stats = {};
+    _inFrame = true;
     CollectCameras();
     CollectLights();
     CollectItems();
     ClearUncoveredScreen();
     for (Camera* camera : gpu.cameras) {
         if (!camera->IsLive()) continue;  // switched off by an earlier camera's after-render call
-        RenderCamera(*camera);
+        RenderCamera(*camera, camera->TargetTexture().get(), AfterRender::Send);
     }
     gpu.ReleaseScratch();
     DrawOverlay();
+    _inFrame = false;
 }
 
 void Renderer::CollectCameras() {
@@ -570,8 +577,8 @@ void Renderer::DrawOverlay() {
 
 // ---- One camera -----------------------------------------------------------------------------------
 
-void Renderer::RenderCamera(Camera& camera) {
-    CameraPass pass = PlaceCamera(camera, _context.Width(), _context.Height());
+void Renderer::RenderCamera(Camera& camera, RenderTarget* target, AfterRender afterRender) {
+    CameraPass pass = PlaceCamera(camera, target);
     if (pass.width <= 0 || pass.height <= 0) return;
     ++_stats.cameras;
     CollectPostEffects(camera);
@@ -582,7 +589,7 @@ void Renderer::RenderCamera(Camera& camera) {
     DrawBatches(view);
     if (pass.scene) RunPostEffects(pass);
     glUseProgram(0);
-    camera.GetSceneObject()->SendPostRender();
+    if (afterRender == AfterRender::Send) camera.GetSceneObject()->SendPostRender();
 }
 
 void Renderer::CollectPostEffects(const Camera& camera) {
@@ -596,8 +603,7 @@ void Renderer::CollectPostEffects(const Camera& camera) {
 }
 
 void Renderer::BindCameraTarget(const Camera& camera, CameraPass& pass) {
-    const std::shared_ptr<RenderTarget> target = camera.TargetTexture();
-    pass.targetFramebuffer = target ? gl::FramebufferName(*target) : 0;
+    pass.targetFramebuffer = pass.target ? gl::FramebufferName(*pass.target) : 0;
     if (_gpu->effects.empty()) {
         glBindFramebuffer(GL_FRAMEBUFFER, pass.targetFramebuffer);
         glViewport(pass.x0, pass.y0, pass.width, pass.height);
@@ -766,9 +772,9 @@ void Renderer::RunPostEffects(const CameraPass& pass) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, gl::ColorTextureName(*source));
         glUniform1f(gpu.postLutSize, static_cast<float>(lut->Size()));
-        glUniform1f(gpu.postPosterize, static_cast<float>(setup.posterizeLevels));
-        glUniform1f(gpu.postVignette, setup.vignette);
-        glUniform1f(gpu.postGrain, setup.grain);
+        glUniform1f(gpu.postPosterize, static_cast<float>(setup._posterizeLevels));
+        glUniform1f(gpu.postVignette, setup._vignette);
+        glUniform1f(gpu.postGrain, setup._grain);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++_stats.postPasses;
         source = destination;
@@ -778,6 +784,71 @@ void Renderer::RunPostEffects(const CameraPass& pass) {
     glBindTexture(GL_TEXTURE_3D, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
+}
+
+// ---- Into a texture -------------------------------------------------------------------------------
+
+namespace {
+
+void RequireSize(const char* what, int width, int height) {
+    if (width < 1 || height < 1) {
+        throw std::invalid_argument(std::string(what) + ": invalid size " + std::to_string(width) + "x" + std::to_string(height));
+    }
+}
+
+// The colour of `target` as a new texture with its CPU copy filled and applied.
+std::shared_ptr<Texture2D> ReadBack(const std::shared_ptr<RenderTarget>& target, const char* name) {
+    auto texture = Texture2D::Create(target->Width(), target->Height(), TextureFormat::RGBA32, false);
+    texture->Name(name);
+    const std::shared_ptr<RenderTarget> previous = RenderTarget::Active();
+    RenderTarget::SetActive(target);
+    try {
+        texture->ReadPixels(Rect{0.0f, 0.0f, static_cast<float>(target->Width()), static_cast<float>(target->Height())}, 0, 0);
+    } catch (...) {
+        RenderTarget::SetActive(previous);
+        throw;
+    }
+    RenderTarget::SetActive(previous);
+    texture->Apply(false);
+    return texture;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture2D> Renderer::RenderToTexture(Camera& camera, int width, int height) {
+    RequireSize("Renderer::RenderToTexture", width, height);
+    auto target = RenderTarget::Create(width, height, 24);
+    target->Name("Render To Texture");
+    // The frame's figures stay those of the frame; the draw lists are gathered afresh (the poses of
+    // now), and inside the render phase that is what the frame gathered too.
+    const FrameStats frameStats = _stats;
+    CollectLights();
+    CollectItems();
+    RenderCamera(camera, target.get(), AfterRender::Skip);
+    if (!_inFrame) _gpu->ReleaseScratch();
+    _stats = frameStats;
+    auto texture = ReadBack(target, "Camera Render");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _context.Width(), _context.Height());
+    return texture;
+}
+
+std::shared_ptr<Texture2D> Renderer::RenderUiToTexture(const UiDrawData& ui, int width, int height) {
+    RequireSize("Renderer::RenderUiToTexture", width, height);
+    auto target = RenderTarget::Create(width, height, 0);
+    target->Name("UI To Texture");
+    if (!_uiBatch) _uiBatch = std::make_unique<UiBatch>();
+    glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*target));
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (ui.list) _uiBatch->Draw(*ui.list, ui.textureUpdate, width, height);
+    auto texture = ReadBack(target, "UI Render");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _context.Width(), _context.Height());
+    return texture;
 }
 
 void Renderer::Present() {

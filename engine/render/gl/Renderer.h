@@ -1,14 +1,17 @@
 #pragma once
-// Renderer: draws the world's cameras every frame and presents the result.
+// Renderer: the GL backend's renderer. Draws the world's cameras every frame and presents the result;
+// it is the world's RenderService (render into a texture on request) while it exists. Only the app
+// host, benchmarks and tests construct one.
 //
 // Constructed with the world and the GL context, it hooks itself into the world's Render phase
-// (cameras, post effects, after-render calls, then the overlay) and Present phase (screenshots,
-// buffer swap with frame pacing). Destroying the renderer unhooks it; it must go before the context.
+// (cameras, post effects, after-render calls, then the overlays) and Present phase (screenshots,
+// buffer swap with frame pacing). Destroying the renderer removes its hooks and leaves the world's
+// RenderService; it must go before the context.
 //
 // Per frame: the screen is cleared to black unless the first screen camera clears it anyway; cameras
 // draw in order (targets first, then the screen; ascending depth; ties in the order added); after
-// each camera, SendPostRender() on its scene object; last the overlay callback with the default
-// framebuffer bound and a viewport of the whole drawable (the UI draws there).
+// each camera, SendPostRender() on its scene object; last the overlay callback, then the UI overlay's
+// draw data, with the default framebuffer bound and a viewport of the whole drawable.
 //
 // Batching: renderers with the same mesh, shader, texture and smoothness are one instanced draw;
 // colour and pose are per instance. Renderers whose bounding sphere lies outside a camera's view are
@@ -22,11 +25,13 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/render/RenderService.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
 
 class GlContext;
+class RenderTarget;
 class UiBatch;
 class UiDrawSource;
 class Camera;
@@ -43,7 +48,7 @@ struct ScreenImage {
 // naming the file when it cannot be written.
 void WritePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgbaBottomUp);
 
-class Renderer {
+class Renderer final : public RenderService {
 public:
     struct FrameStats {
         int cameras = 0;
@@ -90,6 +95,10 @@ public:
     void RenderFrame();
     void Present();
 
+    // ---- Into a texture (RenderService) ----------------------------------------------------------
+    std::shared_ptr<Texture2D> RenderToTexture(Camera& camera, int width, int height) override;
+    std::shared_ptr<Texture2D> RenderUiToTexture(const UiDrawData& ui, int width, int height) override;
+
 private:
     struct Gpu;
     struct CameraPass;
@@ -101,9 +110,11 @@ private:
     void CollectItems();
     void ClearUncoveredScreen();
     void DrawOverlay();
-    // One camera: place it, bind and clear its target, batch and draw what it sees, run its effects.
-    void RenderCamera(Camera& camera);
-    static CameraPass PlaceCamera(const Camera& camera, int screenWidth, int screenHeight);
+    // One camera: place it, bind and clear its target (null: the screen), batch and draw what it
+    // sees, run its effects, then (in the frame) send its after-render calls.
+    enum class AfterRender { Send, Skip };
+    void RenderCamera(Camera& camera, RenderTarget* target, AfterRender afterRender);
+    CameraPass PlaceCamera(const Camera& camera, RenderTarget* target) const;
     static CameraView ViewOf(const Camera& camera, int width, int height);
     void CollectPostEffects(const Camera& camera);
     void BindCameraTarget(const Camera& camera, CameraPass& pass);
@@ -127,6 +138,7 @@ private:
     std::vector<PendingShot> _screenshots;
     std::vector<ScreenshotResult> _screenshotResults;
     FrameStats _stats;
+    bool _inFrame = false;  // inside RenderFrame
 };
 
 }  // namespace engine

@@ -60,7 +60,9 @@ TEST(AnimationClipTest, HoldsTurningPointsAndNeverOvershootsAKey) {
         const float x = clip.SampleEuler(0, t).x;
         EXPECT_GE(x, -30.0f - 1e-3f) << t;
         EXPECT_LE(x, 90.0f + 1e-3f) << t;
-        if (t >= 0.25 && t <= 0.5) EXPECT_GE(x, 40.0f - 1e-3f) << "rising segment dips below its start at " << t;
+        if (t >= 0.25 && t <= 0.5) {
+            EXPECT_GE(x, 40.0f - 1e-3f) << "rising segment dips below its start at " << t;
+        }
     }
 }
 

@@ -155,7 +155,9 @@ TEST_F(AnimationControllerTest, HashIsStablePerStateAndDiffersBetweenStates) {
         EXPECT_EQ(AnimationController::StateHash(a), AnimationController::StateHash(std::string(a)));
         EXPECT_NE(AnimationController::StateHash(a), 0);
         for (const char* b : names) {
-            if (std::string(a) != b) EXPECT_NE(AnimationController::StateHash(a), AnimationController::StateHash(b)) << a << " / " << b;
+            if (std::string(a) != b) {
+                EXPECT_NE(AnimationController::StateHash(a), AnimationController::StateHash(b)) << a << " / " << b;
+            }
         }
     }
     // What the controller reports is that hash, for every state, at any time.

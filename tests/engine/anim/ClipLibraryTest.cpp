@@ -89,7 +89,7 @@ TEST(ClipLibraryTest, RejectsBadStatesNamingTheFileAndTheEntry) {
     EXPECT_THROW(LoadClipLibrary(ContentDir() / "no-such-file.json"), ContentError);
 }
 
-TEST(ClipLibraryTest, ShippedStatesStartWithIdleAndMoveOnlyKnownJoints) {
+TEST(ClipLibraryTest, ShippedStatesIncludeIdleAndEachMovesAJoint) {
     const ClipLibrary library = LoadClipLibrary(ContentDir() / "poses.json");
     ASSERT_TRUE(library.FindClip("Idle"));
     ASSERT_GE(library.clips.size(), 7u);

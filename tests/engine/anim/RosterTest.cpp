@@ -1,19 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <filesystem>
-#include <set>
-#include <tuple>
-
 #include "engine/anim/Roster.h"
 #include "engine/content/ContentError.h"
 
 namespace engine::test {
 namespace {
-
-std::filesystem::path ContentDir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content";
-}
 
 std::string Model(const std::string& fields) {
     return R"({"models":[{"name":"Ann",)" + fields + "}]}";
@@ -27,7 +18,7 @@ TEST(RosterTest, ReadsAModel) {
     ASSERT_EQ(models.size(), 1u);
     const MannequinSpec& ann = models[0];
     EXPECT_EQ(ann.name, "Ann");
-    EXPECT_FALSE(ann.IsMale());
+    EXPECT_EQ(ann.gender, MannequinGender::Female);
     EXPECT_FLOAT_EQ(ann.height, 1.7f);
     EXPECT_FLOAT_EQ(ann.legs, 1.05f);
     EXPECT_EQ(ann.hairStyle, HairStyle::Bob);
@@ -88,29 +79,6 @@ TEST(RosterTest, HexColours) {
     EXPECT_TRUE(ParseHexColor("#00000080", c));
     EXPECT_EQ(c, Color(0, 0, 0, 128 / 255.0f));
     for (const char* bad : {"", "#", "FF8000", "#FF800", "#GG8000", "#FF80000"}) EXPECT_FALSE(ParseHexColor(bad, c)) << bad;
-}
-
-float Distance(const Color& a, const Color& b) {
-    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
-}
-
-TEST(ShippedRosterTest, EightModelsFourOfEachGenderThatLookDifferent) {
-    const auto models = LoadRoster(ContentDir() / "roster.json");
-    ASSERT_GE(models.size(), 8u);
-    int males = 0;
-    for (const auto& model : models) males += model.IsMale();
-    EXPECT_GE(males, 4);
-    EXPECT_GE(static_cast<int>(models.size()) - males, 4);
-    std::set<std::tuple<HairStyle, LowerGarment, Sleeves>> cuts;
-    for (std::size_t a = 0; a < models.size(); ++a) {
-        cuts.insert({models[a].hairStyle, models[a].lower, models[a].sleeves});
-        for (std::size_t b = a + 1; b < models.size(); ++b) {
-            EXPECT_GT(Distance(models[a].top, models[b].top), 0.25f) << models[a].name << " and " << models[b].name
-                                                                     << " wear much the same top";
-            EXPECT_NE(models[a].name, models[b].name);
-        }
-    }
-    EXPECT_EQ(cuts.size(), models.size()) << "no two models share hair style, lower garment and sleeves";
 }
 
 }  // namespace

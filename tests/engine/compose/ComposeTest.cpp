@@ -167,13 +167,14 @@ TEST(Compose, ObjectsCamerasAndMeshesGetTheirPoseAndSettings) {
     Compose build(world.GetScene());
     SceneObject* rig = build.Object("Rig", nullptr, {1, 2, 3});
     Camera::Setup view;
-    view.fieldOfView = 35.0f;
-    Camera* camera = build.Camera("Camera", {0, 1, -5}, glm::quat(1, 0, 0, 0), view);
+    view._fieldOfView = 35.0f;
+    Camera* camera = build.Camera("Camera", &rig->GetTransform(), {0, 1, -5}, glm::quat(1, 0, 0, 0), view);
     auto mesh = Mesh::Box({1, 1, 1});
     auto material = Material::Create(ShaderKind::Unlit, Color::kWhite, "M");
     MeshRenderer* box = build.Mesh(&rig->GetTransform(), "Box", mesh, material, {0, 0.5f, 0});
     EXPECT_EQ(rig->GetTransform().Position(), glm::vec3(1, 2, 3));
-    EXPECT_EQ(camera->GetTransform().Position(), glm::vec3(0, 1, -5));
+    EXPECT_EQ(camera->GetTransform().Position(), glm::vec3(0, 1, -5));  // a world pose, under the rig
+    EXPECT_EQ(camera->GetTransform().Parent(), &rig->GetTransform());
     EXPECT_FLOAT_EQ(camera->FieldOfView(), 35.0f);
     EXPECT_EQ(box->GetTransform().Parent(), &rig->GetTransform());
     EXPECT_EQ(box->GetTransform().Position(), glm::vec3(1, 2.5f, 3));

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/content/ContentError.h"
 #include "engine/content/ContentJson.h"
+#include "tests/engine/content/ScratchDir.h"
 
 namespace engine::test {
 namespace {
@@ -121,6 +124,29 @@ TEST(ContentJsonTest, ALibraryErrorInsideAReadNamesTheFile) {
         content::ReadingFile("data.json", []() -> int { content::Fail("other.json", "e", "broken"); });
     } catch (const ContentError& e) {
         EXPECT_STREQ(e.what(), "other.json: e: broken");
+    }
+}
+
+TEST(ContentJsonTest, AFileThatCannotBeReadIsNamedWithTheReason) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "folder.json");
+    std::ofstream(dir / "good.json") << R"({"a": [1, 2]})";
+    EXPECT_EQ(content::ReadJsonFile(dir / "good.json"), json::parse(R"({"a": [1, 2]})"));
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        std::string reason;
+    } cases[] = {
+        {"missing", dir / "absent.json", "no such file"},
+        {"a folder", dir / "folder.json", "it is a folder"},
+    };
+    for (const Case& c : cases) {
+        try {
+            content::ReadJsonFile(c.file);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(std::string(e.what()), c.file.string() + ": cannot be read (" + c.reason + ")") << c.name;
+        }
     }
 }
 

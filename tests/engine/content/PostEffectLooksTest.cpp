@@ -140,19 +140,19 @@ TEST(PostEffectLooksTest, ReadsGradingFiltersAndCubeFilesRelativeToTheLooksFile)
                                             "looks.json", dir.Path());
     ASSERT_EQ(looks.size(), 3u);
     const PostEffect::Setup plain;
-    EXPECT_EQ(looks[0].setup.grading.contrast, plain.grading.contrast);
-    EXPECT_EQ(looks[0].setup.posterizeLevels, 0);
-    EXPECT_TRUE(looks[0].setup.cubeFile.empty());
+    EXPECT_EQ(looks[0].setup._grading.contrast, plain._grading.contrast);
+    EXPECT_EQ(looks[0].setup._posterizeLevels, 0);
+    EXPECT_TRUE(looks[0].setup._cubeFile.empty());
     const PostEffect::Setup& graded = FindLook(looks, "Graded")->setup;
-    EXPECT_FLOAT_EQ(graded.grading.exposure, -0.5f);
-    EXPECT_FLOAT_EQ(graded.grading.saturation, 0.2f);
-    EXPECT_EQ(graded.grading.lift, glm::vec3(0.1f, 0.0f, -0.1f));
-    EXPECT_FLOAT_EQ(graded.grading.toneAmount, 0.5f);
-    EXPECT_EQ(graded.grading.gamma, plain.grading.gamma) << "members left out keep their defaults";
-    EXPECT_EQ(graded.posterizeLevels, 4);
-    EXPECT_FLOAT_EQ(graded.vignette, 0.3f);
-    EXPECT_FLOAT_EQ(graded.grain, 0.1f);
-    EXPECT_EQ(FindLook(looks, "Swapped")->setup.cubeFile, dir / "tables" / "swap.cube");
+    EXPECT_FLOAT_EQ(graded._grading.exposure, -0.5f);
+    EXPECT_FLOAT_EQ(graded._grading.saturation, 0.2f);
+    EXPECT_EQ(graded._grading.lift, glm::vec3(0.1f, 0.0f, -0.1f));
+    EXPECT_FLOAT_EQ(graded._grading.toneAmount, 0.5f);
+    EXPECT_EQ(graded._grading.gamma, plain._grading.gamma) << "members left out keep their defaults";
+    EXPECT_EQ(graded._posterizeLevels, 4);
+    EXPECT_FLOAT_EQ(graded._vignette, 0.3f);
+    EXPECT_FLOAT_EQ(graded._grain, 0.1f);
+    EXPECT_EQ(FindLook(looks, "Swapped")->setup._cubeFile, dir / "tables" / "swap.cube");
     EXPECT_EQ(FindLook(looks, "Sepia"), nullptr);
 }
 

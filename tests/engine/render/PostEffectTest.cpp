@@ -45,14 +45,14 @@ protected:
 
 TEST_F(PostEffects, VignetteDarkensTheCornersAndGrainAddsNoise) {
     PostEffect::Setup vignette;
-    vignette.vignette = 0.8f;
+    vignette._vignette = 0.8f;
     const ScreenImage dark = Render(&vignette);
     const ScreenImage plain = Render(nullptr);
     EXPECT_LT(dark.Pixel(0, 0).r + 30, plain.Pixel(0, 0).r);
     EXPECT_TRUE(Near(dark.Pixel(31, 31), plain.Pixel(31, 31), 3));
 
     PostEffect::Setup grain;
-    grain.grain = 0.5f;
+    grain._grain = 0.5f;
     const ScreenImage noisy = Render(&grain);
     // Inside the flat grey patch the values now spread.
     std::set<int> values;
@@ -66,10 +66,10 @@ TEST_F(PostEffects, VignetteDarkensTheCornersAndGrainAddsNoise) {
 TEST_F(PostEffects, TwoEffectsRunInOrderAndACameraWithATargetKeepsItsEffect) {
     auto& object = *camera->GetSceneObject();
     PostEffect::Setup mono;
-    mono.grading.saturation = 0.0f;
+    mono._grading.saturation = 0.0f;
     object.AddComponent<PostEffect>()->Configure(mono);
     PostEffect::Setup posterize;
-    posterize.posterizeLevels = 2;
+    posterize._posterizeLevels = 2;
     object.AddComponent<PostEffect>()->Configure(posterize);
     auto target = RenderTarget::Create(32, 32);
     camera->TargetTexture(target);
@@ -102,7 +102,7 @@ TEST_F(PostEffects, CubeFileDrivesTheTable) {
                 for (int r = 0; r < 2; ++r) out << b << " " << g << " " << r << "\n";
     }
     PostEffect::Setup setup;
-    setup.cubeFile = swap;
+    setup._cubeFile = swap;
     const ScreenImage swapped = Render(&setup);
     EXPECT_TRUE(Near(Patch(swapped, 0), {60, 90, 200, 255}, 3));
     EXPECT_TRUE(Near(Patch(swapped, 2), {190, 90, 60, 255}, 3));
@@ -111,7 +111,7 @@ TEST_F(PostEffects, CubeFileDrivesTheTable) {
     std::ofstream(broken) << "LUT_3D_SIZE 2\n0 0 0\n1 0 zero\n";
     try {
         PostEffect::Setup bad;
-        bad.cubeFile = broken;
+        bad._cubeFile = broken;
         camera->GetSceneObject()->AddComponent<PostEffect>()->Configure(bad);
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {

@@ -16,7 +16,9 @@ thread_local long tAllocations = 0;
 }  // namespace
 
 // Every form is replaced, so whatever a library allocates with (nothrow, array) is released by the
-// matching function; mixing our delete with the runtime's new would be a mismatch.
+// matching function; mixing our delete with the runtime's new would be a mismatch. GCC cannot see that
+// the replaced operators pair malloc with free and warns about each delete; the pairing is right.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     if (tCounting) ++tAllocations;
     if (void* p = std::malloc(size ? size : 1)) return p;

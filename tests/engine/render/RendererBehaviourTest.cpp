@@ -155,8 +155,8 @@ TEST_F(RenderTest, LitSurfacesAreShadedByTheStudioLights) {
     SceneObject* key = World().Create("Key");
     key->GetTransform().Rotation(LookRotation({1.0f, -0.3f, 0.3f}));
     Light::Setup keySetup;
-    keySetup.kind = LightKind::Directional;
-    keySetup.intensity = 1.5f;
+    keySetup._kind = LightKind::Directional;
+    keySetup._intensity = 1.5f;
     key->AddComponent<Light>()->Configure(keySetup);
     World().Step();
     const Color32 lit = ScreenPixel(20, 34), unlit = ScreenPixel(46, 30);
@@ -221,10 +221,10 @@ TEST_F(RenderTest, ScreenshotIsWrittenAtTheRequestedFrameTopRowFirst) {
 
 TEST_F(RenderTest, CopyFromTakesEverySettingAndThePoseButNotTheEnabledFlag) {
     Camera* source = MakeCamera("Source");
-    source->Configure({.fieldOfView = 33.0f, .nearClipPlane = 0.5f, .farClipPlane = 40.0f, .orthographic = true,
-                       .orthographicSize = 2.5f, .clearFlags = ClearFlags::DepthOnly, .backgroundColor = Color::kCyan,
-                       .depth = 7.0f, .cullingMask = 0x30u, .viewport = Rect{0.1f, 0.2f, 0.5f, 0.6f},
-                       .targetTexture = RenderTarget::Create(8, 8)});
+    source->Configure({._fieldOfView = 33.0f, ._nearClipPlane = 0.5f, ._farClipPlane = 40.0f, ._orthographic = true,
+                       ._orthographicSize = 2.5f, ._clearFlags = ClearFlags::DepthOnly, ._backgroundColor = Color::kCyan,
+                       ._depth = 7.0f, ._cullingMask = 0x30u, ._viewport = Rect{0.1f, 0.2f, 0.5f, 0.6f},
+                       ._targetTexture = RenderTarget::Create(8, 8)});
     source->GetTransform().Position({1, 2, 3});
     source->GetTransform().Rotation(AngleAxis(30.0f, {0, 1, 0}));
     Camera* copy = MakeCamera("Copy");

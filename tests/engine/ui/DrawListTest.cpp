@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Picture.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/UiArt.h"
@@ -88,7 +89,9 @@ TEST(ImageGeometry, RadialFillCoversItsShareOfTheRect) {
         if (coverage.area > 0.0f && c.centroidSide != glm::vec2(0.0f)) {
             const glm::vec2 offset = coverage.centroid - glm::vec2(300, 200);
             for (int axis = 0; axis < 2; ++axis) {
-                if (c.centroidSide[axis] != 0.0f) EXPECT_GT(offset[axis] * c.centroidSide[axis], 1.0f) << "axis " << axis;
+                if (c.centroidSide[axis] != 0.0f) {
+                    EXPECT_GT(offset[axis] * c.centroidSide[axis], 1.0f) << "axis " << axis;
+                }
             }
         }
     }
@@ -225,7 +228,7 @@ TEST(DrawList, ArtImagesLabelsAndPlainImagesShareOneBatch) {
         ui.ImageAt("Plain", {0, 0}, {50, 50});
         RectTransform* text = ui.Rect("Text", {0, 0}, {200, 50});
         text->GetSceneObject()->AddComponent<Label>()->Configure({._text = "Go", ._fontSize = 30});
-        ui.ImageAt("Icon", {0, 0}, {50, 50})->Picture(UiArt::IconPicture(Icon::Star, 64));
+        ui.ImageAt("Icon", {0, 0}, {50, 50})->Picture(UiArt::GlyphPicture(Fonts::Icons(), 0xF005, 64));
     }
     EXPECT_EQ(Build().Commands().size(), 1u);
     // A picture from another texture needs a command of its own, and so does what follows it.
@@ -326,6 +329,29 @@ TEST(CanvasWorldTest, TwoWorldsSideBySideDrawAndHitOnlyTheirOwnCanvases) {
     UiDrawList list;
     Canvas::BuildDrawList(first, list);
     EXPECT_EQ(list.Vertices().size(), 4u);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(GlyphPictureTest, AGlyphIsOnePicturePerFontCodePointAndSizeAndAMissingOneIsNamed) {
+    const auto icons = Fonts::Icons();
+    const auto star = UiArt::GlyphPicture(icons, 0xF005, 40);
+    EXPECT_EQ(star, UiArt::GlyphPicture(icons, 0xF005, 40));
+    EXPECT_NE(star, UiArt::GlyphPicture(icons, 0xF005, 48));
+    EXPECT_EQ(star->GetRect().width, 40.0f);
+    EXPECT_EQ(star->Texture(), UiArt::AtlasTexture());
+    try {
+        UiArt::GlyphPicture(icons, 0x10FFFD, 40);  // a private-use code point no font here draws
+        FAIL() << "a missing glyph was drawn";
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(icons->File().string()), std::string::npos) << message;
+        EXPECT_NE(message.find("U+10FFFD"), std::string::npos) << message;
+    }
 }
 
 }  // namespace

@@ -123,7 +123,9 @@ TEST(TextLayout, BreaksLinesAtNewlinesAndWrapsAtSpaces) {
             EXPECT_GT(layout.lineCount, 2);
         }
         EXPECT_EQ(static_cast<int>(layout.glyphs.size()), c.glyphs);
-        if (c.wrap) EXPECT_LE(layout.size.x, c.boxWidth + 0.01f);
+        if (c.wrap) {
+            EXPECT_LE(layout.size.x, c.boxWidth + 0.01f);
+        }
     }
 }
 

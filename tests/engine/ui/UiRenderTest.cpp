@@ -125,7 +125,7 @@ TEST_F(UiRender, ArtPicturesDrawTintedInOneBatch) {
     panel->Configure({._picture = UiArt::RoundedRect(24), ._color = Color::kWhite, ._type = Image::Type::Sliced,
                       ._border = UiArt::RoundedBorder(24)});
     Image* icon = Ui().ImageAt("Icon", {350, 20}, {128, 128});
-    icon->Configure({._picture = UiArt::IconPicture(Icon::Camera, 128), ._color = Color::kGreen});
+    icon->Configure({._picture = UiArt::GlyphPicture(Fonts::Icons(), 0xF030, 128), ._color = Color::kGreen});
     RectTransform* text = Ui().Rect("Text", {20, 200}, {400, 80});
     text->GetSceneObject()->AddComponent<Label>()->Configure({._text = "Ready", ._fontSize = 40, ._color = Color::kRed});
     const ScreenImage frame = Frame();
@@ -139,6 +139,59 @@ TEST_F(UiRender, ArtPicturesDrawTintedInOneBatch) {
     EXPECT_LT(iconInk, 128 * 128 * 4 / 5);
     EXPECT_EQ(Count(frame, 350, 20, 478, 148, 0, 1), 0);
     EXPECT_GT(Count(frame, 20, 200, 420, 280, 0), 300);
+}
+
+// A subtree rendered into a texture: its rect fills the texture, its own graphics and its children
+// appear, and what lies outside the subtree does not, even where it covers the subtree on screen.
+TEST_F(UiRender, ASubtreeRendersIntoATextureWithoutWhatLiesOutsideIt) {
+    RectTransform* panel = Ui().Rect("Panel", {100, 100}, {200, 100});
+    panel->GetSceneObject()->AddComponent<Image>()->Color(Color::kRed);
+    Ui().ImageAt("Right Half", {100, 0}, {100, 100}, panel)->Color(Color::kBlue);
+    // A sibling drawn after the panel, over its left half: on screen, not in the texture.
+    Ui().ImageAt("Cover", {100, 100}, {100, 100})->Color(Color::kGreen);
+    Ui().ImageAt("Elsewhere", {400, 400}, {50, 50})->Color(Color::kGreen);
+    const ScreenImage frame = Frame();
+    ASSERT_EQ(frame.Pixel(150, 150).g, 255) << "the cover hides the panel's left half on screen";
+
+    const std::shared_ptr<Texture2D> texture = RenderUiSubtree(*panel, 100, 50);
+    ASSERT_EQ(texture->Width(), 100);
+    ASSERT_EQ(texture->Height(), 50);
+    struct Case {
+        int x, y;
+        Color32 expected;
+    };
+    for (const Case& c : {Case{5, 5, {255, 0, 0, 255}}, Case{45, 45, {255, 0, 0, 255}}, Case{25, 25, {255, 0, 0, 255}},
+                          Case{55, 5, {0, 0, 255, 255}}, Case{95, 45, {0, 0, 255, 255}}}) {
+        EXPECT_EQ(texture->GetPixel(c.x, c.y), c.expected) << "at " << c.x << ", " << c.y;
+    }
+    int green = 0;
+    for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < 100; ++x) green += texture->GetPixel(x, y).g > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(green, 0);
+    // The screen of the next frame is as before: the capture drew nothing there.
+    EXPECT_EQ(Frame().Pixel(250, 150).b, 255);
+}
+
+TEST_F(UiRender, ASubtreeWithoutGraphicsGivesATransparentTextureAndBadSizesAreRefused) {
+    RectTransform* empty = Ui().Rect("Empty", {10, 10}, {40, 40});
+    Ui().ImageAt("Outside", {10, 10}, {40, 40})->Color(Color::kWhite);
+    const std::shared_ptr<Texture2D> texture = RenderUiSubtree(*empty, 8, 8);
+    EXPECT_EQ(texture->GetPixel(4, 4), (Color32{0, 0, 0, 0}));
+    EXPECT_THROW(RenderUiSubtree(*empty, 0, 8), std::invalid_argument);
+    RectTransform* flat = Ui().Rect("Flat", {10, 10}, {40, 0});
+    EXPECT_THROW(RenderUiSubtree(*flat, 8, 8), std::invalid_argument);
+}
+
+TEST(UiRenderWithoutRenderer, RenderingASubtreeNeedsARenderer) {
+    UiTestScene ui;
+    RectTransform* panel = ui.Rect("Panel", {0, 0}, {10, 10});
+    try {
+        RenderUiSubtree(*panel, 4, 4);
+        FAIL() << "no renderer, yet it rendered";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("needs a renderer"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

@@ -222,4 +222,31 @@ TEST_F(Capture, AfterRenderCaptureOfADisabledCameraWaits) {
     EXPECT_TRUE(task.IsDone());
 }
 
+TEST_F(Capture, DestroyingTheCameraObjectWhileCapturesWaitFailsThemNamingTheComponent) {
+    Open(64, 64);
+    auto twoFrames = capture->CaptureTextureAsyncV1();
+    auto afterRender = capture->CaptureTextureAsync();
+    World().Step();  // the two-frame capture is half-way; the after-render one was served
+    ASSERT_TRUE(afterRender.IsDone());
+    auto pending = capture->CaptureTextureAsync();
+    engine::Destroy(camera->GetSceneObject());
+    World().Step();
+    // Neither resumes into the destroyed component: the two-frame capture fails at the end of this
+    // frame, the one whose completion will never come at the next frame's continuations.
+    ASSERT_TRUE(twoFrames.IsDone());
+    EXPECT_TRUE(twoFrames.IsFaulted());
+    EXPECT_FALSE(pending.IsDone());
+    World().Step();
+    ASSERT_TRUE(pending.IsDone());
+    for (auto* task : {&twoFrames, &pending}) {
+        try {
+            task->Result();
+            ADD_FAILURE() << "the capture succeeded without its component";
+        } catch (const engine::MissingReference& e) {
+            EXPECT_STREQ(e.what(), "Stagecraft::Common::CameraScrenCapture on object 'Capture Camera' was destroyed "
+                                   "while its task waited.");
+        }
+    }
+}
+
 }  // namespace

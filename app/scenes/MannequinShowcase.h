@@ -1,6 +1,6 @@
 #pragma once
-// A studio set with a line-up of mannequins, each looping a different pose: the showcase scene and the
-// mannequin benchmark both build it.
+// A studio set with a line-up of mannequins, each looping a different pose: the models showcase scene
+// and the mannequin benchmark both build it.
 //
 // The set: an infinity cove (the camera's clear colour, floor and wall alike), rows stepping back and
 // up on plinths, a soft contact shadow under every model, the default studio lights and a camera
@@ -16,11 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneRegistry.h"
 #include "engine/anim/Mannequin.h"
+#include "engine/core/Object.h"
 
 namespace engine {
-
 class Camera;
+}
+
+namespace Corvane::Covertake::App {
 
 struct ShowcaseOptions {
     int count = 8;
@@ -36,16 +40,23 @@ struct ShowcasePose {
 };
 
 struct Showcase {
-    std::vector<SceneObject*> models;
-    Camera* camera = nullptr;
-    SceneObject* set = nullptr;  // the root of everything built
+    std::vector<engine::SceneObject*> models;
+    engine::Camera* camera = nullptr;
+    engine::SceneObject* set = nullptr;  // the root of everything built
 };
 
 // Throws ContentError when the roster is empty or a pose names no clip.
-Showcase BuildMannequinShowcase(Scene& scene, const std::vector<MannequinSpec>& roster, const ClipLibrary& clips,
-                                std::span<const ShowcasePose> poses, const ShowcaseOptions& options);
+Showcase BuildMannequinShowcase(engine::Scene& scene, const std::vector<engine::MannequinSpec>& roster,
+                                const engine::ClipLibrary& clips, std::span<const ShowcasePose> poses,
+                                const ShowcaseOptions& options);
+
+// The scene value of "--scene bench-models": the line-up's models and its camera.
+struct BenchModelsScene final : SceneValue {
+    std::vector<engine::Ref<engine::SceneObject>> models;
+    engine::Ref<engine::Camera> camera;
+};
 
 // The colour of the cove: the camera's clear colour.
-inline constexpr Color kCoveColor{0.86f, 0.87f, 0.90f, 1.0f};
+inline constexpr engine::Color kCoveColor{0.86f, 0.87f, 0.90f, 1.0f};
 
-}  // namespace engine
+}  // namespace Corvane::Covertake::App

@@ -1,10 +1,11 @@
-#include "engine/anim/MannequinShowcase.h"
+#include "app/scenes/MannequinShowcase.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "engine/anim/AnimationController.h"
+#include "engine/compose/Compose.h"
 #include "engine/content/ContentError.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Scalar.h"
@@ -12,7 +13,10 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 
-namespace engine {
+namespace Corvane::Covertake::App {
+
+using namespace engine;
+
 namespace {
 
 // A flat disc facing up, dark in the middle and white at the rim: multiplied onto what lies below it,
@@ -54,7 +58,8 @@ Showcase BuildMannequinShowcase(Scene& scene, const std::vector<MannequinSpec>& 
     const int rows = (count + columns - 1) / columns;
     constexpr float kSpacing = 1.25f, kRowDepth = 1.2f, kRiserHeight = 0.8f;
 
-    SceneObject* set = scene.CreateObject("Studio");
+    engine::Compose build(scene);
+    SceneObject* set = build.Object("Studio");
     show.set = set;
     auto plinthMesh = Mesh::Box(glm::vec3(1.0f));
     auto plinthMaterial = Material::Create(ShaderKind::Lit, Color(0.74f, 0.75f, 0.80f, 1.0f), "Plinth");
@@ -105,35 +110,21 @@ Showcase BuildMannequinShowcase(Scene& scene, const std::vector<MannequinSpec>& 
         show.models.push_back(model);
 
         if (row > 0) {
-            SceneObject* plinth = scene.CreateObject("Plinth " + std::to_string(i), &set->GetTransform());
-            plinth->GetTransform().LocalPosition({x, 0.5f * y, z});
-            plinth->GetTransform().LocalScale({0.8f, y, 0.7f});
-            auto* renderer = plinth->AddComponent<MeshRenderer>();
-            renderer->SetMesh(plinthMesh);
-            renderer->SharedMaterial(plinthMaterial);
+            build.Mesh(&set->GetTransform(), "Plinth " + std::to_string(i), plinthMesh, plinthMaterial, {x, 0.5f * y, z})
+                ->GetTransform()
+                .LocalScale({0.8f, y, 0.7f});
         }
-        SceneObject* shadow = scene.CreateObject("Contact Shadow " + std::to_string(i), &set->GetTransform());
         // A little towards the back right: the key light stands at the front left.
-        shadow->GetTransform().LocalPosition({x + 0.04f, y + 0.003f, z + 0.05f});
-        shadow->GetTransform().LocalScale({0.38f, 1.0f, 0.3f});
-        auto* renderer = shadow->AddComponent<MeshRenderer>();
-        renderer->SetMesh(shadowMesh);
-        renderer->SharedMaterial(shadowMaterial);
+        build.Mesh(&set->GetTransform(), "Contact Shadow " + std::to_string(i), shadowMesh, shadowMaterial,
+                   {x + 0.04f, y + 0.003f, z + 0.05f})
+            ->GetTransform()
+            .LocalScale({0.38f, 1.0f, 0.3f});
     }
 
     StudioLightSet::Default(glm::vec3(0.0f, 1.1f, depthCentre)).Build(scene, &set->GetTransform());
-    SceneObject* cameraObject = scene.CreateObject("Camera", &set->GetTransform());
-    cameraObject->GetTransform().Position(eye);
-    cameraObject->GetTransform().Rotation(LookRotation(target - eye));
-    auto* camera = cameraObject->AddComponent<Camera>();
-    Camera::Setup setup;
-    setup.fieldOfView = fov;
-    setup.nearClipPlane = 0.1f;
-    setup.farClipPlane = 100.0f;
-    setup.backgroundColor = kCoveColor;
-    camera->Configure(setup);
-    show.camera = camera;
+    show.camera = build.Camera("Camera", &set->GetTransform(), eye, LookRotation(target - eye),
+                               {._fieldOfView = fov, ._nearClipPlane = 0.1f, ._farClipPlane = 100.0f, ._backgroundColor = kCoveColor});
     return show;
 }
 
-}  // namespace engine
+}  // namespace Corvane::Covertake::App

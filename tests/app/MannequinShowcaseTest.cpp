@@ -4,18 +4,22 @@
 #include <filesystem>
 #include <set>
 
+#include "app/scenes/MannequinShowcase.h"
 #include "engine/anim/AnimationController.h"
-#include "engine/anim/MannequinShowcase.h"
 #include "engine/content/ContentError.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/support/TestWorld.h"
 
-namespace engine::test {
+namespace Corvane::Covertake::App {
 namespace {
 
+using namespace engine;
+using engine::test::TestWorld;
+using engine::test::TestWorldOptions;
+
 std::filesystem::path ContentDir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content";
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
 }
 
 int Triangles(const SceneObject& model) {
@@ -73,4 +77,4 @@ TEST(MannequinShowcaseTest, LinesUpTheRosterFacingTheCameraAndStrikesTheKeyPoses
 }
 
 }  // namespace
-}  // namespace engine::test
+}  // namespace Corvane::Covertake::App

@@ -1,0 +1,89 @@
+#include "app/game/GameArt.h"
+
+#include "engine/ui/UiArt.h"
+
+namespace Corvane::Covertake::App {
+
+using engine::Anchored;
+using engine::Centered;
+using engine::Stretched;
+using engine::UiArt;
+
+GameArt::GameArt() : _bold(engine::Fonts::Bold()), _regular(engine::Fonts::Regular()) {}
+
+engine::Label::Setup GameArt::Text(std::string text, float size, engine::Color color, engine::Alignment alignment) const {
+    return {._text = std::move(text), ._font = _bold, ._fontSize = size, ._color = color, ._alignment = alignment,
+            ._wrap = false};
+}
+
+engine::Image* GameArt::ControlBand(engine::Compose& ui, const engine::Component* parent) const {
+    // Taller than the band by the corner radius, so only the top corners show their rounding.
+    constexpr int kRadius = 48;
+    engine::RectPlacement placement = Anchored({0.5f, 0.0f}, {0.0f, (kControlBandHeight - kRadius) * 0.5f},
+                                               {1080.0f, kControlBandHeight + kRadius});
+    placement.anchorMin = {0.0f, 0.0f};
+    placement.anchorMax = {1.0f, 0.0f};
+    placement.sizeDelta = {0.0f, kControlBandHeight + kRadius};
+    placement.anchoredPosition = {0.0f, (kControlBandHeight - kRadius) * 0.5f};
+    return ui.Panel(parent, "ControlBand", placement, kPanelColor, kRadius);
+}
+
+engine::Button* GameArt::PrimaryButton(engine::Compose& ui, const engine::Component* parent, std::string name,
+                                       const engine::RectPlacement& placement, const std::string& label) const {
+    const int radius = static_cast<int>(placement.sizeDelta.y * 0.5f);
+    engine::Button* button = ui.Button(parent, std::move(name), placement,
+                                       {._picture = UiArt::RoundedRect(radius), ._color = kSuccessColor,
+                                        ._type = engine::Image::Type::Sliced, ._border = UiArt::RoundedBorder(radius)},
+                                       {._disabledTint = engine::Color(1.0f, 1.0f, 1.0f, 0.4f)});
+    ui.Label(button, "Label", Stretched(), Text(label, kButtonTextSize));
+    return button;
+}
+
+engine::Button* GameArt::RoundButton(engine::Compose& ui, const engine::Component* parent, std::string name,
+                                     const engine::RectPlacement& placement, Icon icon) const {
+    engine::RectPlacement round = placement;
+    round.sizeDelta = {kRoundButtonSize, kRoundButtonSize};
+    engine::Button* button = ui.Button(parent, std::move(name), round,
+                                       {._picture = UiArt::Disc(static_cast<int>(kRoundButtonSize)), ._color = kAccentColor},
+                                       {._disabledTint = engine::Color(1.0f, 1.0f, 1.0f, 0.4f)});
+    ui.Image(button, "Glyph", Centered({72.0f, 72.0f}),
+             {._picture = IconPicture(icon, 80), ._color = kTextColor, ._raycastTarget = false});
+    return button;
+}
+
+engine::Label* GameArt::HintLabel(engine::Compose& ui, const engine::Component* parent, const std::string& text) const {
+    engine::RectPlacement placement = Anchored({0.5f, 0.0f}, {0.0f, kControlBandHeight - 60.0f}, {1000.0f, 60.0f});
+    return ui.Label(parent, "Hint", placement, Text(text, kHintSize, kTextColor));
+}
+
+ReferenceFrame* GameArt::ReferenceCard(engine::Compose& ui, const engine::Component* parent) const {
+    // Top right of the set band: 300x533 with a 10-unit white border; the caption sits above it.
+    const engine::RectPlacement card = Anchored({1.0f, 1.0f}, {-40.0f - 150.0f, -kTopBandHeight - 60.0f - 266.5f}, {300.0f, 533.0f});
+    engine::Image* shadow = ui.Panel(parent, "ReferenceShadow", card, engine::Color(0.0f, 0.0f, 0.0f, 0.35f), 20);
+    shadow->GetRectTransform().AnchoredPosition(card.anchoredPosition + glm::vec2(6.0f, -8.0f));
+    shadow->RaycastTarget(false);
+    engine::Image* frame = ui.Panel(parent, "ReferenceCard", card, kTextColor, 18);
+    frame->RaycastTarget(false);
+    engine::Image* photo = ui.Image(frame, "Photo", Stretched(10.0f), {._preserveAspect = true, ._raycastTarget = false});
+    ui.Label(frame, "Caption", Anchored({0.5f, 1.0f}, {0.0f, 30.0f}, {300.0f, 44.0f}), Text("TARGET", kCaptionSize, kTextColor));
+    return engine::Add<ReferenceFrame>(frame, {photo, &frame->GetRectTransform()});
+}
+
+TutorialPointer* GameArt::Pointer(engine::Compose& ui, const engine::Component* canvasRoot, std::string name) const {
+    engine::RectTransform* root = ui.Rect(canvasRoot, std::move(name), Anchored({0.0f, 0.0f}, {0.0f, 0.0f}, {132.0f, 132.0f}));
+    engine::Image* ring = ui.Image(root, "Ring", Stretched(-12.0f),
+                                   {._picture = UiArt::Ring(160, 10), ._color = kTextColor, ._raycastTarget = false});
+    engine::RectTransform* hand = ui.Rect(root, "Hand", Centered({110.0f, 110.0f}));
+    // The outline: the same glyph, larger and dark, behind the white hand.
+    ui.Image(hand, "Outline", Centered({118.0f, 118.0f}),
+             {._picture = IconPicture(Icon::HandPointer, 128), ._color = engine::Color(0.05f, 0.06f, 0.09f, 0.75f),
+              ._preserveAspect = true, ._raycastTarget = false});
+    ui.Image(hand, "Glyph", Centered({100.0f, 100.0f}),
+             {._picture = IconPicture(Icon::HandPointer, 112), ._color = kTextColor, ._preserveAspect = true,
+              ._raycastTarget = false});
+    auto* pointer = engine::Add<TutorialPointer>(root, {hand, &ring->GetRectTransform(), ring});
+    root->GetSceneObject()->SetActive(false);
+    return pointer;
+}
+
+}  // namespace Corvane::Covertake::App

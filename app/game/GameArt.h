@@ -1,0 +1,81 @@
+#pragma once
+// GameArt: the one look of the game's screens. Colours, type sizes and the pieces every stage screen
+// is made of: the control band, the primary pill button, round icon buttons, the hint line, the
+// reference card and the tutorial pointer. Stage builders use these instead of their own styling so
+// that seven screens built side by side read as one game.
+
+#include <memory>
+#include <string>
+
+#include "engine/compose/Compose.h"
+#include "engine/math/Color.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Alignment.h"
+#include "game/art/Icon.h"
+#include "game/art/TutorialPointer.h"
+#include "game/camera/ReferenceFrame.h"
+
+namespace Corvane::Covertake::App {
+
+// ---- Colours (linear 0..1) ----------------------------------------------------------------------
+inline const engine::Color kBackdropColor{0.09f, 0.10f, 0.14f, 1.0f};  // behind panels
+inline const engine::Color kPanelColor{0.16f, 0.18f, 0.25f, 0.92f};    // panels over the set
+inline const engine::Color kAccentColor{0.30f, 0.62f, 1.00f, 1.0f};    // controls
+inline const engine::Color kSuccessColor{0.25f, 0.82f, 0.45f, 1.0f};   // success, primary action
+inline const engine::Color kMoneyColor{1.00f, 0.76f, 0.25f, 1.0f};
+inline const engine::Color kWrongColor{0.93f, 0.30f, 0.30f, 1.0f};
+inline const engine::Color kTextColor{0.95f, 0.96f, 0.98f, 1.0f};
+inline const engine::Color kMutedTextColor{0.62f, 0.66f, 0.76f, 1.0f};
+
+// ---- Type sizes -----------------------------------------------------------------------------------
+inline constexpr float kTitleSize = 72.0f;
+inline constexpr float kMoneySize = 56.0f;
+inline constexpr float kButtonTextSize = 44.0f;
+inline constexpr float kHintSize = 36.0f;
+inline constexpr float kCaptionSize = 30.0f;
+
+// ---- Screen bands of the 1080x1920 reference canvas -------------------------------------------------
+inline constexpr float kTopBandHeight = 440.0f;       // the progress bar
+inline constexpr float kControlBandHeight = 420.0f;   // stage controls, at the bottom
+inline constexpr float kRoundButtonSize = 132.0f;
+
+class GameArt {
+public:
+    GameArt();
+
+    const std::shared_ptr<engine::Font>& Bold() const { return _bold; }
+    const std::shared_ptr<engine::Font>& Regular() const { return _regular; }
+
+    // A bold one-line label setup in the game's type.
+    engine::Label::Setup Text(std::string text, float size, engine::Color color = kTextColor,
+                              engine::Alignment alignment = engine::Alignment::MiddleCenter) const;
+
+    // The translucent dark panel of the control band, across the bottom of `parent` (the canvas
+    // root or a screen stretched over it), rounded at the top corners.
+    engine::Image* ControlBand(engine::Compose& ui, const engine::Component* parent) const;
+
+    // The primary action: a green pill with its label in capitals ("DONE", "NEXT", "TAKE").
+    engine::Button* PrimaryButton(engine::Compose& ui, const engine::Component* parent, std::string name,
+                                  const engine::RectPlacement& placement, const std::string& label) const;
+
+    // A round blue icon button, 132 units across, centred at `placement`'s position.
+    engine::Button* RoundButton(engine::Compose& ui, const engine::Component* parent, std::string name,
+                                const engine::RectPlacement& placement, Icon icon) const;
+
+    // The one-line hint of a stage ("Pick the model"), at the top of the control band.
+    engine::Label* HintLabel(engine::Compose& ui, const engine::Component* parent, const std::string& text) const;
+
+    // The reference card at the top right of the set band: white border, a small "TARGET" caption and
+    // the ReferenceFrame that shows the level's reference picture.
+    ReferenceFrame* ReferenceCard(engine::Compose& ui, const engine::Component* parent) const;
+
+    // The tutorial pointer (hand and pulsing ring), hidden until PointAt. Build it under the canvas root
+    // after the screens so it draws above them.
+    TutorialPointer* Pointer(engine::Compose& ui, const engine::Component* canvasRoot, std::string name) const;
+
+private:
+    std::shared_ptr<engine::Font> _bold;
+    std::shared_ptr<engine::Font> _regular;
+};
+
+}  // namespace Corvane::Covertake::App

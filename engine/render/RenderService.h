@@ -1,0 +1,46 @@
+#pragma once
+// RenderService: what scene code may ask of its world's renderer without knowing the graphics
+// backend: draw a camera, or UI draw data, into a texture now and hand the pixels back.
+//
+// The renderer registers itself with its world while it exists (one per world). Every call needs
+// a renderer: without one it throws std::runtime_error naming the operation. The textures returned
+// are new, RGBA32 without mipmaps, with their CPU pixels read back (GetPixel works at once) and
+// applied; the caller owns them. Calls are allowed in any frame phase; a render made during the
+// render phase (from an after-render call) does not disturb the frame being drawn.
+
+#include <memory>
+
+#include "engine/render/UiDrawData.h"
+
+namespace engine {
+
+class Camera;
+class Texture2D;
+class World;
+
+class RenderService {
+public:
+    // The renderer of `world`, or nullptr when it has none (logic tests, runs without GL).
+    static RenderService* Of(World& world);
+    // The renderer of `world`; throws std::runtime_error "<what> needs a renderer ..." without one.
+    static RenderService& Require(World& world, const char* what);
+
+    // Draws `camera` once, as if its target were a texture of width x height: its clear, culling
+    // mask, viewport rect and post effects; the camera may be disabled. Its after-render calls are
+    // not sent. Throws std::invalid_argument for a size below 1.
+    virtual std::shared_ptr<Texture2D> RenderToTexture(Camera& camera, int width, int height) = 0;
+    // Draws `ui` (screen pixels = texture pixels, origin bottom left) over transparent black.
+    virtual std::shared_ptr<Texture2D> RenderUiToTexture(const UiDrawData& ui, int width, int height) = 0;
+
+protected:
+    RenderService() = default;
+    ~RenderService() = default;
+    // The renderer calls these from its constructor and destructor.
+    void RegisterWith(World& world);
+    void UnregisterFrom(World& world);
+};
+
+// RenderService::Require(camera's world).RenderToTexture(camera, width, height).
+std::shared_ptr<Texture2D> RenderToTexture(Camera& camera, int width, int height);
+
+}  // namespace engine

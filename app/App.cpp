@@ -222,12 +222,13 @@ struct LoopEnd {
 };
 
 LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& options) {
-    // A screenshot without a frame count ends the run once it is written; 0 runs until quit.
+    // A screenshot without a frame count ends the run once it is written.
+    const bool bounded = options.frames || options.screenshot;
     const long lastFrame = options.frames ? *options.frames : (options.screenshot ? options.screenshotFrame : 0);
     const int failuresBefore = engine::UnobservedFailureCount();
     bool fullscreen = false;
     LoopEnd end;
-    while (lastFrame == 0 || end.frames < lastFrame) {
+    while (!bounded || end.frames < lastFrame) {
         if (engine::StopRequested()) {
             engine::Log(std::string("Stopping on ") + engine::StopSignalName() + " after " + std::to_string(end.frames) + " frames");
             end.exitCode = 128 + engine::StopSignal();

@@ -57,7 +57,8 @@ public:
     float FillAmount() const { return _fillAmount; }
     // Clamped to [0, 1].
     void FillAmount(float value);
-    FillMethod GetFillMethod() const { return _fillMethod; }
+    // Named apart from the FillMethod type, as ImageType() is from Type.
+    FillMethod FillingMethod() const { return _fillMethod; }
     void SetFill(FillMethod method, FillOrigin origin, bool clockwise = true);
     void Border(glm::vec4 border, float borderScale = 1.0f);
 

@@ -374,9 +374,9 @@ Renderer::~Renderer() {
     if (_renderHook) UnregisterFrom(_world);
 }
 
-void Renderer::SetOverlay(std::function<void(int, int)> overlay) { _overlay = std::move(overlay); }
+void Renderer::Overlay(std::function<void(int, int)> overlay) { _overlay = std::move(overlay); }
 
-void Renderer::SetUiOverlay(std::shared_ptr<UiDrawSource> source) {
+void Renderer::UiOverlay(std::shared_ptr<UiDrawSource> source) {
     _uiOverlay = std::move(source);
     if (_uiOverlay && !_uiBatch) _uiBatch = std::make_unique<UiBatch>();
 }

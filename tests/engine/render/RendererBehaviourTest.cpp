@@ -58,7 +58,7 @@ TEST_F(RenderTest, OverlayDrawsLastOnTheDefaultFramebufferWithTheWholeViewport) 
     MakeCamera("Camera", Color::kBlue);
     int calls = 0;
     GLint framebuffer = -1, viewport[4] = {};
-    GetRenderer().SetOverlay([&](int width, int height) {
+    GetRenderer().Overlay([&](int width, int height) {
         ++calls;
         EXPECT_EQ(width, 64);
         EXPECT_EQ(height, 64);

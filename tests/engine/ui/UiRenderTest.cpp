@@ -33,7 +33,7 @@ protected:
         _context = GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
         _renderer = std::make_unique<Renderer>(_ui->world.GetWorld(), *_context);
         _overlay = std::make_shared<UiRenderer>(_ui->world.GetWorld());
-        _renderer->SetUiOverlay(_overlay);
+        _renderer->UiOverlay(_overlay);
     }
     void TearDown() override {
         _overlay.reset();

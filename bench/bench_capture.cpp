@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kTargetWidth, kTargetHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         const auto read = Clock::now();
-        blocks = engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5, true);
+        blocks = engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5,
+                                     engine::DxtQuality::High);
         const auto end = Clock::now();
         if (i >= 2) {
             floorMs.push_back(Ms(start, end));
@@ -125,11 +126,13 @@ int main(int argc, char** argv) {
     engine::ByteBuffer singleBlocks;
     for (int i = 0; i < 5; ++i) {
         const auto start = Clock::now();
-        singleBlocks = engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5, true, 1);
+        singleBlocks = engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5,
+                                           engine::DxtQuality::High, 1);
         singleMs.push_back(Ms(start, Clock::now()));
     }
     const bool identical = singleBlocks == blocks &&
-                           engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5, true, 3) == blocks;
+                           engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5,
+                                               engine::DxtQuality::High, 3) == blocks;
     const auto ourError = MeanError(pixels, engine::DecodeDxt(blocks.data(), kTargetWidth, kTargetHeight, engine::DxtFormat::DXT5));
     const auto captureError = MeanError(pixels, last->GetPixelsRGBA());
 

@@ -29,6 +29,8 @@ public:
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     // Horizontal: Left/Right. Vertical: Bottom/Top. Radial360: where the fill starts.
     enum class FillOrigin { Bottom, Right, Top, Left };
+    // Radial360: the way the fill grows from its origin.
+    enum class FillDirection { Clockwise, CounterClockwise };
 
     // Sliced: _border in picture pixels (left, bottom, right, top), drawn at _borderScale canvas
     // units per pixel.
@@ -59,7 +61,7 @@ public:
     void FillAmount(float value);
     // Named apart from the FillMethod type, as ImageType() is from Type.
     FillMethod FillingMethod() const { return _fillMethod; }
-    void SetFill(FillMethod method, FillOrigin origin, bool clockwise = true);
+    void SetFill(FillMethod method, FillOrigin origin, FillDirection direction = FillDirection::Clockwise);
     void Border(glm::vec4 border, float borderScale = 1.0f);
 
     // Sets the rect's size to the picture's size in pixels (one canvas unit per picture pixel).

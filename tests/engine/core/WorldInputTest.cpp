@@ -54,7 +54,7 @@ TEST(WorldInput, AFailingDriverIsLoggedAndTheFrameGoesOn) {
 TEST(WorldInput, EachWorldHasItsOwnInputAndTheCurrentOneIsRead) {
     World outer;
     EXPECT_EQ(Input::Current(), &outer.GetInput());
-    outer.GetInput().QueueButton(InputSource::Device, 0, true);
+    outer.GetInput().QueueButton(InputSource::Device, 0, ButtonChange::Press);
     outer.Step();
     EXPECT_TRUE(Input::GetMouseButton(0));
     {

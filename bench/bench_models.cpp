@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     long triangles = 0;
     for (engine::SceneObject* model : show.models) {
         for (engine::MeshRenderer* part : model->GetComponentsInChildren<engine::MeshRenderer>()) {
-            triangles += part->GetMesh()->TriangleCount();
+            triangles += part->Mesh()->TriangleCount();
         }
     }
     auto step = [&] {

@@ -78,8 +78,8 @@ protected:
         if (_running.IsValid()) {
             if (!_running.IsDone()) return;
             auto texture = _running.Result();
-            _monitor->GetMaterial()->MainTexture(std::move(texture));
-            _monitor->GetMaterial()->MainColor(Color::kWhite);
+            _monitor->Material()->MainTexture(std::move(texture));
+            _monitor->Material()->MainColor(Color::kWhite);
             _capture->Camera()->Enabled(false);
             _running = {};
         }

@@ -3,7 +3,7 @@
 // colour, an optional texture (multiplied with the colour) and, for lit surfaces, a smoothness
 // that sets the size and strength of the highlight.
 //
-// Materials are shared assets: many renderers may draw with one. A renderer's GetMaterial() hands
+// Materials are shared assets: many renderers may draw with one. A renderer's Material() hands
 // out a copy of its own the first time (so colour changes stay on that renderer).
 
 #include <memory>

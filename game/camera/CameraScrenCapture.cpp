@@ -54,13 +54,13 @@ engine::Task<std::shared_ptr<Texture2D>> CameraScrenCapture::CaptureTextureAsync
     texture->Name("Capture");
 
     const std::shared_ptr<RenderTarget> previousActive = RenderTarget::Active();
-    RenderTarget::SetActive(current);
+    RenderTarget::Active(current);
     texture->ReadPixels(engine::Rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)}, 0, 0);
     texture->Apply();
     texture->Compress(true);
 
     camera.TargetTexture(previousTarget);
-    RenderTarget::SetActive(previousActive);
+    RenderTarget::Active(previousActive);
     if (_hackCamera) _hackCamera->Enabled(false);
     co_return texture;
 }
@@ -81,7 +81,7 @@ void CameraScrenCapture::OnPostRender() {
         const int height = engine::Screen::Height();
         auto texture = Texture2D::Create(width, height, engine::TextureFormat::RGB24, false);
         texture->Name("Screen Capture");
-        RenderTarget::SetActive(RequireCamera().TargetTexture());
+        RenderTarget::Active(RequireCamera().TargetTexture());
         texture->ReadPixels(engine::Rect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)}, 0, 0);
         texture->Apply();
         request.SetResult(std::move(texture));

@@ -497,7 +497,7 @@ void Renderer::CollectLights() {
         if (!InScene(*light, scene)) continue;
         anyLight = true;
         const Transform& t = light->GetTransform();
-        gpu.lights.Add(light->GetSetup(), t.Position(), t.Forward());
+        gpu.lights.Add(light->Settings(), t.Position(), t.Forward());
     }
     if (!anyLight) gpu.lights = gpu.defaultLights;
 }
@@ -509,7 +509,7 @@ void Renderer::CollectItems() {
     gpu.items.clear();
     for (MeshRenderer* renderer : MeshRenderer::LiveRenderers(_world)) {
         if (!InScene(*renderer, scene)) continue;
-        Mesh* mesh = renderer->GetMesh().get();
+        Mesh* mesh = renderer->Mesh().get();
         Material* material = renderer->SharedMaterial().get();
         if (!mesh || !material || mesh->Indices().empty()) continue;
         const Transform& t = renderer->GetTransform();
@@ -522,7 +522,7 @@ void Renderer::CollectItems() {
         item.layerMask = Layers::Mask(renderer->GetSceneObject()->Layer());
         item.position = glm::vec3(model[3]);
         // Bounding sphere of the mesh's box, scaled by the largest axis of the pose.
-        const Bounds bounds = mesh->GetBounds();
+        const Bounds bounds = mesh->Bounds();
         const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                       glm::length(glm::vec3(model[2]))});
         item.center = glm::vec3(model * glm::vec4(bounds.Center(), 1.0f));
@@ -544,7 +544,7 @@ void Renderer::ClearUncoveredScreen() {
     for (Camera* camera : _gpu->cameras) {
         if (!DrawsToScreen(*camera)) continue;
         const Rect v = camera->ViewportRect();
-        screenCleared = camera->GetClearFlags() == ClearFlags::SolidColor && v.x <= 0.0f && v.y <= 0.0f &&
+        screenCleared = camera->ClearFlags() == ClearFlags::SolidColor && v.x <= 0.0f && v.y <= 0.0f &&
                         v.XMax() >= 1.0f && v.YMax() >= 1.0f;
         break;
     }
@@ -613,7 +613,7 @@ void Renderer::BindCameraTarget(const Camera& camera, CameraPass& pass) {
     pass.scene = &_gpu->AcquireScratch(pass.width, pass.height);
     glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*pass.scene));
     glViewport(0, 0, pass.width, pass.height);
-    if (camera.GetClearFlags() != ClearFlags::SolidColor) {
+    if (camera.ClearFlags() != ClearFlags::SolidColor) {
         // The effect works on the whole image, including what earlier cameras left there.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, pass.targetFramebuffer);
         glBlitFramebuffer(pass.x0, pass.y0, pass.x1, pass.y1, 0, 0, pass.width, pass.height, GL_COLOR_BUFFER_BIT,
@@ -636,7 +636,7 @@ void Renderer::ClearCameraTarget(const Camera& camera, const CameraPass& pass) {
         glDisable(GL_SCISSOR_TEST);
     }
     glStencilMask(0xff);
-    const ClearFlags flags = camera.GetClearFlags();
+    const ClearFlags flags = camera.ClearFlags();
     if (flags == ClearFlags::SolidColor) {
         const Color bg = camera.BackgroundColor();
         glClearColor(bg.r, bg.g, bg.b, bg.a);
@@ -766,7 +766,7 @@ void Renderer::RunPostEffects(const CameraPass& pass) {
             glViewport(pass.x0, pass.y0, pass.width, pass.height);
         }
         const auto& lut = effect.Lut();
-        const auto& setup = effect.GetSetup();
+        const auto& setup = effect.Settings();
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_3D, gl::LutTextureName(*lut));
         glActiveTexture(GL_TEXTURE0);
@@ -801,14 +801,14 @@ std::shared_ptr<Texture2D> ReadBack(const std::shared_ptr<RenderTarget>& target,
     auto texture = Texture2D::Create(target->Width(), target->Height(), TextureFormat::RGBA32, false);
     texture->Name(name);
     const std::shared_ptr<RenderTarget> previous = RenderTarget::Active();
-    RenderTarget::SetActive(target);
+    RenderTarget::Active(target);
     try {
         texture->ReadPixels(Rect{0.0f, 0.0f, static_cast<float>(target->Width()), static_cast<float>(target->Height())}, 0, 0);
     } catch (...) {
-        RenderTarget::SetActive(previous);
+        RenderTarget::Active(previous);
         throw;
     }
-    RenderTarget::SetActive(previous);
+    RenderTarget::Active(previous);
     texture->Apply(false);
     return texture;
 }

@@ -31,7 +31,7 @@ protected:
         patches->SetPixel(1, 1, {128, 128, 128, 255});
         patches->Apply();
         MeshRenderer* quad = MakeQuad("Patches", Color::kWhite, {0, 0, 0}, 8.0f);
-        quad->GetMaterial()->MainTexture(patches);
+        quad->Material()->MainTexture(patches);
     }
 
     // The image through the named look, or without an effect for null.

@@ -25,7 +25,7 @@ protected:
         patches->SetPixel(1, 1, {128, 128, 128, 255});
         patches->Apply();
         MeshRenderer* quad = MakeQuad("Patches", Color::kWhite, {0, 0, 0}, 8.0f);
-        quad->GetMaterial()->MainTexture(patches);
+        quad->Material()->MainTexture(patches);
     }
 
     ScreenImage Render(const PostEffect::Setup* setup) {
@@ -75,7 +75,7 @@ TEST_F(PostEffects, TwoEffectsRunInOrderAndACameraWithATargetKeepsItsEffect) {
     camera->TargetTexture(target);
     World().Step();
     EXPECT_EQ(GetRenderer().LastFrameStats().postPasses, 2);
-    RenderTarget::SetActive(target);
+    RenderTarget::Active(target);
     auto texture = Texture2D::Create(32, 32, TextureFormat::RGBA32, false);
     texture->ReadPixels({0, 0, 32, 32}, 0, 0);
     for (int y = 0; y < 32; y += 3) {

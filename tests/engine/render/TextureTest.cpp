@@ -128,7 +128,7 @@ TEST_F(RenderTest, CompressingARenderedFrameKeepsItRecognisableAndIsReallyCompre
         SceneObject* object = World().Create("Thing");
         object->GetTransform().Position(position);
         auto* renderer = object->AddComponent<MeshRenderer>();
-        renderer->SetMesh(std::move(mesh));
+        renderer->Mesh(std::move(mesh));
         renderer->SharedMaterial(Material::Create(ShaderKind::Lit, color));
     };
     add(Mesh::StudioSweep(8, 8, 6, 2), Color(0.7f, 0.66f, 0.6f), {0, 0, 1});
@@ -173,7 +173,7 @@ TEST_F(RenderTest, CompressingARenderedFrameKeepsItRecognisableAndIsReallyCompre
     }
     MeshRenderer* quad = MakeQuad("Photo", Color::kWhite, {0, 0, 0}, 1.0f);
     quad->GetTransform().LocalScale({2.0f, 1.0f, 3.0f});
-    quad->GetMaterial()->MainTexture(texture);
+    quad->Material()->MainTexture(texture);
     World().Step();
     const Color32 shown = ScreenPixel(128, 192);
     const Color32 source = texture->GetPixel(128, 192);

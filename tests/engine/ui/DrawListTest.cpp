@@ -343,7 +343,7 @@ TEST(GlyphPictureTest, AGlyphIsOnePicturePerFontCodePointAndSizeAndAMissingOneIs
     const auto star = UiArt::GlyphPicture(icons, 0xF005, 40);
     EXPECT_EQ(star, UiArt::GlyphPicture(icons, 0xF005, 40));
     EXPECT_NE(star, UiArt::GlyphPicture(icons, 0xF005, 48));
-    EXPECT_EQ(star->GetRect().width, 40.0f);
+    EXPECT_EQ(star->Rect().width, 40.0f);
     EXPECT_EQ(star->Texture(), UiArt::AtlasTexture());
     try {
         UiArt::GlyphPicture(icons, 0x10FFFD, 40);  // a private-use code point no font here draws

@@ -105,14 +105,14 @@ TEST_P(ZoomThreshold, CompletePaysByTheShareLevel) {
     // Press on zoom in, then hold through frames of the chosen lengths, then release.
     engine::test::TestWorld& world = set.world;
     const glm::vec2 at = engine::ScreenCenter(RectOf(set.stages.zoomView->ZoomInButton().Get()));
-    world.GetWorld().SetFixedStep(c.firstStep);
+    world.GetWorld().FixedStep(c.firstStep);
     world.PointerDown(at);
     world.Step();
     if (c.secondStep > 0.0) {
-        world.GetWorld().SetFixedStep(c.secondStep);
+        world.GetWorld().FixedStep(c.secondStep);
         world.Step();
     }
-    world.GetWorld().SetFixedStep(1.0 / 60.0);
+    world.GetWorld().FixedStep(1.0 / 60.0);
     world.PointerUp();
     world.Step(2);
 

@@ -196,11 +196,11 @@ std::unique_ptr<engine::GlContext> OpenSurface(const Options& options, const Pla
 // run (CI, screenshots) a fixed step so that its frames repeat exactly.
 void SetUpEngine(engine::World& world, engine::Renderer& renderer, const Options& options, const Plan& plan) {
     if (options.fixedDt) {
-        world.SetFixedStep(*options.fixedDt);
+        world.FixedStep(*options.fixedDt);
     } else if (options.headless) {
-        world.SetFixedStep(kHeadlessStep);
+        world.FixedStep(kHeadlessStep);
     }
-    renderer.SetUiOverlay(std::make_shared<engine::UiRenderer>(world));
+    renderer.UiOverlay(std::make_shared<engine::UiRenderer>(world));
     if (!plan.assetsDir.empty()) engine::Fonts::AddSearchPath(plan.assetsDir / "fonts");
 }
 

@@ -166,7 +166,7 @@ std::shared_ptr<engine::Picture> Draw(BossMood mood, int size) {
             texture->SetPixel(x, y, engine::Color32::FromColor(c.pixels[static_cast<std::size_t>(y) * size + x]));
         }
     }
-    texture->Apply(true);
+    texture->Apply(engine::MipmapUpdate::Rebuild);
     const float s = static_cast<float>(size);
     return engine::Picture::Create(texture, engine::Rect{0, 0, s, s}, {0.5f, 0.5f});
 }

@@ -8,6 +8,7 @@
 // come from content/framings.json and the palette from content/backdrops.json; the rig's rest pose
 // must equal framing 0 (RestPose below gives it to whoever builds the rig).
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,14 @@ struct CameraStages {
     glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
+// Builds the backdrop (at the root, default layer), the zoom points, both stage screens under their
+// services (inactive) and the reference shot with its capture camera (inactive). Throws ContentError
+// naming the file and entry when the palette or the framings are faulty.
 CameraStages BuildCameraStages(ScreenContext& context);
+
+// The reference layer's index; defines it in kReferenceLayerSlot when no layer has that name yet.
+int ReferenceLayer();
+// The culling mask for every camera that draws to the screen: everything but the reference layer.
+std::uint32_t ScreenCullingMask();
 
 }  // namespace Corvane::Covertake::App

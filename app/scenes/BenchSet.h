@@ -113,7 +113,7 @@ struct FigureMeshes {
     // A soft round contact shadow, multiplied onto the floor.
     static std::shared_ptr<engine::Material> ShadowMaterial() {
         constexpr int kSize = 64;
-        auto texture = engine::Texture2D::Create(kSize, kSize, engine::TextureFormat::RGBA32, true);
+        auto texture = engine::Texture2D::Create(kSize, kSize, engine::TextureFormat::RGBA32, engine::Mipmaps::Full);
         texture->Name("Contact Shadow");
         for (int y = 0; y < kSize; ++y) {
             for (int x = 0; x < kSize; ++x) {

@@ -43,7 +43,7 @@ std::shared_ptr<engine::Picture> StandInPhoto(int width, int height, Color top, 
             texture->SetPixel(x, y, engine::Color32::FromColor(c));
         }
     }
-    texture->Apply(false);
+    texture->Apply(engine::MipmapUpdate::Keep);
     return engine::Picture::Create(texture, engine::Rect{0, 0, static_cast<float>(width), static_cast<float>(height)}, {0.5f, 0.5f});
 }
 

@@ -20,7 +20,7 @@ const std::shared_ptr<engine::Material>& MeshRenderer::Material() {
                                "\" has no material");
     }
     if (!_ownsMaterial.value) {
-        _material = _material->Clone(true);
+        _material = _material->Clone(MaterialCopy::Instance);
         _ownsMaterial.value = true;
     }
     return _material;

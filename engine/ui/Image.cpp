@@ -14,11 +14,11 @@ void Image::AfterConfigure() { _fillAmount = Clamp01(_fillAmount); }
 
 void Image::FillAmount(float value) { _fillAmount = Clamp01(value); }
 
-void Image::SetFill(FillMethod method, FillOrigin origin, bool clockwise) {
+void Image::SetFill(FillMethod method, FillOrigin origin, FillDirection direction) {
     _type = Type::Filled;
     _fillMethod = method;
     _fillOrigin = origin;
-    _fillClockwise = clockwise;
+    _fillClockwise = direction == FillDirection::Clockwise;
 }
 
 void Image::Border(glm::vec4 border, float borderScale) {

@@ -77,7 +77,8 @@ private:
     static glm::vec2 CurrentViewPosition();
     void SelectByStep(int step);
 
-    glm::vec2 _cachedViewPosition{0.0f};
+    glm::vec2 _cachedViewPosition{0.0f};  // as shares of the screen
+    glm::vec2 _cachedPointer{0.0f};       // in pixels
     bool _pressSeen = false;  // the view saw the press that the next release ends
     TutorialState _currentTutorialState = TutorialState::Disabled;
     std::shared_ptr<engine::Material> _rightMaterial;

@@ -4,13 +4,16 @@
 // naming the file and the entry.
 //
 // backdrops.json:
-//   { "initial": { "color": "#RRGGBB" },
-//     "palette": [ { "name": "Blush", "button": "#RRGGBB", "backdrop": "#RRGGBB" }, ... ] }
-// At least six entries, unique names, the initial colour none of the backdrop colours.
+//   { "initial": { "color": [r, g, b] },
+//     "palette": [ { "name": "Blush", "button": [r, g, b], "backdrop": [r, g, b] }, ... ] }
+// Channels 0..1. At least six entries, unique names, backdrop colours all different and none of them
+// the initial colour (so completing without a choice never matches by accident). Each backdrop
+// colour becomes a matte lit material.
 //
 // framings.json:
 //   { "framings": [ { "name": "FullHeight", "position": [x, y, z], "lookAt": [x, y, z] }, ... ] }
-// Exactly three framings (full height, waist, head), positions and targets finite and apart.
+// Exactly three framings named FullHeight, Waist and Head in that order, each looking from its
+// position at its target, upright (not straight up or down).
 
 #include <filesystem>
 #include <memory>

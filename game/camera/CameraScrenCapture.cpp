@@ -50,14 +50,14 @@ engine::Task<std::shared_ptr<Texture2D>> CameraScrenCapture::CaptureTextureAsync
     }
     const int w = current->Width();
     const int h = current->Height();
-    auto texture = Texture2D::Create(w, h, engine::TextureFormat::RGBA32, true);
+    auto texture = Texture2D::Create(w, h, engine::TextureFormat::RGBA32, engine::Mipmaps::Full);
     texture->Name("Capture");
 
     const std::shared_ptr<RenderTarget> previousActive = RenderTarget::Active();
     RenderTarget::Active(current);
     texture->ReadPixels(engine::Rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)}, 0, 0);
     texture->Apply();
-    texture->Compress(true);
+    texture->Compress(engine::CompressionQuality::High);
 
     camera.TargetTexture(previousTarget);
     RenderTarget::Active(previousActive);
@@ -79,7 +79,7 @@ void CameraScrenCapture::OnPostRender() {
     try {
         const int width = engine::Screen::Width();
         const int height = engine::Screen::Height();
-        auto texture = Texture2D::Create(width, height, engine::TextureFormat::RGB24, false);
+        auto texture = Texture2D::Create(width, height, engine::TextureFormat::RGB24, engine::Mipmaps::None);
         texture->Name("Screen Capture");
         RenderTarget::Active(RequireCamera().TargetTexture());
         texture->ReadPixels(engine::Rect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)}, 0, 0);

@@ -4,6 +4,7 @@
 //
 // A press on a control starts the routine Zooming, which raises ZoomChanged once per frame while the
 // primary pointer button is held (not in the Done state) and ends on the frame the button is up.
+// The view binds a press on each control's trigger to StartZoming itself when it is created.
 
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/Fields.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
+#include "game/art/TutorialPointer.h"
 #include "game/camera/ReferenceFrame.h"
 #include "game/flow/TutorialState.h"
 
@@ -31,7 +33,10 @@ class ZoomView final : public engine::Component {
                   (Required, engine::Ref<engine::Button>, _zoomIn),
                   (Required, engine::Ref<engine::EventTrigger>, _zoomOutTrigger),
                   (Required, engine::Ref<engine::Button>, _zoomOut),
-                  (Required, engine::Ref<ReferenceFrame>, _referenceFrame))
+                  (Required, engine::Ref<ReferenceFrame>, _referenceFrame),
+                  // The hand of the in-progress hints (one of _inprogressTutorials): PointTutorialAt
+                  // puts it on the control that reaches the level's framing.
+                  (Optional, engine::Ref<TutorialPointer>, _zoomHand))
 
 public:
     // Raised once per frame while a zoom control is held; true = zoom in.
@@ -44,6 +49,8 @@ public:
     // controls and triggers, Disabled frees everything.
     void SetTutorialState(TutorialState tutorialState);
     TutorialState CurrentTutorialState() const { return _tutorialState; }
+    // Aims the in-progress hand at the zoom-in or the zoom-out control (nothing without a hand).
+    void PointTutorialAt(bool zoomIn);
 
     // Starts Zooming(zoomIn) on this view; bound to a press on the zoom controls.
     void StartZoming(bool zoomIn);

@@ -9,12 +9,14 @@
 // The instances are children of the selector's object until the stage confirms one; then Clear()
 // destroys the others and the confirmed one is handed over (its owner detaches it).
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/async/Routine.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "game/casting/ShootingModel.h"
 
 namespace Corvane::Covertake {
@@ -71,6 +73,7 @@ private:
     bool _isBusy = false;
     Slide _slide;                 // the running slide, while _isBusy
     engine::RoutineRef _running;  // the routine of the running slide
+    std::uint64_t _slideId = 0;   // counts slides, so the steps of an ended one do nothing
 };
 
 }  // namespace Corvane::Covertake

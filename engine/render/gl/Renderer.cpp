@@ -45,6 +45,10 @@ struct InstanceData {
 };
 static_assert(sizeof(InstanceData) == 29 * sizeof(float));
 
+// The variants of the mesh program, built from one source with defines.
+enum class Lighting { Unlit, Lit };
+enum class Texturing { None, Textured };
+
 struct MeshProgram {
     GLuint program = 0;
     GLint viewProjection = -1;
@@ -61,10 +65,10 @@ struct MeshProgram {
 
     GLint lightRange = -1;
 
-    void Load(const char* name, bool litVariant, bool textured) {
+    void Load(const char* name, Lighting lighting, Texturing texturing) {
         std::string header = "#version 330 core\n";
-        if (litVariant) header += "#define LIT 1\n";
-        if (textured) header += "#define TEXTURED 1\n";
+        if (lighting == Lighting::Lit) header += "#define LIT 1\n";
+        if (texturing == Texturing::Textured) header += "#define TEXTURED 1\n";
         const std::string vertex = header + gl::shaders::kMeshVertex;
         const std::string fragment = header + gl::shaders::kMeshFragment;
         program = gl::BuildProgram(name, vertex.c_str(), fragment.c_str());
@@ -309,10 +313,10 @@ struct Renderer::Gpu {
 
     Gpu() {
         generation = GlContext::CurrentGeneration();
-        programs[0][0].Load("unlit", false, false);
-        programs[0][1].Load("unlit textured", false, true);
-        programs[1][0].Load("lit", true, false);
-        programs[1][1].Load("lit textured", true, true);
+        programs[0][0].Load("unlit", Lighting::Unlit, Texturing::None);
+        programs[0][1].Load("unlit textured", Lighting::Unlit, Texturing::Textured);
+        programs[1][0].Load("lit", Lighting::Lit, Texturing::None);
+        programs[1][1].Load("lit textured", Lighting::Lit, Texturing::Textured);
         post = gl::BuildProgram("post effect", gl::shaders::kFullscreenVertex, gl::shaders::kPostFragment);
         postSource = glGetUniformLocation(post, "uSource");
         postLut = glGetUniformLocation(post, "uLut");
@@ -374,9 +378,9 @@ Renderer::~Renderer() {
     if (_renderHook) UnregisterFrom(_world);
 }
 
-void Renderer::SetOverlay(std::function<void(int, int)> overlay) { _overlay = std::move(overlay); }
+void Renderer::Overlay(std::function<void(int, int)> overlay) { _overlay = std::move(overlay); }
 
-void Renderer::SetUiOverlay(std::shared_ptr<UiDrawSource> source) {
+void Renderer::UiOverlay(std::shared_ptr<UiDrawSource> source) {
     _uiOverlay = std::move(source);
     if (_uiOverlay && !_uiBatch) _uiBatch = std::make_unique<UiBatch>();
 }
@@ -798,7 +802,7 @@ void RequireSize(const char* what, int width, int height) {
 
 // The colour of `target` as a new texture with its CPU copy filled and applied.
 std::shared_ptr<Texture2D> ReadBack(const std::shared_ptr<RenderTarget>& target, const char* name) {
-    auto texture = Texture2D::Create(target->Width(), target->Height(), TextureFormat::RGBA32, false);
+    auto texture = Texture2D::Create(target->Width(), target->Height(), TextureFormat::RGBA32, Mipmaps::None);
     texture->Name(name);
     const std::shared_ptr<RenderTarget> previous = RenderTarget::Active();
     RenderTarget::Active(target);
@@ -809,7 +813,7 @@ std::shared_ptr<Texture2D> ReadBack(const std::shared_ptr<RenderTarget>& target,
         throw;
     }
     RenderTarget::Active(previous);
-    texture->Apply(false);
+    texture->Apply(MipmapUpdate::Keep);
     return texture;
 }
 

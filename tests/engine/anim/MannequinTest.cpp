@@ -112,7 +112,8 @@ TEST_F(MannequinTest, ATemplateCloneDrivesItsOwnBody) {
     auto* sourceController = source->GetComponent<AnimationController>();
     EXPECT_LT(sourceController->Joints()[static_cast<int>(HumanoidJoint::HandL)]->Position().y, 1.0f)
         << "the template is never evaluated";
-    EXPECT_EQ(copy->GetComponentsInChildren<MeshRenderer>().size(), source->GetComponentsInChildren<MeshRenderer>(true).size());
+    EXPECT_EQ(copy->GetComponentsInChildren<MeshRenderer>().size(),
+              source->GetComponentsInChildren<MeshRenderer>(InactiveObjects::Include).size());
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ protected:
         log->push_back(GetSceneObject()->Name());
         auto* camera = GetComponent<Camera>();
         RenderTarget::Active(camera->TargetTexture());
-        auto texture = Texture2D::Create(1, 1, TextureFormat::RGBA32, false);
+        auto texture = Texture2D::Create(1, 1, TextureFormat::RGBA32, Mipmaps::None);
         const Rect pixel = camera->TargetTexture() ? Rect{8, 8, 1, 1} : Rect{32, 32, 1, 1};
         texture->ReadPixels(pixel, 0, 0);
         seen = texture->GetPixel(0, 0);
@@ -58,7 +58,7 @@ TEST_F(RenderTest, OverlayDrawsLastOnTheDefaultFramebufferWithTheWholeViewport) 
     MakeCamera("Camera", Color::kBlue);
     int calls = 0;
     GLint framebuffer = -1, viewport[4] = {};
-    GetRenderer().SetOverlay([&](int width, int height) {
+    GetRenderer().Overlay([&](int width, int height) {
         ++calls;
         EXPECT_EQ(width, 64);
         EXPECT_EQ(height, 64);
@@ -174,12 +174,12 @@ TEST_F(RenderTest, ReadPixelsReadsTheActiveTargetFromTheBottomLeft) {
     MakeCamera("Camera");
     MakeQuad("Corner", Color::kRed, {-2.0f, -2.0f, 0.0f}, 2.0f);
     World().Step();
-    auto texture = Texture2D::Create(64, 64, TextureFormat::RGBA32, false);
+    auto texture = Texture2D::Create(64, 64, TextureFormat::RGBA32, Mipmaps::None);
     texture->ReadPixels({0, 0, 64, 64}, 0, 0);
     EXPECT_EQ(texture->GetPixel(3, 3), (Color32{255, 0, 0, 255}));
     EXPECT_EQ(texture->GetPixel(60, 60), (Color32{0, 0, 0, 255}));
     // A part of the screen into an offset in the texture.
-    auto part = Texture2D::Create(8, 8, TextureFormat::RGB24, false);
+    auto part = Texture2D::Create(8, 8, TextureFormat::RGB24, Mipmaps::None);
     part->ReadPixels({0, 0, 4, 4}, 4, 4);
     EXPECT_EQ(part->GetPixel(5, 5), (Color32{255, 0, 0, 255}));
     EXPECT_EQ(part->GetPixel(1, 1), (Color32{0, 0, 0, 255}));

@@ -73,7 +73,7 @@ TEST_F(RenderTest, CameraWithATargetLeavesTheScreenUntouched) {
     EXPECT_TRUE(Near(ScreenPixel(2, 60), kBlack, 0));
 
     RenderTarget::Active(target);
-    auto texture = Texture2D::Create(32, 32, TextureFormat::RGBA32, false);
+    auto texture = Texture2D::Create(32, 32, TextureFormat::RGBA32, Mipmaps::None);
     texture->ReadPixels(Rect{0, 0, 32, 32}, 0, 0);
     EXPECT_TRUE(Near(texture->GetPixel(16, 16), kRed, 0));
     EXPECT_TRUE(Near(texture->GetPixel(0, 0), {255, 255, 255, 255}, 0));

@@ -117,7 +117,7 @@ private:
 CastingShowcaseScene::CastingShowcaseScene() : scopedStore(store) {}
 
 CastingShowcaseScene::~CastingShowcaseScene() {
-    if (world) world->SetDriver({});
+    if (world) world->Driver({});
 }
 
 namespace {
@@ -168,7 +168,7 @@ std::unique_ptr<CastingShowcaseScene> BuildCastingShowcase(SceneContext& context
 
     context.world.GetInput().Listen(engine::InputSource::Script);
     engine::PointerScript* script = &value->script;
-    context.world.SetDriver([script, world = &context.world] {
+    context.world.Driver([script, world = &context.world] {
         script->Play(world->GetInput(), engine::Time::UnscaledDeltaTime());
     });
 

@@ -18,7 +18,7 @@ void SetAlpha(engine::Image& image, float alpha) {
 // screen shape.
 void FitPrint(engine::Image& print, const engine::Picture* photo) {
     if (!photo) return;
-    const glm::vec2 size = photo->GetRect().Size();
+    const glm::vec2 size = photo->Rect().Size();
     if (size.x <= 0.0f || size.y <= 0.0f) return;
     engine::RectTransform& rect = print.GetRectTransform();
     const float height = rect.SizeDelta().y;

@@ -14,6 +14,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/SceneRegistry.h"
+#include "engine/content/ContentError.h"
 #include "engine/async/Task.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataDir.h"
@@ -26,6 +27,7 @@
 #include "engine/platform/StopSignals.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
+#include "engine/sdk/AttributionSdk.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -196,11 +198,11 @@ std::unique_ptr<engine::GlContext> OpenSurface(const Options& options, const Pla
 // run (CI, screenshots) a fixed step so that its frames repeat exactly.
 void SetUpEngine(engine::World& world, engine::Renderer& renderer, const Options& options, const Plan& plan) {
     if (options.fixedDt) {
-        world.SetFixedStep(*options.fixedDt);
+        world.FixedStep(*options.fixedDt);
     } else if (options.headless) {
-        world.SetFixedStep(kHeadlessStep);
+        world.FixedStep(kHeadlessStep);
     }
-    renderer.SetUiOverlay(std::make_shared<engine::UiRenderer>(world));
+    renderer.UiOverlay(std::make_shared<engine::UiRenderer>(world));
     if (!plan.assetsDir.empty()) engine::Fonts::AddSearchPath(plan.assetsDir / "fonts");
 }
 
@@ -211,6 +213,9 @@ std::unique_ptr<SceneValue> BuildScene(SceneContext& context, const Plan& plan) 
         std::unique_ptr<SceneValue> value = (*plan.builder)(context);
         scene.EndLoad();
         return value;
+    } catch (const engine::ContentError& e) {
+        // A broken content file is refused like a bad argument: one line naming file and entry.
+        throw Refusal(kExitBadArgument, "cannot build the scene '" + plan.sceneName + "': " + e.what());
     } catch (const std::exception& e) {
         throw Refusal(kExitFailure, "cannot build the scene '" + plan.sceneName + "': " + e.what());
     }
@@ -222,12 +227,13 @@ struct LoopEnd {
 };
 
 LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& options) {
-    // A screenshot without a frame count ends the run once it is written; 0 runs until quit.
+    // A screenshot without a frame count ends the run once it is written.
+    const bool bounded = options.frames || options.screenshot;
     const long lastFrame = options.frames ? *options.frames : (options.screenshot ? options.screenshotFrame : 0);
     const int failuresBefore = engine::UnobservedFailureCount();
     bool fullscreen = false;
     LoopEnd end;
-    while (lastFrame == 0 || end.frames < lastFrame) {
+    while (!bounded || end.frames < lastFrame) {
         if (engine::StopRequested()) {
             engine::Log(std::string("Stopping on ") + engine::StopSignalName() + " after " + std::to_string(end.frames) + " frames");
             end.exitCode = 128 + engine::StopSignal();
@@ -313,6 +319,8 @@ int RunApp(const Options& options) {
         logOpen = true;
         const std::unique_ptr<engine::SqliteStore> store = OpenSave(plan, options);
         engine::ScopedCurrentStore currentStore(*store);
+        // The SDK stand-ins: the attribution outbox and its settings live in the data folder.
+        engine::sdk::ScopedLocalSdks sdks(plan.dataDir);
         SeedRandom(options);
         std::unique_ptr<engine::GlContext> gl = OpenSurface(options, plan);
         exitCode = RunScene(options, plan, *gl);

@@ -49,7 +49,7 @@ std::array<double, 3> MeanError(const std::vector<std::uint8_t>& a, const std::v
 int main(int argc, char** argv) {
     const int captures = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
     constexpr int kWidth = 1080, kHeight = 1920, kTargetWidth = 702, kTargetHeight = 1248;
-    engine::SetLogToStderr(false);
+    engine::LogToStderr(false);
     auto context = engine::GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
     engine::Screen::SetSize(kWidth, kHeight);
     engine::Time::Reset();
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
                 engine::WorkerPool::Shared().Size(), captures);
 
     engine::World world;
-    world.SetFixedStep(1.0 / 60.0);
+    world.FixedStep(1.0 / 60.0);
     // The end-of-frame phase (where the capture reads back and compresses) runs between the end of
     // the render phase and the start of the present phase; these two hooks bracket it. The present
     // hook goes in before the renderer's so it runs first.
@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kTargetWidth, kTargetHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         const auto read = Clock::now();
-        blocks = engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5, true);
+        blocks = engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5,
+                                     engine::DxtQuality::High);
         const auto end = Clock::now();
         if (i >= 2) {
             floorMs.push_back(Ms(start, end));
@@ -125,11 +126,13 @@ int main(int argc, char** argv) {
     engine::ByteBuffer singleBlocks;
     for (int i = 0; i < 5; ++i) {
         const auto start = Clock::now();
-        singleBlocks = engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5, true, 1);
+        singleBlocks = engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5,
+                                           engine::DxtQuality::High, 1);
         singleMs.push_back(Ms(start, Clock::now()));
     }
     const bool identical = singleBlocks == blocks &&
-                           engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5, true, 3) == blocks;
+                           engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5,
+                                               engine::DxtQuality::High, 3) == blocks;
     const auto ourError = MeanError(pixels, engine::DecodeDxt(blocks.data(), kTargetWidth, kTargetHeight, engine::DxtFormat::DXT5));
     const auto captureError = MeanError(pixels, last->GetPixelsRGBA());
 

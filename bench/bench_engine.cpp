@@ -78,7 +78,7 @@ void Teardown(int objects) {
     double worldTeardown;
     {
         auto world = std::make_unique<engine::World>();
-        world->SetFixedStep(1.0 / 60.0);
+        world->FixedStep(1.0 / 60.0);
         Populate(*world, objects);
         auto start = std::chrono::steady_clock::now();
         world.reset();
@@ -87,7 +87,7 @@ void Teardown(int objects) {
     double destroyFrame;
     {
         engine::World world;
-        world.SetFixedStep(1.0 / 60.0);
+        world.FixedStep(1.0 / 60.0);
         Populate(world, objects);
         std::vector<engine::Transform*> roots = world.GetScene().Roots();
         for (engine::Transform* root : roots) engine::Destroy(root->GetSceneObject());
@@ -106,16 +106,16 @@ void Teardown(int objects) {
 }  // namespace
 
 int main() {
-    engine::SetLogToStderr(false);
+    engine::LogToStderr(false);
     constexpr int kFrames = 3000;
     Figures bare;
     {
         engine::World world;
-        world.SetFixedStep(1.0 / 60.0);
+        world.FixedStep(1.0 / 60.0);
         bare = Measure(world, kFrames);
     }
     engine::World world;
-    world.SetFixedStep(1.0 / 60.0);
+    world.FixedStep(1.0 / 60.0);
     for (int i = 0; i < 1000; ++i) {
         engine::SceneObject* object = world.GetScene().CreateObject("idle");
         Idle* idle = object->AddComponent<Idle>();

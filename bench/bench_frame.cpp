@@ -37,7 +37,7 @@ std::vector<double> Time(int frames, F&& frame) {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(20, std::atoi(argv[1])) : 400;
     constexpr int kWidth = 1080, kHeight = 1920;
-    engine::SetLogToStderr(false);
+    engine::LogToStderr(false);
     auto context = engine::GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
     engine::Screen::SetSize(kWidth, kHeight);
     std::printf("bench_frame: %dx%d, %s, %d usable cores, %d frames each\n", kWidth, kHeight,
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
 
     engine::Time::Reset();
     engine::World world;
-    world.SetFixedStep(1.0 / 60.0);
+    world.FixedStep(1.0 / 60.0);
     engine::Renderer renderer(world, *context);
     world.GetScene().BeginLoad();
     Corvane::Covertake::App::BenchSet::Build(world.GetScene());

@@ -81,7 +81,7 @@ struct LineUp {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(20, std::atoi(argv[1])) : 400;
     constexpr int kWidth = 1080, kHeight = 1920;
-    engine::SetLogToStderr(false);
+    engine::LogToStderr(false);
     LineUp lineUp;
 
     // Animation alone: the line-up in a world that draws nothing.
@@ -89,12 +89,12 @@ int main(int argc, char** argv) {
     {
         engine::Time::Reset();
         engine::World world;
-        world.SetFixedStep(1.0 / 60.0);
+        world.FixedStep(1.0 / 60.0);
         lineUp.Build(world, static_cast<float>(kWidth) / kHeight);
         Time(60, [&] { world.Step(); });
         const Figures withModels = Summarise(Time(frames * 5, [&] { world.Step(); }));
         engine::World empty;
-        empty.SetFixedStep(1.0 / 60.0);
+        empty.FixedStep(1.0 / 60.0);
         const Figures emptyWorld = Summarise(Time(frames * 5, [&] { empty.Step(); }));
         evaluation = {withModels.median - emptyWorld.median, withModels.p95 - emptyWorld.p95};
     }
@@ -111,13 +111,13 @@ int main(int argc, char** argv) {
     };
     engine::Time::Reset();
     engine::World world;
-    world.SetFixedStep(1.0 / 60.0);
+    world.FixedStep(1.0 / 60.0);
     engine::Renderer renderer(world, *context);
     const showcase::Showcase show = lineUp.Build(world, static_cast<float>(kWidth) / kHeight);
     long triangles = 0;
     for (engine::SceneObject* model : show.models) {
         for (engine::MeshRenderer* part : model->GetComponentsInChildren<engine::MeshRenderer>()) {
-            triangles += part->GetMesh()->TriangleCount();
+            triangles += part->Mesh()->TriangleCount();
         }
     }
     auto step = [&] {

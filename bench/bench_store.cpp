@@ -66,7 +66,7 @@ double MicrosSince(Clock::time_point start) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::SetLogToStderr(false);
+    engine::LogToStderr(false);
     fs::path root;
     bool removeRoot = false;
     if (argc > 1 && argv[1][0] != '\0') {

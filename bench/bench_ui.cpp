@@ -132,7 +132,7 @@ int BuildGrid(engine::Scene& scene) {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(20, std::atoi(argv[1])) : 400;
     constexpr int kWidth = 1080, kHeight = 1920;
-    engine::SetLogToStderr(false);
+    engine::LogToStderr(false);
     auto context = engine::GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
     engine::Screen::SetSize(kWidth, kHeight);
     std::printf("bench_ui: %dx%d, %s, %d frames each\n", kWidth, kHeight, context->RendererName().c_str(), frames);
@@ -142,10 +142,10 @@ int main(int argc, char** argv) {
 
     engine::Time::Reset();
     engine::World world;
-    world.SetFixedStep(1.0 / 60.0);
+    world.FixedStep(1.0 / 60.0);
     engine::Renderer renderer(world, *context);
     const auto ui = std::make_shared<engine::UiRenderer>(world);
-    renderer.SetUiOverlay(ui);
+    renderer.UiOverlay(ui);
 
     // Allocations of an idle frame of the same world before any UI exists: the renderer's own.
     for (int i = 0; i < 10; ++i) world.Step();

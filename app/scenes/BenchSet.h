@@ -78,8 +78,8 @@ protected:
         if (_running.IsValid()) {
             if (!_running.IsDone()) return;
             auto texture = _running.Result();
-            _monitor->GetMaterial()->MainTexture(std::move(texture));
-            _monitor->GetMaterial()->MainColor(Color::kWhite);
+            _monitor->Material()->MainTexture(std::move(texture));
+            _monitor->Material()->MainColor(Color::kWhite);
             _capture->Camera()->Enabled(false);
             _running = {};
         }
@@ -113,7 +113,7 @@ struct FigureMeshes {
     // A soft round contact shadow, multiplied onto the floor.
     static std::shared_ptr<engine::Material> ShadowMaterial() {
         constexpr int kSize = 64;
-        auto texture = engine::Texture2D::Create(kSize, kSize, engine::TextureFormat::RGBA32, true);
+        auto texture = engine::Texture2D::Create(kSize, kSize, engine::TextureFormat::RGBA32, engine::Mipmaps::Full);
         texture->Name("Contact Shadow");
         for (int y = 0; y < kSize; ++y) {
             for (int x = 0; x < kSize; ++x) {

@@ -139,7 +139,7 @@ std::shared_ptr<engine::Picture> MakeStudioPicture(int width, int height) {
             texture->SetPixel(x, y, engine::Color32::FromColor(Color(r, g, b, 1.0f)));
         }
     }
-    texture->Apply(false);
+    texture->Apply(engine::MipmapUpdate::Keep);
     return engine::Picture::Create(texture, engine::Rect{0, 0, w, h}, {0.5f, 0.5f});
 }
 

@@ -144,7 +144,7 @@ std::unique_ptr<FinishingShowcaseScene> BuildFinishingShowcase(SceneContext& con
     script->Attach(value.get(), value->set.rig);
     context.world.GetInput().Listen(engine::InputSource::Script);
     FinishingShowcaseScene* scene = value.get();
-    context.world.SetDriver([scene, &world = context.world] { scene->pointer.Play(world.GetInput(), engine::Time::UnscaledDeltaTime()); });
+    context.world.Driver([scene, &world = context.world] { scene->pointer.Play(world.GetInput(), engine::Time::UnscaledDeltaTime()); });
 
     engine::CheckReferences(context.world.GetScene());
     engine::CheckReferences(context.world.Templates());

@@ -35,10 +35,10 @@ std::shared_ptr<Mesh> ShadowDisc() {
     }
     for (std::uint32_t s = 0; s < kSegments; ++s) indices.insert(indices.end(), {0, 1 + s, 1 + (s + 1) % kSegments});
     auto mesh = Mesh::Create("Contact Shadow");
-    mesh->SetPositions(std::move(positions));
-    mesh->SetNormals(std::move(normals));
-    mesh->SetColors(std::move(colors));
-    mesh->SetIndices(std::move(indices));
+    mesh->Positions(std::move(positions));
+    mesh->Normals(std::move(normals));
+    mesh->Colors(std::move(colors));
+    mesh->Indices(std::move(indices));
     return mesh;
 }
 

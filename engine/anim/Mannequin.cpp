@@ -60,9 +60,9 @@ std::shared_ptr<Mesh> Lathe(const std::vector<glm::vec2>& profile, int segments,
         }
     }
     auto mesh = Mesh::Create(name);
-    mesh->SetPositions(std::move(positions));
-    mesh->SetNormals(std::move(normals));
-    mesh->SetIndices(std::move(indices));  // oriented by the normals
+    mesh->Positions(std::move(positions));
+    mesh->Normals(std::move(normals));
+    mesh->Indices(std::move(indices));  // oriented by the normals
     return mesh;
 }
 
@@ -187,7 +187,7 @@ public:
         t.LocalRotation(part.rotation);
         t.LocalScale(part.scale);
         auto* renderer = object->AddComponent<MeshRenderer>();
-        renderer->SetMesh(_kit.GetMesh(part.shape));
+        renderer->Mesh(_kit.GetMesh(part.shape));
         renderer->SharedMaterial(_kit.MaterialFor(color));
     }
 

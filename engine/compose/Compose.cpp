@@ -103,7 +103,7 @@ MeshRenderer* Compose::Mesh(const Component* parent, std::string name, std::shar
                             std::shared_ptr<Material> material, glm::vec3 localPosition, glm::quat localRotation) {
     SceneObject* object = Object(std::move(name), parent, localPosition, localRotation);
     auto* renderer = object->AddComponent<MeshRenderer>();
-    renderer->SetMesh(std::move(mesh));
+    renderer->Mesh(std::move(mesh));
     renderer->SharedMaterial(std::move(material));
     return renderer;
 }

@@ -52,9 +52,12 @@ public:
     template <typename T>
     T* GetComponent() const;
 
-    // ---- Routines ---------------------------------------------------------------------------------
+    // ---- Routines and tasks -----------------------------------------------------------------------
     // Starts a routine on this component; its first step runs inside the call. Logs an error and
     // returns a finished handle when the object is inactive.
+    // Member coroutines (Task or Routine) belong to the component: they never resume into it once it
+    // is destroyed. A waiting task is given up and fails with MissingReference naming the component
+    // and its object; awaiting a routine stopped by the destruction fails the same way (Task.h).
     RoutineRef StartRoutine(Routine routine);
     void StopAllRoutines();
 

@@ -54,6 +54,8 @@ public:
 
     // ---- Destroy -------------------------------------------------------------------------------
     // Marks the object (with its subtree) or the component; destruction happens in phase 9.
+    // Carrying it out costs what is destroyed plus one sweep of the scene's lists per pass, so
+    // destroying (or tearing down) n objects is linear in n.
     // Until then it stays usable and its handles are still set.
     void Destroy(SceneObject* object);
     void Destroy(Component* component);

@@ -18,6 +18,9 @@ class Component;
 class Transform;
 class Scene;
 
+// Whether a search through children also looks into inactive objects.
+enum class InactiveObjects { Skip, Include };
+
 class SceneObject final : public Object {
 public:
     ~SceneObject() override;
@@ -47,11 +50,11 @@ public:
     template <typename T>
     std::vector<T*> GetComponents() const;
     // Searches this object, then its children depth first in sibling order. Inactive objects are
-    // skipped unless includeInactive.
+    // skipped unless InactiveObjects::Include.
     template <typename T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    T* GetComponentInChildren(InactiveObjects inactive = InactiveObjects::Skip) const;
     template <typename T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    std::vector<T*> GetComponentsInChildren(InactiveObjects inactive = InactiveObjects::Skip) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
     // Calls OnPostRender on the live components (the renderer, after a camera on this object drew).
@@ -64,8 +67,9 @@ private:
     Component* AttachComponent(std::unique_ptr<Component> component, bool isTransform);
     int ChildCount() const;
     SceneObject* ChildObject(int index) const;
+    enum class Collect { First, All };
     template <typename T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+    void CollectInChildren(std::vector<T*>& out, InactiveObjects inactive, Collect collect) const;
 
     Scene* _scene;
     Transform* _transform = nullptr;
@@ -118,8 +122,9 @@ std::vector<T*> SceneObject::GetComponents() const {
 }
 
 template <typename T>
-void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
-    if (!includeInactive && !_activeInHierarchy) return;
+void SceneObject::CollectInChildren(std::vector<T*>& out, InactiveObjects inactive, Collect collect) const {
+    if (inactive == InactiveObjects::Skip && !_activeInHierarchy) return;
+    const bool firstOnly = collect == Collect::First;
     for (const auto& component : _components) {
         if (component->_markedForDestroy) continue;
         if (auto* typed = dynamic_cast<T*>(component.get())) {
@@ -129,22 +134,22 @@ void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, 
     }
     const int count = ChildCount();
     for (int i = 0; i < count; ++i) {
-        ChildObject(i)->CollectInChildren(out, includeInactive, firstOnly);
+        ChildObject(i)->CollectInChildren(out, inactive, collect);
         if (firstOnly && !out.empty()) return;
     }
 }
 
 template <typename T>
-T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+T* SceneObject::GetComponentInChildren(InactiveObjects inactive) const {
     std::vector<T*> out;
-    CollectInChildren(out, includeInactive, true);
+    CollectInChildren(out, inactive, Collect::First);
     return out.empty() ? nullptr : out.front();
 }
 
 template <typename T>
-std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+std::vector<T*> SceneObject::GetComponentsInChildren(InactiveObjects inactive) const {
     std::vector<T*> out;
-    CollectInChildren(out, includeInactive, false);
+    CollectInChildren(out, inactive, Collect::All);
     return out;
 }
 

@@ -89,15 +89,15 @@ Transform* Transform::GetChild(int index) const {
     return _children[static_cast<std::size_t>(index)];
 }
 
-int Transform::GetSiblingIndex() const {
+int Transform::SiblingIndex() const {
     const auto& siblings = _parent ? _parent->_children : GetSceneObject()->GetScene().Roots();
     auto it = std::find(siblings.begin(), siblings.end(), this);
     return it == siblings.end() ? 0 : static_cast<int>(it - siblings.begin());
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(INT32_MAX); }
+void Transform::SetAsLastSibling() { SiblingIndex(INT32_MAX); }
 
-void Transform::SetSiblingIndex(int index) {
+void Transform::SiblingIndex(int index) {
     auto& siblings = _parent ? _parent->_children
                              : const_cast<std::vector<Transform*>&>(GetSceneObject()->GetScene().Roots());
     std::erase(siblings, this);

@@ -51,9 +51,9 @@ public:
     int ChildCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const;  // throws std::out_of_range
     const std::vector<Transform*>& Children() const { return _children; }
-    int GetSiblingIndex() const;
+    int SiblingIndex() const;
     void SetAsLastSibling();
-    void SetSiblingIndex(int index);
+    void SiblingIndex(int index);
     bool IsChildOf(const Transform& ancestor) const;  // true for itself too
     Transform* Find(std::string_view childName) const;  // a direct child by name, or null
 

@@ -76,7 +76,7 @@ public:
     Scene& Templates() { return *_templates; }
 
     // Every frame advances time by exactly `seconds` (nullopt: measure real time).
-    void SetFixedStep(std::optional<double> seconds) { _fixedStep = seconds; }
+    void FixedStep(std::optional<double> seconds) { _fixedStep = seconds; }
     std::optional<double> FixedStep() const { return _fixedStep; }
 
     // The world whose live scene or template scene `scene` is, or nullptr (a scene of its own).
@@ -105,7 +105,7 @@ public:
     // driver (the autoplay bot, a test) can feed a PointerScript into GetInput(); such a driver also
     // makes the input listen to InputSource::Script, so stray window events cannot disturb it.
     // Empty: no driver. An exception from the driver is logged as an error and the frame goes on.
-    void SetDriver(std::function<void()> driver) { _driver = std::move(driver); }
+    void Driver(std::function<void()> driver) { _driver = std::move(driver); }
 
     // Runs one whole frame.
     void Step();

@@ -16,8 +16,9 @@ void Input::Listen(InputSource source) {
     _source = source;
 }
 
-void Input::QueueButton(InputSource from, int button, bool down) {
+void Input::QueueButton(InputSource from, int button, ButtonChange change) {
     if (from != _source || !Valid(button)) return;
+    const bool down = change == ButtonChange::Press;
     ButtonState& b = _buttons[button];
     if (down == b.physicallyDown) return;
     b.physicallyDown = down;

@@ -20,6 +20,9 @@
 
 namespace engine {
 
+// A button going down or coming up.
+enum class ButtonChange { Press, Release };
+
 enum class InputSource {
     Device,  // SDL's mouse and touch events
     Script,  // a PointerScript
@@ -51,7 +54,7 @@ public:
     void Listen(InputSource source);
     InputSource ListeningTo() const { return _source; }
     // A press or release of `button`; repeating the current state is ignored.
-    void QueueButton(InputSource from, int button, bool down);
+    void QueueButton(InputSource from, int button, ButtonChange change);
     void QueuePosition(InputSource from, glm::vec2 position);
 
     // ---- Driving (the frame loop) -------------------------------------------------------------

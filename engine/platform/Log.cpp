@@ -96,7 +96,8 @@ bool OpenLogFile(const std::filesystem::path& file, std::uintmax_t rotateAtBytes
 
 void CloseLogFile() { State().file.close(); }
 
-void SetLogToStderr(bool enabled) { State().toStderr = enabled; }
+void LogToStderr(bool enabled) { State().toStderr = enabled; }
+bool LogToStderr() { return State().toStderr; }
 
 LogCapture::LogCapture() { State().captures.push_back(this); }
 

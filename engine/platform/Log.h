@@ -30,7 +30,8 @@ inline constexpr std::uintmax_t kLogRotateBytes = 1024 * 1024;
 bool OpenLogFile(const std::filesystem::path& file, std::uintmax_t rotateAtBytes = kLogRotateBytes);
 void CloseLogFile();
 // Silences stderr (the file and captures still receive lines). Benchmarks use it.
-void SetLogToStderr(bool enabled);
+void LogToStderr(bool enabled);
+bool LogToStderr();
 
 struct LogLine {
     LogLevel level;

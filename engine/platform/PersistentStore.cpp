@@ -464,13 +464,13 @@ PersistentStore* g_currentStore = nullptr;
 PersistentStore& CurrentStore() {
     if (g_currentStore == nullptr) {
         throw std::logic_error(
-            "No current store is set: call SetCurrentStore (or hold a ScopedCurrentStore) before reading or "
+            "No current store is set: call CurrentStore(store) (or hold a ScopedCurrentStore) before reading or "
             "writing player data");
     }
     return *g_currentStore;
 }
 
-void SetCurrentStore(PersistentStore* store) { g_currentStore = store; }
+void CurrentStore(PersistentStore* store) { g_currentStore = store; }
 
 ScopedCurrentStore::ScopedCurrentStore(PersistentStore& store) : _previous(g_currentStore) {
     g_currentStore = &store;

@@ -100,10 +100,10 @@ private:
 
 // ---- Current store ------------------------------------------------------------------------
 // The store game code reads and writes. Borrowed: whoever sets it keeps it alive until it is
-// replaced or cleared (SetCurrentStore(nullptr)).
+// replaced or cleared (CurrentStore(nullptr)).
 // Throws std::logic_error when no store has been set.
 PersistentStore& CurrentStore();
-void SetCurrentStore(PersistentStore* store);
+void CurrentStore(PersistentStore* store);
 
 // Sets the current store for its lifetime and puts the previous one back when it ends.
 class ScopedCurrentStore {

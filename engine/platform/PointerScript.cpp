@@ -84,17 +84,17 @@ void PointerScript::Play(Input& input, double frameSeconds) {
                 continue;
             case Kind::Press:
                 input.QueuePosition(InputSource::Script, item.point);
-                input.QueueButton(InputSource::Script, 0, true);
+                input.QueueButton(InputSource::Script, 0, ButtonChange::Press);
                 break;
             case Kind::Move:
                 input.QueuePosition(InputSource::Script, item.point);
                 break;
             case Kind::Release:
                 input.QueuePosition(InputSource::Script, item.point);
-                input.QueueButton(InputSource::Script, 0, false);
+                input.QueueButton(InputSource::Script, 0, ButtonChange::Release);
                 break;
             case Kind::ReleaseHere:
-                input.QueueButton(InputSource::Script, 0, false);
+                input.QueueButton(InputSource::Script, 0, ButtonChange::Release);
                 break;
         }
         frameTaken = true;

@@ -68,7 +68,8 @@ SdlFrameEvents PumpSdlEvents(SDL_Window* window, Input& input) {
                 const int button = ButtonIndex(event.button.button);
                 if (button < 0) break;
                 input.QueuePosition(kFrom, FromWindow(window, static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
-                input.QueueButton(kFrom, button, event.type == SDL_MOUSEBUTTONDOWN);
+                input.QueueButton(kFrom, button,
+                                  event.type == SDL_MOUSEBUTTONDOWN ? ButtonChange::Press : ButtonChange::Release);
                 break;
             }
             case SDL_FINGERDOWN:
@@ -76,7 +77,7 @@ SdlFrameEvents PumpSdlEvents(SDL_Window* window, Input& input) {
                 gFingerDown = true;
                 gActiveFinger = event.tfinger.fingerId;
                 input.QueuePosition(kFrom, FromTouch(event.tfinger.x, event.tfinger.y));
-                input.QueueButton(kFrom, 0, true);
+                input.QueueButton(kFrom, 0, ButtonChange::Press);
                 break;
             case SDL_FINGERMOTION:
                 if (gFingerDown && event.tfinger.fingerId == gActiveFinger) {
@@ -87,7 +88,7 @@ SdlFrameEvents PumpSdlEvents(SDL_Window* window, Input& input) {
                 if (gFingerDown && event.tfinger.fingerId == gActiveFinger) {
                     gFingerDown = false;
                     input.QueuePosition(kFrom, FromTouch(event.tfinger.x, event.tfinger.y));
-                    input.QueueButton(kFrom, 0, false);
+                    input.QueueButton(kFrom, 0, ButtonChange::Release);
                 }
                 break;
             default: break;

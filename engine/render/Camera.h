@@ -37,7 +37,7 @@ class Camera : public Component {
                   (Optional, float, _farClipPlane, 1000.0f),
                   (Optional, bool, _orthographic, false),
                   (Optional, float, _orthographicSize, 5.0f),  // half the view height in world units
-                  (Optional, ClearFlags, _clearFlags, ClearFlags::SolidColor),
+                  (Optional, engine::ClearFlags, _clearFlags, engine::ClearFlags::SolidColor),
                   (Optional, Color, _backgroundColor, 0.19f, 0.3f, 0.47f, 1.0f),
                   (Optional, float, _depth, 0.0f),
                   (Optional, std::uint32_t, _cullingMask, 0xffffffffu),
@@ -49,7 +49,6 @@ public:
     Camera(const Camera& other) = default;
     ~Camera() override;
 
-    Setup GetSetup() const { return Settings(); }
 
     float FieldOfView() const { return _fieldOfView; }
     void FieldOfView(float degrees) { _fieldOfView = degrees; }
@@ -61,8 +60,8 @@ public:
     void Orthographic(bool value) { _orthographic = value; }
     float OrthographicSize() const { return _orthographicSize; }
     void OrthographicSize(float value) { _orthographicSize = value; }
-    ClearFlags GetClearFlags() const { return _clearFlags; }
-    void SetClearFlags(ClearFlags flags) { _clearFlags = flags; }
+    engine::ClearFlags ClearFlags() const { return _clearFlags; }
+    void ClearFlags(engine::ClearFlags flags) { _clearFlags = flags; }
     Color BackgroundColor() const { return _backgroundColor; }
     void BackgroundColor(Color color) { _backgroundColor = color; }
     float Depth() const { return _depth; }

@@ -42,7 +42,6 @@ public:
     Light(const Light& other) = default;
     ~Light() override;
 
-    Setup GetSetup() const { return Settings(); }
 
     static const std::vector<Light*>& LiveLights(World& world) { return LiveList<Light>::All(world); }
 

@@ -12,9 +12,9 @@ Material::Material(ShaderKind shader, Color color, std::string name) : _shader(s
     Name(std::move(name));
 }
 
-std::shared_ptr<Material> Material::Clone(bool instance) const {
+std::shared_ptr<Material> Material::Clone(MaterialCopy naming) const {
     std::shared_ptr<Material> copy(new Material(*this));
-    if (instance) copy->Name(Name() + " (Instance)");
+    if (naming == MaterialCopy::Instance) copy->Name(Name() + " (Instance)");
     return copy;
 }
 

@@ -3,7 +3,7 @@
 // colour, an optional texture (multiplied with the colour) and, for lit surfaces, a smoothness
 // that sets the size and strength of the highlight.
 //
-// Materials are shared assets: many renderers may draw with one. A renderer's GetMaterial() hands
+// Materials are shared assets: many renderers may draw with one. A renderer's Material() hands
 // out a copy of its own the first time (so colour changes stay on that renderer).
 
 #include <memory>
@@ -27,12 +27,15 @@ enum class BlendMode {
     Multiply,  // darkens the background by its colour (soft shadows, tints)
 };
 
+// What Clone names the copy: the same name, or "<name> (Instance)" for a renderer's own copy.
+enum class MaterialCopy { SameName, Instance };
+
 class Material final : public Object {
 public:
     static std::shared_ptr<Material> Create(ShaderKind shader = ShaderKind::Lit, Color color = Color::kWhite,
                                             std::string name = "Material");
-    // A copy with the same settings (named "<name> (Instance)" when instance is true).
-    std::shared_ptr<Material> Clone(bool instance = false) const;
+    // A copy with the same settings, named as `copy` says.
+    std::shared_ptr<Material> Clone(MaterialCopy copy = MaterialCopy::SameName) const;
 
     ShaderKind Shader() const { return _shader; }
     void Shader(ShaderKind shader) { _shader = shader; }

@@ -60,10 +60,10 @@ struct Builder {
     }
     std::shared_ptr<Mesh> Finish(const char* name) {
         auto mesh = Mesh::Create(name);
-        mesh->SetPositions(std::move(positions));
-        mesh->SetNormals(std::move(normals));
-        mesh->SetUvs(std::move(uvs));
-        mesh->SetIndices(std::move(indices));
+        mesh->Positions(std::move(positions));
+        mesh->Normals(std::move(normals));
+        mesh->Uvs(std::move(uvs));
+        mesh->Indices(std::move(indices));
         return mesh;
     }
 };
@@ -75,24 +75,24 @@ Mesh::Mesh(std::string name) { Name(std::move(name)); }
 
 Mesh::~Mesh() = default;
 
-void Mesh::SetPositions(std::vector<glm::vec3> positions) {
+void Mesh::Positions(std::vector<glm::vec3> positions) {
     _positions = std::move(positions);
     Changed();
 }
-void Mesh::SetNormals(std::vector<glm::vec3> normals) {
+void Mesh::Normals(std::vector<glm::vec3> normals) {
     _normals = std::move(normals);
     Changed();
 }
-void Mesh::SetUvs(std::vector<glm::vec2> uvs) {
+void Mesh::Uvs(std::vector<glm::vec2> uvs) {
     _uvs = std::move(uvs);
     Changed();
 }
-void Mesh::SetColors(std::vector<glm::vec4> colors) {
+void Mesh::Colors(std::vector<glm::vec4> colors) {
     _colors = std::move(colors);
     Changed();
 }
 
-void Mesh::SetIndices(std::vector<std::uint32_t> indices) {
+void Mesh::Indices(std::vector<std::uint32_t> indices) {
     if (indices.size() % 3 != 0) {
         throw std::invalid_argument("Mesh \"" + Name() + "\": " + std::to_string(indices.size()) +
                                     " indices is not a whole number of triangles");
@@ -138,9 +138,9 @@ void Mesh::RecalculateNormals() {
     Changed();
 }
 
-Bounds Mesh::GetBounds() const {
+engine::Bounds Mesh::Bounds() const {
     if (_boundsVersion == _version) return _bounds;
-    Bounds b{};
+    engine::Bounds b{};
     if (!_positions.empty()) {
         b = {_positions[0], _positions[0]};
         for (const auto& p : _positions) {

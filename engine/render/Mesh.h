@@ -42,20 +42,20 @@ public:
     const std::vector<glm::vec4>& Colors() const { return _colors; }
     const std::vector<std::uint32_t>& Indices() const { return _indices; }
 
-    void SetPositions(std::vector<glm::vec3> positions);
-    void SetNormals(std::vector<glm::vec3> normals);
-    void SetUvs(std::vector<glm::vec2> uvs);
-    void SetColors(std::vector<glm::vec4> colors);
+    void Positions(std::vector<glm::vec3> positions);
+    void Normals(std::vector<glm::vec3> normals);
+    void Uvs(std::vector<glm::vec2> uvs);
+    void Colors(std::vector<glm::vec4> colors);
     // Throws std::out_of_range when an index names no vertex, std::invalid_argument when the count
     // is not a multiple of 3.
-    void SetIndices(std::vector<std::uint32_t> indices);
+    void Indices(std::vector<std::uint32_t> indices);
     // Smooth normals from the triangles (area-weighted).
     void RecalculateNormals();
 
     int VertexCount() const { return static_cast<int>(_positions.size()); }
     int TriangleCount() const { return static_cast<int>(_indices.size() / 3); }
     // Axis-aligned box of the positions (kept until the next edit).
-    Bounds GetBounds() const;
+    engine::Bounds Bounds() const;
     // Grows with every edit; renderers compare it with what they uploaded.
     std::uint64_t Version() const { return _version; }
 
@@ -91,7 +91,7 @@ private:
     std::vector<glm::vec4> _colors;
     std::vector<std::uint32_t> _indices;
     std::uint64_t _version = 1;
-    mutable Bounds _bounds;
+    mutable engine::Bounds _bounds;
     mutable std::uint64_t _boundsVersion = 0;
     std::unique_ptr<GpuResource> _gpu;
 };

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-std::shared_ptr<Picture> Picture::Create(std::shared_ptr<Texture2D> texture, const Rect& rect, glm::vec2 pivot,
+std::shared_ptr<Picture> Picture::Create(std::shared_ptr<Texture2D> texture, const engine::Rect& rect, glm::vec2 pivot,
                                          float pixelsPerUnit) {
     if (!texture) throw std::invalid_argument("Picture: no texture given");
     if (!(pixelsPerUnit > 0.0f)) throw std::invalid_argument("Picture: pixels per unit must be above 0");
@@ -19,19 +19,19 @@ std::shared_ptr<Picture> Picture::Create(std::shared_ptr<Texture2D> texture, con
     return std::shared_ptr<Picture>(new Picture(std::move(texture), rect, pivot, pixelsPerUnit));
 }
 
-Picture::Picture(std::shared_ptr<Texture2D> texture, const Rect& rect, glm::vec2 pivot, float pixelsPerUnit)
+Picture::Picture(std::shared_ptr<Texture2D> texture, const engine::Rect& rect, glm::vec2 pivot, float pixelsPerUnit)
     : _texture(std::move(texture)), _rect(rect), _pivot(pivot), _pixelsPerUnit(pixelsPerUnit) {
     Name(_texture->Name());
 }
 
-Rect Picture::WorldBounds() const {
+engine::Rect Picture::WorldBounds() const {
     const glm::vec2 size = WorldSize();
-    return Rect{-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+    return engine::Rect{-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
 }
 
-Rect Picture::UvRect() const {
+engine::Rect Picture::UvRect() const {
     const float w = static_cast<float>(_texture->Width()), h = static_cast<float>(_texture->Height());
-    return Rect{_rect.x / w, _rect.y / h, _rect.width / w, _rect.height / h};
+    return engine::Rect{_rect.x / w, _rect.y / h, _rect.width / w, _rect.height / h};
 }
 
 }  // namespace engine

@@ -18,11 +18,11 @@ namespace engine {
 class Picture final : public Object {
 public:
     // Throws std::invalid_argument for a missing texture, a rect outside it or pixelsPerUnit <= 0.
-    static std::shared_ptr<Picture> Create(std::shared_ptr<Texture2D> texture, const Rect& rect,
+    static std::shared_ptr<Picture> Create(std::shared_ptr<Texture2D> texture, const engine::Rect& rect,
                                            glm::vec2 pivot, float pixelsPerUnit = 100.0f);
 
     const std::shared_ptr<Texture2D>& Texture() const { return _texture; }
-    const Rect& GetRect() const { return _rect; }
+    const engine::Rect& Rect() const { return _rect; }
     glm::vec2 Pivot() const { return _pivot; }
     // The pivot in pixels from the rect's bottom-left corner.
     glm::vec2 PivotPixels() const { return _pivot * _rect.Size(); }
@@ -30,15 +30,15 @@ public:
     // Size in world units.
     glm::vec2 WorldSize() const { return _rect.Size() / _pixelsPerUnit; }
     // Bounds in world units relative to the pivot (the pivot at the origin).
-    Rect WorldBounds() const;
+    engine::Rect WorldBounds() const;
     // Texture coordinates of the rect's corners (0..1).
-    Rect UvRect() const;
+    engine::Rect UvRect() const;
 
 private:
-    Picture(std::shared_ptr<Texture2D> texture, const Rect& rect, glm::vec2 pivot, float pixelsPerUnit);
+    Picture(std::shared_ptr<Texture2D> texture, const engine::Rect& rect, glm::vec2 pivot, float pixelsPerUnit);
 
     std::shared_ptr<Texture2D> _texture;
-    Rect _rect;
+    engine::Rect _rect;
     glm::vec2 _pivot;
     float _pixelsPerUnit;
 };

@@ -81,7 +81,6 @@ public:
     PostEffect() = default;
     PostEffect(const PostEffect& other) = default;
 
-    Setup GetSetup() const { return Settings(); }
 
     // The table in use (built on first call).
     const std::shared_ptr<ColorLut>& Lut();

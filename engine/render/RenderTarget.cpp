@@ -35,6 +35,6 @@ RenderTarget::~RenderTarget() = default;
 
 std::shared_ptr<RenderTarget> RenderTarget::Active() { return ActiveSlot(); }
 
-void RenderTarget::SetActive(std::shared_ptr<RenderTarget> target) { ActiveSlot() = std::move(target); }
+void RenderTarget::Active(std::shared_ptr<RenderTarget> target) { ActiveSlot() = std::move(target); }
 
 }  // namespace engine

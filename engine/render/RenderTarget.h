@@ -31,7 +31,7 @@ public:
 
     // ---- Active target for reading ------------------------------------------------------------
     static std::shared_ptr<RenderTarget> Active();
-    static void SetActive(std::shared_ptr<RenderTarget> target);  // nullptr = the screen
+    static void Active(std::shared_ptr<RenderTarget> target);  // nullptr = the screen
 
     // ---- For the graphics backend --------------------------------------------------------------
     // The backend's framebuffer (null until first drawn into or read).

@@ -21,7 +21,7 @@ std::string SizeText(int w, int h) { return std::to_string(w) + "x" + std::to_st
 
 Color32 Color32::FromColor(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 
-std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureFormat format, bool mipmaps) {
+std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureFormat format, Mipmaps mipmaps) {
     if (width < 1 || height < 1) throw std::invalid_argument("Texture2D: invalid size " + SizeText(width, height));
     if (format == TextureFormat::DXT1 || format == TextureFormat::DXT5) {
         throw std::invalid_argument("Texture2D: create an RGBA32 or RGB24 texture and compress it");
@@ -29,8 +29,8 @@ std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureForma
     return std::shared_ptr<Texture2D>(new Texture2D(width, height, format, mipmaps));
 }
 
-Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipmaps)
-    : _width(width), _height(height), _format(format), _mipmaps(mipmaps) {
+Texture2D::Texture2D(int width, int height, TextureFormat format, Mipmaps mipmaps)
+    : _width(width), _height(height), _format(format), _mipmaps(mipmaps == Mipmaps::Full) {
     Name("Texture2D");
     _levels.emplace_back(static_cast<std::size_t>(width) * height * BytesPerPixel());
 }
@@ -148,12 +148,12 @@ void Texture2D::Fill(Color32 color) {
     _pendingClear = false;
 }
 
-void Texture2D::Compress(bool highQuality) {
+void Texture2D::Compress(CompressionQuality compression) {
     if (IsCompressed()) return;
     Materialize();
     const int bpp = BytesPerPixel();
     const DxtFormat dxt = _format == TextureFormat::RGBA32 ? DxtFormat::DXT5 : DxtFormat::DXT1;
-    const DxtQuality quality = highQuality ? DxtQuality::High : DxtQuality::Normal;
+    const DxtQuality quality = compression == CompressionQuality::High ? DxtQuality::High : DxtQuality::Normal;
     if (_mipmaps) {
         _levels = CompressDxtWithMipmaps(_levels[0].data(), _width, _height, bpp, dxt, quality);
     } else {
@@ -163,11 +163,11 @@ void Texture2D::Compress(bool highQuality) {
     ++_contentVersion;
 }
 
-void Texture2D::Apply(bool updateMipmaps) {
+void Texture2D::Apply(MipmapUpdate mipmaps) {
     // The upload itself waits for the first draw that needs the texture: a capture that compresses
     // right after applying then uploads only the compressed blocks.
     ++_contentVersion;
-    if (updateMipmaps) _mipmapVersion = _contentVersion;
+    if (mipmaps == MipmapUpdate::Rebuild) _mipmapVersion = _contentVersion;
 }
 
 void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {

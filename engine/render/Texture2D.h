@@ -40,12 +40,19 @@ struct Color32 {
     Color ToColor() const { return Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f); }
 };
 
+// Whether a texture keeps a mip chain (levels down to 1x1) for minified drawing.
+enum class Mipmaps { None, Full };
+// What Apply does to the smaller levels: rebuild them from level 0, or leave them as they are.
+enum class MipmapUpdate { Keep, Rebuild };
+// Compress's encoder for level 0: High runs the refinement passes, Normal one principal-axis fit.
+enum class CompressionQuality { Normal, High };
+
 class Texture2D final : public Object {
 public:
     // A new texture filled with transparent black (opaque black for RGB24). Throws
     // std::invalid_argument for a size below 1 or a compressed format (compress instead).
     static std::shared_ptr<Texture2D> Create(int width, int height, TextureFormat format = TextureFormat::RGBA32,
-                                             bool mipmaps = true);
+                                             Mipmaps mipmaps = Mipmaps::Full);
     ~Texture2D() override;
     Texture2D(const Texture2D&) = delete;
     Texture2D& operator=(const Texture2D&) = delete;
@@ -87,15 +94,15 @@ public:
     // a compressed texture. The GPU copy changes only at Apply().
     void ReadPixels(const Rect& source, int destX, int destY);
 
-    // Marks the CPU copy for upload; with updateMipmaps the smaller levels are rebuilt from level 0.
+    // Marks the CPU copy for upload; with MipmapUpdate::Rebuild the smaller levels are rebuilt from level 0.
     // The upload happens when a renderer first needs the texture.
-    void Apply(bool updateMipmaps = true);
+    void Apply(MipmapUpdate mipmaps = MipmapUpdate::Rebuild);
 
     // Compresses the CPU copy (DXT5 for RGBA32, DXT1 for RGB24) for upload. With mipmaps, every
-    // level is rebuilt from level 0 and compressed. highQuality runs the encoder's refinement on
+    // level is rebuilt from level 0 and compressed. CompressionQuality::High runs the encoder's refinement on
     // level 0; the smaller levels, seen only when the picture is minified, use a fast one-pass encoder.
     // No effect on a texture that is already compressed.
-    void Compress(bool highQuality);
+    void Compress(CompressionQuality quality);
 
     // ---- For the graphics backend --------------------------------------------------------------
     // The backend's copy (null until first drawn), and what it follows: the content version grows at
@@ -108,7 +115,7 @@ public:
     std::uint64_t MipmapVersion() const { return _mipmapVersion; }
 
 private:
-    Texture2D(int width, int height, TextureFormat format, bool mipmaps);
+    Texture2D(int width, int height, TextureFormat format, Mipmaps mipmaps);
     int BytesPerPixel() const;
     void RequireEditable(const char* what) const;
     // A new texture's pixels are cleared on first use, unless a write covering all of them comes first.

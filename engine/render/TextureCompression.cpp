@@ -24,7 +24,8 @@ void Rgb565ToRgb(std::uint16_t c, std::uint8_t* out) {
 }
 
 // Colour part of a block (both formats); DXT1 blocks use the 3-colour mode when c0 <= c1.
-void DecodeColorBlock(const std::uint8_t* block, bool allowThreeColor, std::uint8_t out[16][4]) {
+void DecodeColorBlock(const std::uint8_t* block, DxtFormat format, std::uint8_t out[16][4]) {
+    const bool allowThreeColor = format == DxtFormat::DXT1;
     const std::uint16_t c0 = static_cast<std::uint16_t>(block[0] | (block[1] << 8));
     const std::uint16_t c1 = static_cast<std::uint16_t>(block[2] | (block[3] << 8));
     std::uint8_t palette[4][4] = {};
@@ -313,8 +314,8 @@ std::vector<ByteBuffer> CompressDxtWithMipmaps(const std::uint8_t* pixels, int w
 }
 
 ByteBuffer CompressDxt(const std::uint8_t* pixels, int width, int height, int bytesPerPixel,
-                                      DxtFormat format, bool highQuality, int threads) {
-    auto images = CompressDxtImages({DxtSource{pixels, width, height, highQuality ? DxtQuality::High : DxtQuality::Normal}},
+                                      DxtFormat format, DxtQuality quality, int threads) {
+    auto images = CompressDxtImages({DxtSource{pixels, width, height, quality}},
                                     bytesPerPixel, format, threads);
     return std::move(images.front());
 }
@@ -329,10 +330,10 @@ std::vector<std::uint8_t> DecodeDxt(const std::uint8_t* blocks, int width, int h
         for (int bx = 0; bx < blocksWide; ++bx) {
             const std::uint8_t* block = blocks + (static_cast<std::size_t>(by) * blocksWide + bx) * blockBytes;
             if (format == DxtFormat::DXT5) {
-                DecodeColorBlock(block + 8, false, decoded);
+                DecodeColorBlock(block + 8, DxtFormat::DXT5, decoded);
                 DecodeAlphaBlock(block, decoded);
             } else {
-                DecodeColorBlock(block, true, decoded);
+                DecodeColorBlock(block, DxtFormat::DXT1, decoded);
             }
             for (int y = 0; y < 4; ++y) {
                 const int py = by * 4 + y;

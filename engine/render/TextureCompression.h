@@ -46,22 +46,22 @@ struct UninitializedAllocator {
 using ByteBuffer = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
 
 enum class DxtFormat { DXT1, DXT5 };
-
-// Bytes of a compressed image of this size.
-std::size_t DxtByteSize(int width, int height, DxtFormat format);
-
-// Compresses `pixels` (bytesPerPixel 3 = RGB or 4 = RGBA). highQuality runs stb_dxt's refinement
-// pass. threads: 0 = every worker of the shared pool, otherwise at most that many.
-ByteBuffer CompressDxt(const std::uint8_t* pixels, int width, int height, int bytesPerPixel,
-                                      DxtFormat format, bool highQuality, int threads = 0);
-
-// Several images compressed in one go (a texture and its mip levels): the block rows of all of them
-// are shared out over the pool together, so small levels cost no extra hand-over.
 enum class DxtQuality {
     Fast,  // bounding-box endpoints, one pass: for mip levels, seen only when minified
     Normal,  // stb_dxt's principal-axis fit
     High,    // stb_dxt with its refinement passes
 };
+
+// Bytes of a compressed image of this size.
+std::size_t DxtByteSize(int width, int height, DxtFormat format);
+
+// Compresses `pixels` (bytesPerPixel 3 = RGB or 4 = RGBA) with the encoder `quality` names.
+// threads: 0 = every worker of the shared pool, otherwise at most that many.
+ByteBuffer CompressDxt(const std::uint8_t* pixels, int width, int height, int bytesPerPixel,
+                                      DxtFormat format, DxtQuality quality, int threads = 0);
+
+// Several images compressed in one go (a texture and its mip levels): the block rows of all of them
+// are shared out over the pool together, so small levels cost no extra hand-over.
 struct DxtSource {
     const std::uint8_t* pixels;
     int width;

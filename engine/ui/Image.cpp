@@ -14,11 +14,11 @@ void Image::AfterConfigure() { _fillAmount = Clamp01(_fillAmount); }
 
 void Image::FillAmount(float value) { _fillAmount = Clamp01(value); }
 
-void Image::SetFill(FillMethod method, FillOrigin origin, bool clockwise) {
+void Image::SetFill(FillMethod method, FillOrigin origin, FillDirection direction) {
     _type = Type::Filled;
     _fillMethod = method;
     _fillOrigin = origin;
-    _fillClockwise = clockwise;
+    _fillClockwise = direction == FillDirection::Clockwise;
 }
 
 void Image::Border(glm::vec4 border, float borderScale) {
@@ -28,7 +28,7 @@ void Image::Border(glm::vec4 border, float borderScale) {
 
 void Image::SetNativeSize() {
     if (!_picture) return;
-    GetRectTransform().Size(_picture->GetRect().Size());
+    GetRectTransform().Size(_picture->Rect().Size());
 }
 
 Rect Image::FitAspect(const Rect& rect, float aspect, glm::vec2 pivot) {
@@ -55,7 +55,7 @@ void Image::Paint(UiPaintContext& context) {
     const Rect uv = _picture ? _picture->UvRect() : Rect{atlas.WhiteUv().x, atlas.WhiteUv().y, 0.0f, 0.0f};
     const std::uint32_t color = DrawColor(context);
     if (_preserveAspect && _picture && _type != Type::Sliced) {
-        const glm::vec2 size = _picture->GetRect().Size();
+        const glm::vec2 size = _picture->Rect().Size();
         if (size.y > 0.0f) rect = FitAspect(rect, size.x / size.y, rectTransform.Pivot());
     }
     switch (_type) {
@@ -93,7 +93,7 @@ void Image::PaintSlicedWithin(UiPaintContext& context, const Rect& rect, const R
         PaintSimple(context, rect, texture, uv, color);
         return;
     }
-    const glm::vec2 pictureSize = _picture->GetRect().Size();
+    const glm::vec2 pictureSize = _picture->Rect().Size();
     // Border in local units; shrunk evenly when the rect is smaller than the two borders together.
     float left = b.x * _borderScale, bottom = b.y * _borderScale;
     float right = b.z * _borderScale, top = b.w * _borderScale;

@@ -29,6 +29,8 @@ public:
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     // Horizontal: Left/Right. Vertical: Bottom/Top. Radial360: where the fill starts.
     enum class FillOrigin { Bottom, Right, Top, Left };
+    // Radial360: the way the fill grows from its origin.
+    enum class FillDirection { Clockwise, CounterClockwise };
 
     // Sliced: _border in picture pixels (left, bottom, right, top), drawn at _borderScale canvas
     // units per pixel.
@@ -57,8 +59,9 @@ public:
     float FillAmount() const { return _fillAmount; }
     // Clamped to [0, 1].
     void FillAmount(float value);
-    FillMethod GetFillMethod() const { return _fillMethod; }
-    void SetFill(FillMethod method, FillOrigin origin, bool clockwise = true);
+    // Named apart from the FillMethod type, as ImageType() is from Type.
+    FillMethod FillingMethod() const { return _fillMethod; }
+    void SetFill(FillMethod method, FillOrigin origin, FillDirection direction = FillDirection::Clockwise);
     void Border(glm::vec4 border, float borderScale = 1.0f);
 
     // Sets the rect's size to the picture's size in pixels (one canvas unit per picture pixel).

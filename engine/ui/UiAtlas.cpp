@@ -15,7 +15,7 @@ UiAtlas& UiAtlas::Shared() {
     return atlas;
 }
 
-UiAtlas::UiAtlas() : _texture(Texture2D::Create(kWidth, kHeight, TextureFormat::RGBA32, false)) {
+UiAtlas::UiAtlas() : _texture(Texture2D::Create(kWidth, kHeight, TextureFormat::RGBA32, Mipmaps::None)) {
     _texture->Name("UI atlas");
     _texture->Filter(FilterMode::Bilinear);
     // White with no alpha, so bilinear sampling at a shape's edge fades alpha without darkening.

@@ -2,7 +2,7 @@
 // UiRenderer: turns every live canvas of a world into the renderer's overlay draw data, drawn after
 // all cameras in one batched pass.
 //
-// The composition root hands it to the renderer once (Renderer::SetUiOverlay); the renderer keeps it
+// The composition root hands it to the renderer once (Renderer::UiOverlay); the renderer keeps it
 // as long as it draws. Per frame it rebuilds the draw list from the hierarchy (the list keeps its
 // capacity, so a steady UI allocates nothing); the backend uploads the atlas rows that changed and
 // draws the list.

@@ -50,17 +50,17 @@ engine::Task<std::shared_ptr<Texture2D>> CameraScrenCapture::CaptureTextureAsync
     }
     const int w = current->Width();
     const int h = current->Height();
-    auto texture = Texture2D::Create(w, h, engine::TextureFormat::RGBA32, true);
+    auto texture = Texture2D::Create(w, h, engine::TextureFormat::RGBA32, engine::Mipmaps::Full);
     texture->Name("Capture");
 
     const std::shared_ptr<RenderTarget> previousActive = RenderTarget::Active();
-    RenderTarget::SetActive(current);
+    RenderTarget::Active(current);
     texture->ReadPixels(engine::Rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)}, 0, 0);
     texture->Apply();
-    texture->Compress(true);
+    texture->Compress(engine::CompressionQuality::High);
 
     camera.TargetTexture(previousTarget);
-    RenderTarget::SetActive(previousActive);
+    RenderTarget::Active(previousActive);
     if (_hackCamera) _hackCamera->Enabled(false);
     co_return texture;
 }
@@ -79,9 +79,9 @@ void CameraScrenCapture::OnPostRender() {
     try {
         const int width = engine::Screen::Width();
         const int height = engine::Screen::Height();
-        auto texture = Texture2D::Create(width, height, engine::TextureFormat::RGB24, false);
+        auto texture = Texture2D::Create(width, height, engine::TextureFormat::RGB24, engine::Mipmaps::None);
         texture->Name("Screen Capture");
-        RenderTarget::SetActive(RequireCamera().TargetTexture());
+        RenderTarget::Active(RequireCamera().TargetTexture());
         texture->ReadPixels(engine::Rect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)}, 0, 0);
         texture->Apply();
         request.SetResult(std::move(texture));

@@ -42,7 +42,7 @@ std::vector<TextItemView*> TextService::OfferedItems() const {
     std::vector<TextItemView*> items;
     for (engine::Transform* slot : _horizontalLayout->Children()) {
         if (slot->GetSceneObject()->IsMarkedForDestroy()) continue;
-        if (auto* item = slot->GetSceneObject()->GetComponentInChildren<TextItemView>(true)) items.push_back(item);
+        if (auto* item = slot->GetSceneObject()->GetComponentInChildren<TextItemView>(engine::InactiveObjects::Include)) items.push_back(item);
     }
     return items;
 }
@@ -57,7 +57,7 @@ engine::Task<TextResult> TextService::StartTextService(std::shared_ptr<engine::P
 TextItemView& TextService::AddItem(const engine::SceneObject& prefab, std::shared_ptr<engine::Picture> picture,
                                    std::function<void()> onSetted) {
     engine::SceneObject* slot = engine::Instantiate(prefab, &_horizontalLayout->GetTransform());
-    auto* item = slot->GetComponentInChildren<TextItemView>(true);
+    auto* item = slot->GetComponentInChildren<TextItemView>(engine::InactiveObjects::Include);
     if (!item) {
         throw engine::MissingReference("TextService on \"" + GetSceneObject()->Name() + "\": the item template \"" +
                                        prefab.Name() + "\" has no TextItemView");
@@ -176,8 +176,8 @@ engine::SceneObject* TextService::CopyCover() const {
 
     // Inert: no drag handlers and nothing that catches the pointer, so the cover shown elsewhere
     // cannot move an item or call back into this stage.
-    for (TextItemView* item : copy->GetComponentsInChildren<TextItemView>(true)) engine::Destroy(item);
-    for (engine::Graphic* graphic : copy->GetComponentsInChildren<engine::Graphic>(true)) graphic->RaycastTarget(false);
+    for (TextItemView* item : copy->GetComponentsInChildren<TextItemView>(engine::InactiveObjects::Include)) engine::Destroy(item);
+    for (engine::Graphic* graphic : copy->GetComponentsInChildren<engine::Graphic>(engine::InactiveObjects::Include)) graphic->RaycastTarget(false);
 
     // One shape for every cover: a top-level rect of the cover's size in canvas units, centred on its
     // own anchor point with no offset, rotation or scale, so a parent that keeps local values (the boss

@@ -45,7 +45,7 @@ protected:
         world->Step();
     }
     void TearDown() override {
-        engine::RenderTarget::SetActive(nullptr);
+        engine::RenderTarget::Active(nullptr);
         stages = {};
         _renderer.reset();
         world.reset();
@@ -92,7 +92,7 @@ protected:
     engine::Task<TextResult> StartText(bool enabled) {
         Text().Initialize(TextData(enabled, 200, 100));
         auto picture = Stagecraft::Common::CameraScrenCapture::TextureToSprite(
-            engine::Texture2D::Create(64, 114, engine::TextureFormat::RGBA32, false));
+            engine::Texture2D::Create(64, 114, engine::TextureFormat::RGBA32, engine::Mipmaps::None));
         engine::Task<TextResult> task = Text().StartTextService(picture);
         W().Step(2);
         return task;
@@ -144,7 +144,7 @@ TEST_F(Finishing, TheLevelsEffectIsTheReferenceAmongPreviewsInTemplateOrder) {
         EXPECT_EQ(W().Logs().Count("Right index reference is " + std::to_string(k) + " ."), 1);
         EXPECT_EQ(W().Logs().Count("Right index reference is"), 1);
         // The previews sit in the row in template order.
-        for (std::size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i]->GetTransform().GetSiblingIndex(), static_cast<int>(i));
+        for (std::size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i]->GetTransform().SiblingIndex(), static_cast<int>(i));
         TapPreview(k);  // the tutorial unlocks DONE with the right look
         Tap(*stages.retouchDone);
         ASSERT_TRUE(task.IsDone());
@@ -191,7 +191,7 @@ TEST_F(Finishing, AnEarlierRightTapDoesNotPayALaterStage) {
     EXPECT_FALSE(Retouch().IsRight());
     for (const auto& view : earlier) EXPECT_FALSE(view) << "a preview of the earlier stage is left";
     EXPECT_EQ(Retouch().EffectViews().size(), stages.effects.size());
-    EXPECT_EQ(canvasRoot->GetSceneObject()->GetComponentsInChildren<EffectView>(true).size(), stages.effects.size());
+    EXPECT_EQ(canvasRoot->GetSceneObject()->GetComponentsInChildren<EffectView>(engine::InactiveObjects::Include).size(), stages.effects.size());
     Tap(*stages.retouchDone);  // no tap in this stage
     ASSERT_TRUE(second.IsDone());
     EXPECT_EQ(second.Result().Reward, 100);
@@ -360,7 +360,7 @@ TEST_F(Finishing, TheCoverCopyIsInert) {
     auto* holder = engine::Compose(W().GetScene()).Rect(canvasRoot, "Boss", engine::Centered({540.0f, 960.0f}));
     magazine->GetTransform().SetParent(holder, engine::Transform::Keep::LocalPose);
     W().Step();
-    EXPECT_TRUE(magazine->GetComponentsInChildren<TextItemView>(true).empty());
+    EXPECT_TRUE(magazine->GetComponentsInChildren<TextItemView>(engine::InactiveObjects::Include).empty());
     engine::Transform* line = magazine->GetTransform().GetChild(1);
     const glm::vec3 before = line->Position();
     W().Logs().Clear();
@@ -374,7 +374,7 @@ TEST_F(Finishing, TheCoverCopyIsInert) {
 TEST_F(Finishing, TheAutomaticCoverHasOneTitleAndFourDistinctLinesAtTheirPlaces) {
     Text().Initialize(TextData(false, 200, 100));
     auto picture = Stagecraft::Common::CameraScrenCapture::TextureToSprite(
-        engine::Texture2D::Create(64, 114, engine::TextureFormat::RGBA32, false));
+        engine::Texture2D::Create(64, 114, engine::TextureFormat::RGBA32, engine::Mipmaps::None));
     engine::Task<TextResult> task = Text().StartTextService(picture);
     EXPECT_FALSE(task.IsDone());
     EXPECT_EQ(W().StepUntilDone(task, 5), 1);
@@ -397,7 +397,7 @@ TEST_F(Finishing, TheAutomaticCoverHasOneTitleAndFourDistinctLinesAtTheirPlaces)
     EXPECT_EQ(lines.size(), 4u);
     EXPECT_EQ(W().Store().GetInt("TextService_showedtutorialsCount", 0), 0);
     EXPECT_FALSE(Text().GetSceneObject()->ActiveSelf());
-    EXPECT_TRUE(result.Magazine->GetComponentsInChildren<TextItemView>(true).empty());
+    EXPECT_TRUE(result.Magazine->GetComponentsInChildren<TextItemView>(engine::InactiveObjects::Include).empty());
 }
 
 TEST_F(Finishing, BothCoversLandInAPlaceholderTheSameWay) {

@@ -24,7 +24,7 @@ std::filesystem::path ContentDir() {
 
 int Triangles(const SceneObject& model) {
     int triangles = 0;
-    for (MeshRenderer* part : model.GetComponentsInChildren<MeshRenderer>()) triangles += part->GetMesh()->TriangleCount();
+    for (MeshRenderer* part : model.GetComponentsInChildren<MeshRenderer>()) triangles += part->Mesh()->TriangleCount();
     return triangles;
 }
 

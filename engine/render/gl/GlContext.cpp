@@ -94,7 +94,7 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
 
     context->_generation = ++gGeneration;
     gCurrent = context.get();
-    gl::InstallBackend(true);
+    gl::InstallBackend();
 
     glViewport(0, 0, context->Width(), context->Height());
     glClearColor(0, 0, 0, 1);
@@ -112,7 +112,7 @@ GlContext::~GlContext() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (gCurrent == this) {
         gCurrent = nullptr;
-        gl::InstallBackend(false);
+        gl::RemoveBackend();
     }
 }
 

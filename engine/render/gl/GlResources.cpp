@@ -311,6 +311,7 @@ public:
 GlBackend gBackend;
 }  // namespace
 
-void InstallBackend(bool installed) { GraphicsBackend::Install(installed ? &gBackend : nullptr); }
+void InstallBackend() { GraphicsBackend::Install(&gBackend); }
+void RemoveBackend() { GraphicsBackend::Install(nullptr); }
 
 }  // namespace engine::gl

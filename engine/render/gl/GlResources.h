@@ -49,7 +49,8 @@ struct MeshBuffers final : GpuResource {
 MeshBuffers& BuffersOf(Mesh& mesh);
 
 // ---- Backend ------------------------------------------------------------------------------------
-// Installs (or, with false, removes) the GL backend for the render assets' run-time calls.
-void InstallBackend(bool installed);
+// Installs the GL backend for the render assets' run-time calls; RemoveBackend takes it away.
+void InstallBackend();
+void RemoveBackend();
 
 }  // namespace engine::gl

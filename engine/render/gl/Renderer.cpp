@@ -45,6 +45,10 @@ struct InstanceData {
 };
 static_assert(sizeof(InstanceData) == 29 * sizeof(float));
 
+// The variants of the mesh program, built from one source with defines.
+enum class Lighting { Unlit, Lit };
+enum class Texturing { None, Textured };
+
 struct MeshProgram {
     GLuint program = 0;
     GLint viewProjection = -1;
@@ -61,10 +65,10 @@ struct MeshProgram {
 
     GLint lightRange = -1;
 
-    void Load(const char* name, bool litVariant, bool textured) {
+    void Load(const char* name, Lighting lighting, Texturing texturing) {
         std::string header = "#version 330 core\n";
-        if (litVariant) header += "#define LIT 1\n";
-        if (textured) header += "#define TEXTURED 1\n";
+        if (lighting == Lighting::Lit) header += "#define LIT 1\n";
+        if (texturing == Texturing::Textured) header += "#define TEXTURED 1\n";
         const std::string vertex = header + gl::shaders::kMeshVertex;
         const std::string fragment = header + gl::shaders::kMeshFragment;
         program = gl::BuildProgram(name, vertex.c_str(), fragment.c_str());
@@ -309,10 +313,10 @@ struct Renderer::Gpu {
 
     Gpu() {
         generation = GlContext::CurrentGeneration();
-        programs[0][0].Load("unlit", false, false);
-        programs[0][1].Load("unlit textured", false, true);
-        programs[1][0].Load("lit", true, false);
-        programs[1][1].Load("lit textured", true, true);
+        programs[0][0].Load("unlit", Lighting::Unlit, Texturing::None);
+        programs[0][1].Load("unlit textured", Lighting::Unlit, Texturing::Textured);
+        programs[1][0].Load("lit", Lighting::Lit, Texturing::None);
+        programs[1][1].Load("lit textured", Lighting::Lit, Texturing::Textured);
         post = gl::BuildProgram("post effect", gl::shaders::kFullscreenVertex, gl::shaders::kPostFragment);
         postSource = glGetUniformLocation(post, "uSource");
         postLut = glGetUniformLocation(post, "uLut");
@@ -374,9 +378,9 @@ Renderer::~Renderer() {
     if (_renderHook) UnregisterFrom(_world);
 }
 
-void Renderer::SetOverlay(std::function<void(int, int)> overlay) { _overlay = std::move(overlay); }
+void Renderer::Overlay(std::function<void(int, int)> overlay) { _overlay = std::move(overlay); }
 
-void Renderer::SetUiOverlay(std::shared_ptr<UiDrawSource> source) {
+void Renderer::UiOverlay(std::shared_ptr<UiDrawSource> source) {
     _uiOverlay = std::move(source);
     if (_uiOverlay && !_uiBatch) _uiBatch = std::make_unique<UiBatch>();
 }
@@ -497,7 +501,7 @@ void Renderer::CollectLights() {
         if (!InScene(*light, scene)) continue;
         anyLight = true;
         const Transform& t = light->GetTransform();
-        gpu.lights.Add(light->GetSetup(), t.Position(), t.Forward());
+        gpu.lights.Add(light->Settings(), t.Position(), t.Forward());
     }
     if (!anyLight) gpu.lights = gpu.defaultLights;
 }
@@ -509,7 +513,7 @@ void Renderer::CollectItems() {
     gpu.items.clear();
     for (MeshRenderer* renderer : MeshRenderer::LiveRenderers(_world)) {
         if (!InScene(*renderer, scene)) continue;
-        Mesh* mesh = renderer->GetMesh().get();
+        Mesh* mesh = renderer->Mesh().get();
         Material* material = renderer->SharedMaterial().get();
         if (!mesh || !material || mesh->Indices().empty()) continue;
         const Transform& t = renderer->GetTransform();
@@ -522,7 +526,7 @@ void Renderer::CollectItems() {
         item.layerMask = Layers::Mask(renderer->GetSceneObject()->Layer());
         item.position = glm::vec3(model[3]);
         // Bounding sphere of the mesh's box, scaled by the largest axis of the pose.
-        const Bounds bounds = mesh->GetBounds();
+        const Bounds bounds = mesh->Bounds();
         const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                       glm::length(glm::vec3(model[2]))});
         item.center = glm::vec3(model * glm::vec4(bounds.Center(), 1.0f));
@@ -544,7 +548,7 @@ void Renderer::ClearUncoveredScreen() {
     for (Camera* camera : _gpu->cameras) {
         if (!DrawsToScreen(*camera)) continue;
         const Rect v = camera->ViewportRect();
-        screenCleared = camera->GetClearFlags() == ClearFlags::SolidColor && v.x <= 0.0f && v.y <= 0.0f &&
+        screenCleared = camera->ClearFlags() == ClearFlags::SolidColor && v.x <= 0.0f && v.y <= 0.0f &&
                         v.XMax() >= 1.0f && v.YMax() >= 1.0f;
         break;
     }
@@ -613,7 +617,7 @@ void Renderer::BindCameraTarget(const Camera& camera, CameraPass& pass) {
     pass.scene = &_gpu->AcquireScratch(pass.width, pass.height);
     glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*pass.scene));
     glViewport(0, 0, pass.width, pass.height);
-    if (camera.GetClearFlags() != ClearFlags::SolidColor) {
+    if (camera.ClearFlags() != ClearFlags::SolidColor) {
         // The effect works on the whole image, including what earlier cameras left there.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, pass.targetFramebuffer);
         glBlitFramebuffer(pass.x0, pass.y0, pass.x1, pass.y1, 0, 0, pass.width, pass.height, GL_COLOR_BUFFER_BIT,
@@ -636,7 +640,7 @@ void Renderer::ClearCameraTarget(const Camera& camera, const CameraPass& pass) {
         glDisable(GL_SCISSOR_TEST);
     }
     glStencilMask(0xff);
-    const ClearFlags flags = camera.GetClearFlags();
+    const ClearFlags flags = camera.ClearFlags();
     if (flags == ClearFlags::SolidColor) {
         const Color bg = camera.BackgroundColor();
         glClearColor(bg.r, bg.g, bg.b, bg.a);
@@ -766,7 +770,7 @@ void Renderer::RunPostEffects(const CameraPass& pass) {
             glViewport(pass.x0, pass.y0, pass.width, pass.height);
         }
         const auto& lut = effect.Lut();
-        const auto& setup = effect.GetSetup();
+        const auto& setup = effect.Settings();
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_3D, gl::LutTextureName(*lut));
         glActiveTexture(GL_TEXTURE0);
@@ -798,18 +802,18 @@ void RequireSize(const char* what, int width, int height) {
 
 // The colour of `target` as a new texture with its CPU copy filled and applied.
 std::shared_ptr<Texture2D> ReadBack(const std::shared_ptr<RenderTarget>& target, const char* name) {
-    auto texture = Texture2D::Create(target->Width(), target->Height(), TextureFormat::RGBA32, false);
+    auto texture = Texture2D::Create(target->Width(), target->Height(), TextureFormat::RGBA32, Mipmaps::None);
     texture->Name(name);
     const std::shared_ptr<RenderTarget> previous = RenderTarget::Active();
-    RenderTarget::SetActive(target);
+    RenderTarget::Active(target);
     try {
         texture->ReadPixels(Rect{0.0f, 0.0f, static_cast<float>(target->Width()), static_cast<float>(target->Height())}, 0, 0);
     } catch (...) {
-        RenderTarget::SetActive(previous);
+        RenderTarget::Active(previous);
         throw;
     }
-    RenderTarget::SetActive(previous);
-    texture->Apply(false);
+    RenderTarget::Active(previous);
+    texture->Apply(MipmapUpdate::Keep);
     return texture;
 }
 

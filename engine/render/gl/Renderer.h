@@ -70,10 +70,10 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Called every frame after the cameras with the default framebuffer bound.
-    void SetOverlay(std::function<void(int width, int height)> overlay);
+    void Overlay(std::function<void(int width, int height)> overlay);
     // Draws `source`'s UI over everything else every frame (after the overlay callback); the renderer
     // keeps it until replaced (nullptr: none).
-    void SetUiOverlay(std::shared_ptr<UiDrawSource> source);
+    void UiOverlay(std::shared_ptr<UiDrawSource> source);
 
     // Writes the screen of the current frame (or, between frames, of the next one) just before it
     // is presented.

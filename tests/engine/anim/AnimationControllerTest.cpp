@@ -264,7 +264,7 @@ TEST(AnimationSystemTest, TwoWorldsSideBySideEvaluateOnlyTheirOwnControllers) {
     float secondTime = 0.0f;
     {
         World second;
-        second.SetFixedStep(1.0 / 64.0);
+        second.FixedStep(1.0 / 64.0);
         AnimationController* inSecond = rig(second);
         EXPECT_EQ(second.System<AnimationSystem>().ControllerCount(), 1);
         EXPECT_EQ(first.GetWorld().System<AnimationSystem>().ControllerCount(), 1);

@@ -23,7 +23,7 @@ protected:
     static std::pair<float, float> VerticalExtent(const SceneObject& root) {
         float low = 1e9f, high = -1e9f;
         for (MeshRenderer* renderer : root.GetComponentsInChildren<MeshRenderer>()) {
-            const Bounds b = renderer->GetMesh()->GetBounds();
+            const Bounds b = renderer->Mesh()->Bounds();
             const glm::mat4 m = renderer->GetTransform().LocalToWorldMatrix();
             for (int i = 0; i < 8; ++i) {
                 const glm::vec3 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z);
@@ -87,7 +87,7 @@ TEST_F(MannequinTest, CoarserDetailsStayWithinTheirTriangleBudgets) {
         for (const MannequinSpec& figure : roster) {
             int triangles = 0;
             for (MeshRenderer* part : BuildMannequin(world.GetScene(), figure, clips, levelKit)->GetComponentsInChildren<MeshRenderer>()) {
-                triangles += part->GetMesh()->TriangleCount();
+                triangles += part->Mesh()->TriangleCount();
             }
             EXPECT_LE(triangles, level.most) << figure.name << " at detail " << static_cast<int>(level.detail);
         }
@@ -112,7 +112,8 @@ TEST_F(MannequinTest, ATemplateCloneDrivesItsOwnBody) {
     auto* sourceController = source->GetComponent<AnimationController>();
     EXPECT_LT(sourceController->Joints()[static_cast<int>(HumanoidJoint::HandL)]->Position().y, 1.0f)
         << "the template is never evaluated";
-    EXPECT_EQ(copy->GetComponentsInChildren<MeshRenderer>().size(), source->GetComponentsInChildren<MeshRenderer>(true).size());
+    EXPECT_EQ(copy->GetComponentsInChildren<MeshRenderer>().size(),
+              source->GetComponentsInChildren<MeshRenderer>(InactiveObjects::Include).size());
 }
 
 }  // namespace

@@ -178,11 +178,11 @@ TEST(Compose, ObjectsCamerasAndMeshesGetTheirPoseAndSettings) {
     EXPECT_FLOAT_EQ(camera->FieldOfView(), 35.0f);
     EXPECT_EQ(box->GetTransform().Parent(), &rig->GetTransform());
     EXPECT_EQ(box->GetTransform().Position(), glm::vec3(1, 2.5f, 3));
-    EXPECT_EQ(box->GetMesh(), mesh);
+    EXPECT_EQ(box->Mesh(), mesh);
     EXPECT_EQ(box->SharedMaterial(), material);
     auto texture = Texture2D::Create(30, 20);
     auto picture = WholePicture(texture, {0, 1});
-    EXPECT_EQ(picture->GetRect().Size(), glm::vec2(30, 20));
+    EXPECT_EQ(picture->Rect().Size(), glm::vec2(30, 20));
     EXPECT_EQ(picture->Pivot(), glm::vec2(0, 1));
 }
 

@@ -64,7 +64,7 @@ TEST(ContentPictureTest, ReadsAPngIntoBottomUpPixelsAndACentredPicture) {
     EXPECT_EQ(texture->GetPixel(2, 0), (Color32{0, 0, 0, 0}));
 
     const auto picture = LoadPicture(dir / "patches.png");
-    EXPECT_EQ(picture->GetRect().Size(), glm::vec2(3, 2));
+    EXPECT_EQ(picture->Rect().Size(), glm::vec2(3, 2));
     EXPECT_EQ(picture->Pivot(), glm::vec2(0.5f, 0.5f));
     EXPECT_EQ(picture->Texture()->GetPixel(1, 1), (Color32{0, 255, 0, 255}));
 }

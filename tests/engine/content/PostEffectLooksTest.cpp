@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         camera = MakeCamera("Effect Camera");
-        auto patches = Texture2D::Create(2, 2, TextureFormat::RGBA32, false);
+        auto patches = Texture2D::Create(2, 2, TextureFormat::RGBA32, Mipmaps::None);
         patches->Filter(FilterMode::Point);
         patches->SetPixel(0, 0, {200, 90, 60, 255});
         patches->SetPixel(1, 0, {70, 170, 80, 255});
@@ -31,7 +31,7 @@ protected:
         patches->SetPixel(1, 1, {128, 128, 128, 255});
         patches->Apply();
         MeshRenderer* quad = MakeQuad("Patches", Color::kWhite, {0, 0, 0}, 8.0f);
-        quad->GetMaterial()->MainTexture(patches);
+        quad->Material()->MainTexture(patches);
     }
 
     // The image through the named look, or without an effect for null.

@@ -147,8 +147,8 @@ TEST_F(LifecycleTest, ComponentLookupOnObjectAndChildren) {
     AddProbe(active, "a");
     EXPECT_EQ(root->GetComponent<Probe>(), nullptr);
     EXPECT_EQ(root->GetComponentInChildren<Probe>()->tag, "a") << "inactive children are skipped";
-    EXPECT_EQ(root->GetComponentInChildren<Probe>(true)->tag, "i");
-    EXPECT_EQ(root->GetComponentsInChildren<Probe>(true).size(), 2u);
+    EXPECT_EQ(root->GetComponentInChildren<Probe>(InactiveObjects::Include)->tag, "i");
+    EXPECT_EQ(root->GetComponentsInChildren<Probe>(InactiveObjects::Include).size(), 2u);
     EXPECT_EQ(root->GetComponent<Transform>(), &root->GetTransform());
 }
 

@@ -50,11 +50,11 @@ TEST_F(TransformTest, SiblingOrder) {
     Transform& first = Make("first", &parent);
     Transform& second = Make("second", &parent);
     Transform& third = Make("third", &parent);
-    EXPECT_EQ(second.GetSiblingIndex(), 1);
+    EXPECT_EQ(second.SiblingIndex(), 1);
     first.SetAsLastSibling();
     EXPECT_EQ(parent.GetChild(0), &second);
     EXPECT_EQ(parent.GetChild(2), &first);
-    third.SetSiblingIndex(0);
+    third.SiblingIndex(0);
     EXPECT_EQ(parent.GetChild(0), &third);
     EXPECT_EQ(parent.Find("second"), &second);
     EXPECT_THROW(parent.GetChild(3), std::out_of_range);

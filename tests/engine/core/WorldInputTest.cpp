@@ -30,13 +30,13 @@ TEST(WorldInput, TheDriverRunsAfterTheTimeStepAndBeforeInputIsLatched) {
     world.Create("Watcher")->AddComponent<PressWatcher>()->log = &log;
     PointerScript script;
     script.Tap({10, 10});
-    world.GetWorld().SetDriver([&] {
+    world.GetWorld().Driver([&] {
         log.push_back("driver " + std::to_string(Time::FrameCount()));
         script.Play(world.GetWorld().GetInput(), Time::UnscaledDeltaTime());
     });
     world.Step(2);
     EXPECT_EQ(log, (std::vector<std::string>{"driver 1", "update 1 down", "driver 2", "update 2"}));
-    world.GetWorld().SetDriver({});
+    world.GetWorld().Driver({});
     world.Step();
     EXPECT_EQ(log.back(), "update 3") << "an emptied slot runs nothing";
 }
@@ -45,7 +45,7 @@ TEST(WorldInput, AFailingDriverIsLoggedAndTheFrameGoesOn) {
     test::TestWorld world;
     std::vector<std::string> log;
     world.Create("Watcher")->AddComponent<PressWatcher>()->log = &log;
-    world.GetWorld().SetDriver([] { throw std::runtime_error("the bot lost its place"); });
+    world.GetWorld().Driver([] { throw std::runtime_error("the bot lost its place"); });
     world.Step();
     EXPECT_EQ(world.Logs().CountErrors("the bot lost its place"), 1);
     EXPECT_EQ(log, (std::vector<std::string>{"update 1"}));
@@ -54,7 +54,7 @@ TEST(WorldInput, AFailingDriverIsLoggedAndTheFrameGoesOn) {
 TEST(WorldInput, EachWorldHasItsOwnInputAndTheCurrentOneIsRead) {
     World outer;
     EXPECT_EQ(Input::Current(), &outer.GetInput());
-    outer.GetInput().QueueButton(InputSource::Device, 0, true);
+    outer.GetInput().QueueButton(InputSource::Device, 0, ButtonChange::Press);
     outer.Step();
     EXPECT_TRUE(Input::GetMouseButton(0));
     {

@@ -8,24 +8,25 @@ namespace engine {
 namespace {
 
 struct Frame {
-    std::vector<bool> events;  // button changes queued before the frame (true = press)
+    std::vector<ButtonChange> events;  // button changes queued before the frame
     bool down, up, held;
 };
 
 TEST(InputTest, ButtonStatesPerFrame) {
     Input input;
+    constexpr ButtonChange kPress = ButtonChange::Press, kRelease = ButtonChange::Release;
     const Frame frames[] = {
-        {{true}, true, false, true},           // press
-        {{}, false, false, true},              // still held
-        {{false}, false, true, false},         // release
-        {{}, false, false, false},             // idle
-        {{true, false}, true, true, true},     // press and release between two frames
+        {{kPress}, true, false, true},             // press
+        {{}, false, false, true},                  // still held
+        {{kRelease}, false, true, false},          // release
+        {{}, false, false, false},                 // idle
+        {{kPress, kRelease}, true, true, true},    // press and release between two frames
         {{}, false, false, false},
-        {{true, true}, true, false, true},     // a second press while down is no new press
+        {{kPress, kPress}, true, false, true},     // a second press while down is no new press
     };
     int index = 0;
     for (const Frame& f : frames) {
-        for (bool press : f.events) input.QueueButton(InputSource::Device, 0, press);
+        for (ButtonChange change : f.events) input.QueueButton(InputSource::Device, 0, change);
         input.BeginFrame();
         EXPECT_EQ(input.WentDown(0), f.down) << "frame " << index;
         EXPECT_EQ(input.WentUp(0), f.up) << "frame " << index;
@@ -49,7 +50,7 @@ TEST(InputTest, StaticReadersReadTheCurrentInputAndNothingWithoutOne) {
     Input* before = Input::Current();
     Input a;
     Input b;
-    a.QueueButton(InputSource::Device, 0, true);
+    a.QueueButton(InputSource::Device, 0, ButtonChange::Press);
     a.QueuePosition(InputSource::Device, {5, 6});
     a.BeginFrame();
     Input::MakeCurrent(&a);
@@ -70,13 +71,13 @@ TEST(InputTest, OnlyTheSourceListenedToIsHeard) {
     Input input;
     input.Listen(InputSource::Script);
     input.QueuePosition(InputSource::Device, {900, 900});
-    input.QueueButton(InputSource::Device, 0, true);
+    input.QueueButton(InputSource::Device, 0, ButtonChange::Press);
     input.QueuePosition(InputSource::Script, {10, 20});
     input.BeginFrame();
     EXPECT_FALSE(input.Held(0));
     EXPECT_EQ(input.Position(), glm::vec2(10, 20));
-    input.QueueButton(InputSource::Script, 0, true);
-    input.QueueButton(InputSource::Device, 0, false);
+    input.QueueButton(InputSource::Script, 0, ButtonChange::Press);
+    input.QueueButton(InputSource::Device, 0, ButtonChange::Release);
     input.QueuePosition(InputSource::Device, {900, 900});
     input.BeginFrame();
     EXPECT_TRUE(input.WentDown(0));
@@ -87,7 +88,7 @@ TEST(InputTest, OnlyTheSourceListenedToIsHeard) {
 
 TEST(InputTest, SwitchingSourcesReleasesWhatTheOldOneHeldAndDropsItsQueue) {
     Input input;
-    input.QueueButton(InputSource::Device, 0, true);
+    input.QueueButton(InputSource::Device, 0, ButtonChange::Press);
     input.BeginFrame();
     ASSERT_TRUE(input.Held(0));
     input.QueuePosition(InputSource::Device, {300, 300});
@@ -96,7 +97,7 @@ TEST(InputTest, SwitchingSourcesReleasesWhatTheOldOneHeldAndDropsItsQueue) {
     EXPECT_TRUE(input.WentUp(0)) << "the old source's press ends, so readers see a whole press";
     EXPECT_FALSE(input.Held(0));
     EXPECT_EQ(input.Position(), glm::vec2(0, 0)) << "the old source's queued move is dropped";
-    input.QueueButton(InputSource::Script, 0, true);
+    input.QueueButton(InputSource::Script, 0, ButtonChange::Press);
     input.BeginFrame();
     EXPECT_TRUE(input.WentDown(0)) << "the new source starts from a pointer that is up";
 }

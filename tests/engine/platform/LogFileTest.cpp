@@ -22,10 +22,10 @@ std::string Read(const fs::path& file) {
 // Quiet stderr and a log file that is closed again at the end of the test.
 class LogFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetLogToStderr(false); }
+    void SetUp() override { LogToStderr(false); }
     void TearDown() override {
         CloseLogFile();
-        SetLogToStderr(true);
+        LogToStderr(true);
     }
     test::StoreTestDir dir;
 };

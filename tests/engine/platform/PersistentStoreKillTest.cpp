@@ -36,7 +36,7 @@ constexpr int kMaxWritesPerChild = 1'000'000;
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     int code = 0;
     try {
-        SetLogToStderr(false);
+        LogToStderr(false);
         auto store = SqliteStore::Open(dataDir);
         int value = store->GetInt(kKey);
         for (int i = 0; i < kMaxWritesPerChild; ++i) {

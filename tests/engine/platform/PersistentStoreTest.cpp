@@ -413,7 +413,7 @@ TEST(SqliteStore, UnreadableSaveFileIsReportedNotMoved) {
 // ---- Current store -------------------------------------------------------------------------
 
 TEST(CurrentStore, ThrowsClearlyWhenNoneIsSet) {
-    SetCurrentStore(nullptr);
+    CurrentStore(nullptr);
     try {
         CurrentStore();
         ADD_FAILURE() << "CurrentStore returned with no store set";
@@ -423,7 +423,7 @@ TEST(CurrentStore, ThrowsClearlyWhenNoneIsSet) {
 }
 
 TEST(CurrentStore, ScopesNestAndRestoreThePreviousStore) {
-    SetCurrentStore(nullptr);
+    CurrentStore(nullptr);
     MemoryStore outer;
     MemoryStore inner;
     {

@@ -47,7 +47,7 @@ TEST(Mesh, BuildersMakeFrontFacingGeometryWithOutwardNormals) {
             ASSERT_GT(glm::dot(mesh->Positions()[i], mesh->Normals()[i]), 0.0f) << mesh->Name();
         }
     }
-    const Bounds capsule = Mesh::Capsule(0.25f, 1.5f)->GetBounds();
+    const Bounds capsule = Mesh::Capsule(0.25f, 1.5f)->Bounds();
     EXPECT_NEAR(capsule.min.y, -0.75f, 1e-5f);
     EXPECT_NEAR(capsule.max.y, 0.75f, 1e-5f);
     EXPECT_NEAR(capsule.max.x, 0.25f, 1e-5f);
@@ -80,7 +80,7 @@ TEST(Mesh, SpheresAndCapsulesAreClosedSurfaces) {
 
 TEST(Mesh, StudioSweepIsAFloorThatCurvesUpIntoAWallFacingTheCamera) {
     auto sweep = Mesh::StudioSweep(10.0f, 8.0f, 6.0f, 2.0f, 16);
-    const Bounds b = sweep->GetBounds();
+    const Bounds b = sweep->Bounds();
     EXPECT_NEAR(b.min.y, 0.0f, 1e-5f);
     EXPECT_NEAR(b.max.y, 6.0f, 1e-5f);
     EXPECT_NEAR(b.min.z, -4.0f, 1e-5f);
@@ -101,18 +101,18 @@ TEST(Mesh, StudioSweepIsAFloorThatCurvesUpIntoAWallFacingTheCamera) {
 TEST(Mesh, EditsBumpTheVersionAndBadIndicesAreRefused) {
     auto mesh = Mesh::Create("Triangle");
     const auto first = mesh->Version();
-    mesh->SetPositions({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    mesh->Positions({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     EXPECT_GT(mesh->Version(), first);
-    EXPECT_THROW(mesh->SetIndices({0, 1, 3}), std::out_of_range);
-    EXPECT_THROW(mesh->SetIndices({0, 1}), std::invalid_argument);
-    mesh->SetIndices({0, 1, 2});
+    EXPECT_THROW(mesh->Indices({0, 1, 3}), std::out_of_range);
+    EXPECT_THROW(mesh->Indices({0, 1}), std::invalid_argument);
+    mesh->Indices({0, 1, 2});
     mesh->RecalculateNormals();
     // Counter-clockwise as written, seen from -Z: the normal points at the viewer.
     EXPECT_NEAR(mesh->Normals()[0].z, -1.0f, 1e-5f);
     EXPECT_EQ(mesh->TriangleCount(), 1);
-    EXPECT_EQ(mesh->GetBounds().max, glm::vec3(1, 1, 0));
-    mesh->SetPositions({{0, 0, 0}, {4, 0, 0}, {0, 1, 2}});
-    EXPECT_EQ(mesh->GetBounds().max, glm::vec3(4, 1, 2));  // the kept box follows edits
+    EXPECT_EQ(mesh->Bounds().max, glm::vec3(1, 1, 0));
+    mesh->Positions({{0, 0, 0}, {4, 0, 0}, {0, 1, 2}});
+    EXPECT_EQ(mesh->Bounds().max, glm::vec3(4, 1, 2));  // the kept box follows edits
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         camera = MakeCamera("Effect Camera");
-        auto patches = Texture2D::Create(2, 2, TextureFormat::RGBA32, false);
+        auto patches = Texture2D::Create(2, 2, TextureFormat::RGBA32, Mipmaps::None);
         patches->Filter(FilterMode::Point);
         patches->SetPixel(0, 0, {200, 90, 60, 255});
         patches->SetPixel(1, 0, {70, 170, 80, 255});
@@ -25,7 +25,7 @@ protected:
         patches->SetPixel(1, 1, {128, 128, 128, 255});
         patches->Apply();
         MeshRenderer* quad = MakeQuad("Patches", Color::kWhite, {0, 0, 0}, 8.0f);
-        quad->GetMaterial()->MainTexture(patches);
+        quad->Material()->MainTexture(patches);
     }
 
     ScreenImage Render(const PostEffect::Setup* setup) {
@@ -75,8 +75,8 @@ TEST_F(PostEffects, TwoEffectsRunInOrderAndACameraWithATargetKeepsItsEffect) {
     camera->TargetTexture(target);
     World().Step();
     EXPECT_EQ(GetRenderer().LastFrameStats().postPasses, 2);
-    RenderTarget::SetActive(target);
-    auto texture = Texture2D::Create(32, 32, TextureFormat::RGBA32, false);
+    RenderTarget::Active(target);
+    auto texture = Texture2D::Create(32, 32, TextureFormat::RGBA32, Mipmaps::None);
     texture->ReadPixels({0, 0, 32, 32}, 0, 0);
     for (int y = 0; y < 32; y += 3) {
         for (int x = 0; x < 32; x += 3) {

@@ -30,7 +30,7 @@ protected:
     void SetUp() override { Open(64, 64); }
     void TearDown() override { Close(); }
     void Close() {
-        RenderTarget::SetActive(nullptr);
+        RenderTarget::Active(nullptr);
         _renderer.reset();
         _world.reset();
         _context.reset();
@@ -60,7 +60,7 @@ protected:
         object->GetTransform().Rotation(FromToRotation({0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}));
         object->GetTransform().LocalScale(glm::vec3(size));
         auto* renderer = object->AddComponent<MeshRenderer>();
-        renderer->SetMesh(plane);
+        renderer->Mesh(plane);
         renderer->SharedMaterial(Material::Create(ShaderKind::Unlit, color));
         return renderer;
     }

@@ -54,7 +54,7 @@ TEST_F(RenderTest, SteadyFramesAllocateNothing) {
     Camera* main = MakeCamera("Main", Color::kBlue);
     Camera* effectCamera = MakeCamera("Effect");
     effectCamera->Depth(1.0f);
-    effectCamera->SetClearFlags(ClearFlags::DepthOnly);
+    effectCamera->ClearFlags(ClearFlags::DepthOnly);
     effectCamera->GetSceneObject()->AddComponent<PostEffect>()->Configure(PostEffect::Setup{});
     Camera* textureCamera = MakeCamera("Texture");
     textureCamera->TargetTexture(RenderTarget::Create(32, 32, 24));
@@ -64,7 +64,7 @@ TEST_F(RenderTest, SteadyFramesAllocateNothing) {
         lit->SharedMaterial(Material::Create(ShaderKind::Lit, Color::kWhite));
     }
     MeshRenderer* glass = MakeQuad("Glass", Color(1.0f, 1.0f, 1.0f, 0.5f), {0.0f, 0.0f, -1.0f}, 1.0f);
-    glass->GetMaterial()->Blend(BlendMode::Alpha);
+    glass->Material()->Blend(BlendMode::Alpha);
 
     World().Step(5);  // storage grows to its steady size
     ASSERT_GT(GetRenderer().LastFrameStats().drawCalls, 3);

@@ -23,12 +23,12 @@ protected:
     void OnPostRender() override {
         log->push_back(GetSceneObject()->Name());
         auto* camera = GetComponent<Camera>();
-        RenderTarget::SetActive(camera->TargetTexture());
-        auto texture = Texture2D::Create(1, 1, TextureFormat::RGBA32, false);
+        RenderTarget::Active(camera->TargetTexture());
+        auto texture = Texture2D::Create(1, 1, TextureFormat::RGBA32, Mipmaps::None);
         const Rect pixel = camera->TargetTexture() ? Rect{8, 8, 1, 1} : Rect{32, 32, 1, 1};
         texture->ReadPixels(pixel, 0, 0);
         seen = texture->GetPixel(0, 0);
-        RenderTarget::SetActive(nullptr);
+        RenderTarget::Active(nullptr);
     }
 };
 
@@ -37,7 +37,7 @@ TEST_F(RenderTest, AfterRenderCallsFollowEachCameraTargetsFirstThenDepthThenOrde
     auto add = [&](const char* name, float depth, bool target) {
         Camera* camera = MakeCamera(name, Color::kGreen);
         camera->Depth(depth);
-        camera->SetClearFlags(ClearFlags::DepthOnly);
+        camera->ClearFlags(ClearFlags::DepthOnly);
         if (target) camera->TargetTexture(RenderTarget::Create(16, 16));
         auto* probe = camera->GetSceneObject()->AddComponent<PostRenderProbe>();
         probe->log = &log;
@@ -58,7 +58,7 @@ TEST_F(RenderTest, OverlayDrawsLastOnTheDefaultFramebufferWithTheWholeViewport) 
     MakeCamera("Camera", Color::kBlue);
     int calls = 0;
     GLint framebuffer = -1, viewport[4] = {};
-    GetRenderer().SetOverlay([&](int width, int height) {
+    GetRenderer().Overlay([&](int width, int height) {
         ++calls;
         EXPECT_EQ(width, 64);
         EXPECT_EQ(height, 64);
@@ -92,7 +92,7 @@ TEST_F(RenderTest, RenderersSharingMeshAndMaterialSettingsAreAFewInstancedDraws)
             SceneObject* object = scene.CreateObject("Part", &root->GetTransform());
             object->GetTransform().LocalPosition({0.0f, -1.0f + 0.12f * part, 0.0f});
             auto* renderer = object->AddComponent<MeshRenderer>();
-            renderer->SetMesh(meshes[part % 4]);
+            renderer->Mesh(meshes[part % 4]);
             // Every part its own material and colour; only shader and smoothness decide the batch.
             auto material = Material::Create(part % 2 ? ShaderKind::Lit : ShaderKind::Unlit,
                                              Color(figure / 20.0f, part / 17.0f, 0.5f));
@@ -126,16 +126,16 @@ TEST_F(RenderTest, OwnMaterialOfARendererChangesOnlyThatRenderer) {
     MeshRenderer* right = MakeQuad("Right", Color::kRed, {1.2f, 0, 0}, 2.0f);
     right->SharedMaterial(left->SharedMaterial());
     const auto shared = left->SharedMaterial();
-    left->GetMaterial()->MainColor(Color::kBlue);
+    left->Material()->MainColor(Color::kBlue);
     EXPECT_NE(left->SharedMaterial(), shared);
-    EXPECT_EQ(left->GetMaterial(), left->GetMaterial());  // one copy, kept
+    EXPECT_EQ(left->Material(), left->Material());  // one copy, kept
     EXPECT_EQ(shared->MainColor(), Color::kRed);
 
     // A clone shares its source's material until it asks for its own.
     SceneObject* copy = Instantiate(*left->GetSceneObject());
     auto* copied = copy->GetComponent<MeshRenderer>();
     EXPECT_EQ(copied->SharedMaterial(), left->SharedMaterial());
-    copied->GetMaterial()->MainColor(Color::kGreen);
+    copied->Material()->MainColor(Color::kGreen);
     EXPECT_EQ(left->SharedMaterial()->MainColor(), Color::kBlue);
     copy->SetActive(false);
 
@@ -149,7 +149,7 @@ TEST_F(RenderTest, LitSurfacesAreShadedByTheStudioLights) {
     camera->GetTransform().Position({0, 0, -3});
     SceneObject* ball = World().Create("Ball");
     auto* renderer = ball->AddComponent<MeshRenderer>();
-    renderer->SetMesh(Mesh::Sphere(1.0f, 48, 24));
+    renderer->Mesh(Mesh::Sphere(1.0f, 48, 24));
     renderer->SharedMaterial(Material::Create(ShaderKind::Lit, Color(0.8f, 0.8f, 0.8f)));
     // A key light from the upper left, no ambient: the left of the ball is lit, the right is dark.
     SceneObject* key = World().Create("Key");
@@ -174,12 +174,12 @@ TEST_F(RenderTest, ReadPixelsReadsTheActiveTargetFromTheBottomLeft) {
     MakeCamera("Camera");
     MakeQuad("Corner", Color::kRed, {-2.0f, -2.0f, 0.0f}, 2.0f);
     World().Step();
-    auto texture = Texture2D::Create(64, 64, TextureFormat::RGBA32, false);
+    auto texture = Texture2D::Create(64, 64, TextureFormat::RGBA32, Mipmaps::None);
     texture->ReadPixels({0, 0, 64, 64}, 0, 0);
     EXPECT_EQ(texture->GetPixel(3, 3), (Color32{255, 0, 0, 255}));
     EXPECT_EQ(texture->GetPixel(60, 60), (Color32{0, 0, 0, 255}));
     // A part of the screen into an offset in the texture.
-    auto part = Texture2D::Create(8, 8, TextureFormat::RGB24, false);
+    auto part = Texture2D::Create(8, 8, TextureFormat::RGB24, Mipmaps::None);
     part->ReadPixels({0, 0, 4, 4}, 4, 4);
     EXPECT_EQ(part->GetPixel(5, 5), (Color32{255, 0, 0, 255}));
     EXPECT_EQ(part->GetPixel(1, 1), (Color32{0, 0, 0, 255}));
@@ -235,7 +235,7 @@ TEST_F(RenderTest, CopyFromTakesEverySettingAndThePoseButNotTheEnabledFlag) {
     EXPECT_EQ(copy->FarClipPlane(), 40.0f);
     EXPECT_TRUE(copy->Orthographic());
     EXPECT_EQ(copy->OrthographicSize(), 2.5f);
-    EXPECT_EQ(copy->GetClearFlags(), ClearFlags::DepthOnly);
+    EXPECT_EQ(copy->ClearFlags(), ClearFlags::DepthOnly);
     EXPECT_EQ(copy->BackgroundColor(), Color::kCyan);
     EXPECT_EQ(copy->Depth(), 7.0f);
     EXPECT_EQ(copy->CullingMask(), 0x30u);

@@ -43,7 +43,7 @@ TEST_F(RenderTest, CamerasDrawInDepthOrderWhateverTheOrderAdded) {
     // The later-drawn camera clears only depth, so its quad lands on top of the first camera's image.
     Camera* top = MakeCamera("Top");
     top->Depth(5.0f);
-    top->SetClearFlags(ClearFlags::DepthOnly);
+    top->ClearFlags(ClearFlags::DepthOnly);
     top->CullingMask(Layers::Mask(9));
     Camera* bottom = MakeCamera("Bottom", Color::kBlue);
     bottom->Depth(-1.0f);
@@ -72,8 +72,8 @@ TEST_F(RenderTest, CameraWithATargetLeavesTheScreenUntouched) {
     EXPECT_TRUE(Near(ScreenPixel(32, 32), kBlack, 0));
     EXPECT_TRUE(Near(ScreenPixel(2, 60), kBlack, 0));
 
-    RenderTarget::SetActive(target);
-    auto texture = Texture2D::Create(32, 32, TextureFormat::RGBA32, false);
+    RenderTarget::Active(target);
+    auto texture = Texture2D::Create(32, 32, TextureFormat::RGBA32, Mipmaps::None);
     texture->ReadPixels(Rect{0, 0, 32, 32}, 0, 0);
     EXPECT_TRUE(Near(texture->GetPixel(16, 16), kRed, 0));
     EXPECT_TRUE(Near(texture->GetPixel(0, 0), {255, 255, 255, 255}, 0));

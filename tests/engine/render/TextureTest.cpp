@@ -44,11 +44,12 @@ std::vector<std::uint8_t> TestImage(int width, int height) {
 // Compressed bytes stay the same whatever the number of threads, and odd sizes encode their edges.
 TEST(TextureCompression, SameBytesWhateverTheThreadCountAndOddSizesDecodeBack) {
     const auto image = TestImage(702, 1248);
-    const auto single = CompressDxt(image.data(), 702, 1248, 4, DxtFormat::DXT5, true, 1);
+    const auto single = CompressDxt(image.data(), 702, 1248, 4, DxtFormat::DXT5, DxtQuality::High, 1);
     EXPECT_EQ(single.size(), DxtByteSize(702, 1248, DxtFormat::DXT5));
     EXPECT_EQ(single.size(), 176u * 312u * 16u);
     for (int threads : {2, 3, 7, 0}) {
-        EXPECT_EQ(CompressDxt(image.data(), 702, 1248, 4, DxtFormat::DXT5, true, threads), single) << threads << " threads";
+        EXPECT_EQ(CompressDxt(image.data(), 702, 1248, 4, DxtFormat::DXT5, DxtQuality::High, threads), single)
+            << threads << " threads";
     }
     EXPECT_GE(WorkerPool::Shared().Size(), 1);
     EXPECT_LE(WorkerPool::Shared().Size(), UsableCoreCount());
@@ -63,14 +64,14 @@ TEST(TextureCompression, SameBytesWhateverTheThreadCountAndOddSizesDecodeBack) {
             std::copy(pixel, pixel + 4, small.begin() + i * 4);
         }
         for (DxtFormat format : {DxtFormat::DXT1, DxtFormat::DXT5}) {
-            const auto blocks = CompressDxt(small.data(), w, h, 4, format, true);
+            const auto blocks = CompressDxt(small.data(), w, h, 4, format, DxtQuality::High);
             const auto decoded = DecodeDxt(blocks.data(), w, h, format);
             ASSERT_EQ(decoded.size(), small.size());
             const auto error = MeanError(small, decoded);
             for (int c = 0; c < 3; ++c) EXPECT_LE(error[c], 5.0) << w << "x" << h << " channel " << c;
         }
     }
-    EXPECT_THROW(CompressDxt(image.data(), 0, 4, 4, DxtFormat::DXT1, true), std::invalid_argument);
+    EXPECT_THROW(CompressDxt(image.data(), 0, 4, 4, DxtFormat::DXT1, DxtQuality::High), std::invalid_argument);
 }
 
 // The fused mip compression gives the very bytes of building the chain first and compressing each
@@ -128,7 +129,7 @@ TEST_F(RenderTest, CompressingARenderedFrameKeepsItRecognisableAndIsReallyCompre
         SceneObject* object = World().Create("Thing");
         object->GetTransform().Position(position);
         auto* renderer = object->AddComponent<MeshRenderer>();
-        renderer->SetMesh(std::move(mesh));
+        renderer->Mesh(std::move(mesh));
         renderer->SharedMaterial(Material::Create(ShaderKind::Lit, color));
     };
     add(Mesh::StudioSweep(8, 8, 6, 2), Color(0.7f, 0.66f, 0.6f), {0, 0, 1});
@@ -141,7 +142,7 @@ TEST_F(RenderTest, CompressingARenderedFrameKeepsItRecognisableAndIsReallyCompre
     texture->ReadPixels({0, 0, 256, 384}, 0, 0);
     texture->Apply();
     const auto original = texture->GetPixelsRGBA();
-    texture->Compress(true);
+    texture->Compress(CompressionQuality::High);
     EXPECT_EQ(texture->Format(), TextureFormat::DXT5);
     EXPECT_EQ(texture->RawData().size(), DxtByteSize(256, 384, DxtFormat::DXT5));
     EXPECT_EQ(texture->StoredLevelCount(), texture->MipmapCount());
@@ -173,7 +174,7 @@ TEST_F(RenderTest, CompressingARenderedFrameKeepsItRecognisableAndIsReallyCompre
     }
     MeshRenderer* quad = MakeQuad("Photo", Color::kWhite, {0, 0, 0}, 1.0f);
     quad->GetTransform().LocalScale({2.0f, 1.0f, 3.0f});
-    quad->GetMaterial()->MainTexture(texture);
+    quad->Material()->MainTexture(texture);
     World().Step();
     const Color32 shown = ScreenPixel(128, 192);
     const Color32 source = texture->GetPixel(128, 192);
@@ -185,7 +186,7 @@ TEST(Texture2D, PixelsFormatsAndPictures) {
     EXPECT_EQ(fresh->GetPixel(4, 2), (Color32{0, 0, 0, 0}));  // transparent black until written
     auto large = Texture2D::Create(64, 64);
     for (std::uint8_t byte : large->RawData()) ASSERT_EQ(byte, 0);
-    auto rgb = Texture2D::Create(3, 2, TextureFormat::RGB24, false);
+    auto rgb = Texture2D::Create(3, 2, TextureFormat::RGB24, Mipmaps::None);
     EXPECT_EQ(rgb->GetPixel(2, 1), (Color32{0, 0, 0, 255}));
     rgb->SetPixel(2, 1, {10, 20, 30, 40});
     EXPECT_EQ(rgb->GetPixel(2, 1), (Color32{10, 20, 30, 255}));  // no alpha stored
@@ -195,7 +196,7 @@ TEST(Texture2D, PixelsFormatsAndPictures) {
     EXPECT_THROW(Texture2D::Create(0, 3), std::invalid_argument);
     EXPECT_THROW(Texture2D::Create(4, 4, TextureFormat::DXT5), std::invalid_argument);
     EXPECT_THROW(rgb->SetPixels(std::vector<std::uint8_t>(5)), std::invalid_argument);
-    rgb->Compress(false);
+    rgb->Compress(CompressionQuality::Normal);
     EXPECT_EQ(rgb->Format(), TextureFormat::DXT1);
 
     auto texture = Texture2D::Create(702, 1248);

@@ -61,29 +61,30 @@ std::shared_ptr<Picture> MakePicture(int width, int height) {
 TEST(ImageGeometry, RadialFillCoversItsShareOfTheRect) {
     struct Case {
         Image::FillOrigin origin;
-        bool clockwise;
+        Image::FillDirection direction;
         float amount;
         glm::vec2 centroidSide;  // sign of the centroid's offset from the centre (0: centred)
     };
+    constexpr auto kCw = Image::FillDirection::Clockwise, kCcw = Image::FillDirection::CounterClockwise;
     const Case cases[] = {
-        {Image::FillOrigin::Top, true, 0.25f, {1, 1}},      // the top-right quadrant
-        {Image::FillOrigin::Top, false, 0.25f, {-1, 1}},    // the top-left quadrant
-        {Image::FillOrigin::Bottom, true, 0.25f, {-1, -1}},
-        {Image::FillOrigin::Right, true, 0.5f, {0, -1}},    // the bottom half
-        {Image::FillOrigin::Left, true, 0.5f, {0, 1}},
-        {Image::FillOrigin::Top, true, 0.125f, {1, 1}},
-        {Image::FillOrigin::Top, true, 0.625f, {1, -1}},
-        {Image::FillOrigin::Top, true, 0.875f, {0, 0}},
-        {Image::FillOrigin::Top, true, 0.0f, {0, 0}},
-        {Image::FillOrigin::Top, true, 1.0f, {0, 0}},
+        {Image::FillOrigin::Top, kCw, 0.25f, {1, 1}},      // the top-right quadrant
+        {Image::FillOrigin::Top, kCcw, 0.25f, {-1, 1}},    // the top-left quadrant
+        {Image::FillOrigin::Bottom, kCw, 0.25f, {-1, -1}},
+        {Image::FillOrigin::Right, kCw, 0.5f, {0, -1}},    // the bottom half
+        {Image::FillOrigin::Left, kCw, 0.5f, {0, 1}},
+        {Image::FillOrigin::Top, kCw, 0.125f, {1, 1}},
+        {Image::FillOrigin::Top, kCw, 0.625f, {1, -1}},
+        {Image::FillOrigin::Top, kCw, 0.875f, {0, 0}},
+        {Image::FillOrigin::Top, kCw, 0.0f, {0, 0}},
+        {Image::FillOrigin::Top, kCw, 1.0f, {0, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "origin " << static_cast<int>(c.origin) << " cw " << c.clockwise << " amount "
-                                          << c.amount);
+        SCOPED_TRACE(::testing::Message() << "origin " << static_cast<int>(c.origin) << " cw " << (c.direction == kCw)
+                                          << " amount " << c.amount);
         UiTestScene ui;
         // Not square, so the fill has to follow the rect rather than true angles.
         Image* image = ui.ImageAt("Fill", {100, 100}, {400, 200});
-        image->SetFill(Image::FillMethod::Radial360, c.origin, c.clockwise);
+        image->SetFill(Image::FillMethod::Radial360, c.origin, c.direction);
         image->FillAmount(c.amount);
         const Coverage coverage = Measure(Build());
         EXPECT_NEAR(coverage.area, 400.0f * 200.0f * c.amount, 1.0f);
@@ -343,7 +344,7 @@ TEST(GlyphPictureTest, AGlyphIsOnePicturePerFontCodePointAndSizeAndAMissingOneIs
     const auto star = UiArt::GlyphPicture(icons, 0xF005, 40);
     EXPECT_EQ(star, UiArt::GlyphPicture(icons, 0xF005, 40));
     EXPECT_NE(star, UiArt::GlyphPicture(icons, 0xF005, 48));
-    EXPECT_EQ(star->GetRect().width, 40.0f);
+    EXPECT_EQ(star->Rect().width, 40.0f);
     EXPECT_EQ(star->Texture(), UiArt::AtlasTexture());
     try {
         UiArt::GlyphPicture(icons, 0x10FFFD, 40);  // a private-use code point no font here draws

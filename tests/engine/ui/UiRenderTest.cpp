@@ -33,7 +33,7 @@ protected:
         _context = GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
         _renderer = std::make_unique<Renderer>(_ui->world.GetWorld(), *_context);
         _overlay = std::make_shared<UiRenderer>(_ui->world.GetWorld());
-        _renderer->SetUiOverlay(_overlay);
+        _renderer->UiOverlay(_overlay);
     }
     void TearDown() override {
         _overlay.reset();
@@ -88,7 +88,7 @@ TEST_F(UiRender, LabelGlyphPixelsAppearInsideItsRect) {
 TEST_F(UiRender, RadialFillOfAQuarterCoversOneQuadrant) {
     Image* image = Ui().ImageAt("Circle", {70, 280}, {400, 400});
     image->Color(Color::kGreen);
-    image->SetFill(Image::FillMethod::Radial360, Image::FillOrigin::Top, true);
+    image->SetFill(Image::FillMethod::Radial360, Image::FillOrigin::Top, Image::FillDirection::Clockwise);
     image->FillAmount(0.25f);
     const ScreenImage frame = Frame();
     const int total = Count(frame, 0, 0, kWidth, kHeight, 1);

@@ -13,7 +13,7 @@ namespace {
 
 // Texels of the picture's rect with any coverage.
 int Ink(const engine::Picture& picture) {
-    const engine::Rect r = picture.GetRect();
+    const engine::Rect r = picture.Rect();
     int ink = 0;
     for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
         for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
@@ -30,8 +30,8 @@ TEST(IconTest, EveryIconHasItsOwnGlyphAndDrawsInsideItsSquare) {
         EXPECT_TRUE(codepoints.insert(IconCodepoint(icon)).second) << "two icons share a glyph";
         const auto picture = IconPicture(icon, 48);
         ASSERT_TRUE(picture);
-        EXPECT_EQ(picture->GetRect().width, 48.0f);
-        EXPECT_EQ(picture->GetRect().height, 48.0f);
+        EXPECT_EQ(picture->Rect().width, 48.0f);
+        EXPECT_EQ(picture->Rect().height, 48.0f);
         const int ink = Ink(*picture);
         EXPECT_GT(ink, 48 * 48 / 20) << "hardly any ink";
         EXPECT_LT(ink, 48 * 48) << "the glyph fills its whole square";

@@ -34,7 +34,7 @@ protected:
         quad->GetTransform().Rotation(engine::FromToRotation({0, 1, 0}, {0, 0, -1}));
         quad->GetTransform().LocalScale(glm::vec3(2.0f));
         auto* renderer = quad->AddComponent<engine::MeshRenderer>();
-        renderer->SetMesh(engine::Mesh::Plane());
+        renderer->Mesh(engine::Mesh::Plane());
         renderer->SharedMaterial(engine::Material::Create(engine::ShaderKind::Unlit, engine::Color::kRed));
 
         _world->GetScene().BeginLoad();
@@ -50,7 +50,7 @@ protected:
         _world->GetScene().EndLoad();
     }
     void TearDown() override {
-        RenderTarget::SetActive(nullptr);
+        RenderTarget::Active(nullptr);
         _renderer.reset();
         _world.reset();
         _context.reset();
@@ -150,7 +150,7 @@ TEST_F(Capture, EarlierTargetAndActiveTargetAreRestored) {
     auto own = RenderTarget::Create(40, 40, 24);
     auto reading = RenderTarget::Create(8, 8, 0);
     camera->TargetTexture(own);
-    RenderTarget::SetActive(reading);
+    RenderTarget::Active(reading);
     auto task = capture->CaptureTextureAsyncV1();
     EXPECT_NE(camera->TargetTexture(), own);
     ASSERT_GE(World().StepUntilDone(task, 5), 0);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/compose/Compose.h"
+#include "engine/core/Fields.h"
 #include "engine/math/Quaternion.h"
 #include "game/camera/MainCamera.h"
 #include "game/camera/SmoothDampTransform.h"
@@ -15,12 +17,11 @@ using engine::test::TestWorld;
 
 // Writes a target position in every update; two of them in a row show which write wins.
 class TargetWriter : public engine::Component {
-public:
-    engine::Ref<SmoothDampTransform> smoothing;
-    glm::vec3 target{0.0f};
+    ENGINE_FIELDS((Required, engine::Ref<SmoothDampTransform>, _smoothing),
+                  (Optional, glm::vec3, _target, 0.0f))
 
 protected:
-    void OnUpdate() override { smoothing->TargetPosition(target); }
+    void OnUpdate() override { _smoothing->TargetPosition(_target); }
 };
 
 SmoothDampTransform* MakeSmoothed(TestWorld& world, glm::vec3 position, glm::quat rotation,
@@ -80,12 +81,8 @@ TEST(SmoothDampTransform, TheLaterWriteInAFrameWinsAndTheEarlierIsNeverApproache
     TestWorld world;
     auto* smoothing = MakeSmoothed(world, {0, 0, 0}, engine::IdentityRotation());
     engine::SceneObject* writers = world.Create("Writers");
-    auto* early = writers->AddComponent<TargetWriter>();
-    early->smoothing = smoothing;
-    early->target = {-10.0f, 0.0f, 0.0f};
-    auto* late = writers->AddComponent<TargetWriter>();
-    late->smoothing = smoothing;
-    late->target = {10.0f, 0.0f, 0.0f};
+    engine::Add<TargetWriter>(writers, {smoothing, {-10.0f, 0.0f, 0.0f}});
+    engine::Add<TargetWriter>(writers, {smoothing, {10.0f, 0.0f, 0.0f}});
     float previous = 0.0f;
     for (int frame = 0; frame < 120; ++frame) {
         world.Step();

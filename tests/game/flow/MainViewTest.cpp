@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Fields.h"
 #include "engine/platform/Time.h"
 #include "tests/game/flow/StageElementTestScene.h"
 
@@ -201,6 +202,32 @@ TEST(MainViewClearAll, RemovesIconsAndResetsTheBar) {
     EXPECT_EQ(bar.circleImage->FillAmount(), 0.0f);
     bar.world.Step();  // destruction happens at the end of the frame
     EXPECT_EQ(bar.content->ChildCount(), 0);
+}
+
+}  // namespace
+}  // namespace Corvane::Covertake
+
+namespace Corvane::Covertake {
+namespace {
+
+// A bar whose composition root forgot a reference: the check lists it by object and field, and the
+// first use names it too.
+TEST(MainViewReferences, AForgottenReferenceIsNamedByObjectAndField) {
+    ProgressBarScene bar;
+    MainView::Setup setup = bar.view->Settings();
+    setup._progressBar = nullptr;
+    bar.view->Configure(setup);
+    const std::vector<engine::UnsetReference> unset = engine::FindUnsetReferences(bar.world.GetScene());
+    ASSERT_EQ(unset.size(), 1u);
+    EXPECT_EQ(unset[0].objectPath, "Canvas/MainView");
+    EXPECT_EQ(unset[0].field, "_progressBar");
+    try {
+        bar.view->ClearAll();
+        ADD_FAILURE() << "ClearAll used an unset reference without a MissingReference";
+    } catch (const engine::MissingReference& error) {
+        EXPECT_NE(std::string(error.what()).find("MainView._progressBar on 'Canvas/MainView'"), std::string::npos)
+            << error.what();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+#include "app/game/BossArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/math/Color.h"
+#include "engine/render/Picture.h"
+#include "engine/render/Texture2D.h"
+
+namespace Corvane::Covertake::App {
+namespace {
+
+using engine::Color;
+using glm::vec2;
+
+// Signed distances in picture units (0..1 across, y up); negative inside.
+float Circle(vec2 p, vec2 c, float r) { return glm::length(p - c) - r; }
+float Ellipse(vec2 p, vec2 c, vec2 r) {
+    const vec2 q = (p - c) / r;
+    return (glm::length(q) - 1.0f) * std::min(r.x, r.y);
+}
+float Segment(vec2 p, vec2 a, vec2 b, float r) {
+    const vec2 pa = p - a, ba = b - a;
+    const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+    return glm::length(pa - ba * h) - r;
+}
+float Box(vec2 p, vec2 c, vec2 half, float round) {
+    const vec2 d = glm::abs(p - c) - half + vec2(round);
+    return glm::length(glm::max(d, vec2(0.0f))) + std::min(std::max(d.x, d.y), 0.0f) - round;
+}
+// A stroke along a parabola y = c.y + bend * ((x - c.x) / halfWidth)^2 for |x - c.x| <= halfWidth.
+float Curve(vec2 p, vec2 c, float halfWidth, float bend, float r) {
+    float best = 1e9f;
+    constexpr int kSteps = 24;
+    vec2 previous{};
+    for (int i = 0; i <= kSteps; ++i) {
+        const float t = -1.0f + 2.0f * static_cast<float>(i) / kSteps;
+        const vec2 point{c.x + t * halfWidth, c.y + bend * t * t};
+        if (i > 0) best = std::min(best, Segment(p, previous, point, r));
+        previous = point;
+    }
+    return best;
+}
+
+struct Canvas {
+    int size;
+    float pixel;  // one pixel in picture units
+    std::vector<Color> pixels;
+
+    explicit Canvas(int n) : size(n), pixel(1.0f / static_cast<float>(n)), pixels(static_cast<std::size_t>(n) * n) {}
+
+    // Paints `color` where the distance is negative, with a one-pixel soft edge.
+    template <typename Shape>
+    void Paint(Color color, Shape&& distance) {
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const vec2 p{(static_cast<float>(x) + 0.5f) * pixel, (static_cast<float>(y) + 0.5f) * pixel};
+                const float d = distance(p);
+                const float cover = std::clamp(0.5f - d / pixel, 0.0f, 1.0f) * color.a;
+                if (cover <= 0.0f) continue;
+                Color& out = pixels[static_cast<std::size_t>(y) * size + x];
+                const float a = cover + out.a * (1.0f - cover);
+                auto mix = [&](float src, float dst) { return a > 0.0f ? (src * cover + dst * out.a * (1.0f - cover)) / a : 0.0f; };
+                out = Color(mix(color.r, out.r), mix(color.g, out.g), mix(color.b, out.b), a);
+            }
+        }
+    }
+};
+
+std::shared_ptr<engine::Picture> Draw(BossMood mood, int size) {
+    Canvas c(size);
+    const Color suit(0.16f, 0.17f, 0.24f), shirt(0.96f, 0.96f, 0.98f), skin(0.93f, 0.74f, 0.60f),
+        hair(0.55f, 0.56f, 0.60f), brow(0.35f, 0.33f, 0.34f), ink(0.12f, 0.10f, 0.12f), lens(0.85f, 0.92f, 1.0f, 0.35f);
+    const Color tie = mood == BossMood::Angry ? Color(0.86f, 0.20f, 0.22f)
+                      : mood == BossMood::Delighted ? Color(0.25f, 0.82f, 0.45f)
+                                                    : Color(0.30f, 0.62f, 1.00f);
+    const Color face = mood == BossMood::Angry ? Color(0.95f, 0.58f, 0.50f) : skin;
+
+    // Shoulders, collar and tie.
+    c.Paint(suit, [](vec2 p) { return Box(p, {0.5f, 0.08f}, {0.40f, 0.20f}, 0.16f); });
+    c.Paint(shirt, [](vec2 p) { return std::max(Box(p, {0.5f, 0.18f}, {0.11f, 0.12f}, 0.02f), p.y - 0.30f); });
+    c.Paint(tie, [](vec2 p) { return Box(p, {0.5f, 0.15f}, {0.035f, 0.12f}, 0.02f); });
+    // Neck, ears, head.
+    c.Paint(face, [](vec2 p) { return Box(p, {0.5f, 0.31f}, {0.07f, 0.07f}, 0.03f); });
+    c.Paint(face, [](vec2 p) { return std::min(Circle(p, {0.295f, 0.56f}, 0.05f), Circle(p, {0.705f, 0.56f}, 0.05f)); });
+    c.Paint(face, [](vec2 p) { return Ellipse(p, {0.5f, 0.57f}, {0.20f, 0.24f}); });
+    // Hair: a swept crown, greying at the sides.
+    c.Paint(hair, [](vec2 p) {
+        return std::max(Ellipse(p, {0.5f, 0.70f}, {0.215f, 0.15f}), -Ellipse(p, {0.53f, 0.63f}, {0.19f, 0.10f}));
+    });
+    // Glasses.
+    const float eyeY = 0.59f;
+    for (float side : {-1.0f, 1.0f}) {
+        const vec2 centre{0.5f + side * 0.085f, eyeY};
+        c.Paint(lens, [&](vec2 p) { return Box(p, centre, {0.06f, 0.04f}, 0.02f); });
+        c.Paint(ink, [&](vec2 p) { return std::abs(Box(p, centre, {0.06f, 0.04f}, 0.02f)) - 0.006f; });
+    }
+    c.Paint(ink, [&](vec2 p) { return Segment(p, {0.475f, eyeY + 0.01f}, {0.525f, eyeY + 0.01f}, 0.006f); });
+
+    // Eyes and brows carry the mood.
+    for (float side : {-1.0f, 1.0f}) {
+        const vec2 eye{0.5f + side * 0.085f, eyeY};
+        if (mood == BossMood::Delighted) {
+            c.Paint(ink, [&](vec2 p) { return Curve(p, eye + vec2(0.0f, 0.008f), 0.03f, -0.022f, 0.008f); });
+        } else {
+            c.Paint(ink, [&](vec2 p) { return Circle(p, eye, 0.016f); });
+        }
+        vec2 inner{0.5f + side * 0.035f, eyeY + 0.065f}, outer{0.5f + side * 0.13f, eyeY + 0.065f};
+        if (mood == BossMood::Angry) {
+            inner.y -= 0.025f;
+            outer.y += 0.02f;
+        } else if (mood == BossMood::Delighted) {
+            inner.y += 0.015f;
+            outer.y += 0.005f;
+        } else if (mood == BossMood::SoSo) {
+            outer.y -= 0.012f;
+            if (side > 0) {
+                inner.y += 0.02f;
+                outer.y += 0.03f;
+            }
+        }
+        c.Paint(brow, [&](vec2 p) { return Segment(p, inner, outer, 0.012f); });
+    }
+    // Nose.
+    c.Paint(Color(0.80f, 0.58f, 0.46f), [](vec2 p) { return Ellipse(p, {0.5f, 0.52f}, {0.025f, 0.035f}); });
+    // Mouth.
+    const vec2 mouth{0.5f, 0.435f};
+    switch (mood) {
+        case BossMood::Angry:
+            c.Paint(ink, [&](vec2 p) { return Curve(p, mouth + vec2(0.0f, -0.01f), 0.07f, -0.035f, 0.011f); });
+            break;
+        case BossMood::SoSo:
+            c.Paint(ink, [&](vec2 p) { return Segment(p, mouth + vec2(-0.06f, 0.008f), mouth + vec2(0.06f, -0.01f), 0.010f); });
+            break;
+        case BossMood::Delighted: {
+            const Color open(0.45f, 0.12f, 0.16f), teeth(1.0f, 1.0f, 1.0f);
+            auto grin = [&](vec2 p) { return std::max(Ellipse(p, mouth + vec2(0.0f, 0.01f), {0.095f, 0.07f}), p.y - (mouth.y + 0.01f)); };
+            c.Paint(open, grin);
+            c.Paint(teeth, [&](vec2 p) { return std::max(grin(p), (mouth.y - 0.015f) - p.y); });
+            c.Paint(Color(1.0f, 0.45f, 0.45f, 0.35f), [](vec2 p) {
+                return std::min(Circle(p, {0.37f, 0.49f}, 0.035f), Circle(p, {0.63f, 0.49f}, 0.035f));
+            });
+            break;
+        }
+        case BossMood::Briefing:
+            c.Paint(ink, [&](vec2 p) { return Curve(p, mouth, 0.055f, 0.015f, 0.009f); });
+            break;
+    }
+    if (mood == BossMood::Angry) {
+        // A throbbing vein mark at the temple.
+        const vec2 at{0.66f, 0.70f};
+        c.Paint(Color(0.86f, 0.20f, 0.22f), [&](vec2 p) {
+            return std::min(Segment(p, at + vec2(-0.03f, 0.0f), at + vec2(0.03f, 0.0f), 0.008f),
+                            Segment(p, at + vec2(0.0f, -0.03f), at + vec2(0.0f, 0.03f), 0.008f));
+        });
+    }
+
+    auto texture = engine::Texture2D::Create(size, size);
+    texture->Name("Boss portrait");
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            texture->SetPixel(x, y, engine::Color32::FromColor(c.pixels[static_cast<std::size_t>(y) * size + x]));
+        }
+    }
+    texture->Apply(engine::MipmapUpdate::Rebuild);
+    const float s = static_cast<float>(size);
+    return engine::Picture::Create(texture, engine::Rect{0, 0, s, s}, {0.5f, 0.5f});
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Picture> BossPortrait(BossMood mood, int size) { return Draw(mood, size); }
+
+}  // namespace Corvane::Covertake::App

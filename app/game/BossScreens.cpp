@@ -1,0 +1,176 @@
+#include "app/game/BossScreens.h"
+
+#include "app/game/BossArt.h"
+#include "engine/math/Quaternion.h"
+#include "engine/ui/UiArt.h"
+#include "engine/ui/UiTween.h"
+#include "game/art/Icon.h"
+
+namespace Corvane::Covertake::App {
+namespace {
+
+using engine::Anchored;
+using engine::Centered;
+using engine::Color;
+using engine::Image;
+using engine::RectTransform;
+using engine::Stretched;
+using engine::UiArt;
+
+constexpr engine::Alignment kCenter = engine::Alignment::MiddleCenter;
+constexpr engine::Alignment kLeft = engine::Alignment::MiddleLeft;
+constexpr engine::Alignment kRight = engine::Alignment::MiddleRight;
+
+// The portrait column: 1080 units across, the full height of the screen, centred.
+RectTransform* Column(engine::Compose& ui, const engine::Component* parent) {
+    engine::RectPlacement placement;
+    placement.anchorMin = {0.5f, 0.0f};
+    placement.anchorMax = {0.5f, 1.0f};
+    placement.sizeDelta = {1080.0f, 0.0f};
+    return ui.Rect(parent, "Column", placement);
+}
+
+Image::Setup Portrait(BossMood mood) { return {._picture = BossPortrait(mood), ._preserveAspect = true, ._raycastTarget = false}; }
+
+// A gold coin with its mark, `size` units across.
+Image* Coin(engine::Compose& ui, const engine::Component* parent, std::string name, const engine::RectPlacement& at, float size) {
+    Image* coin = ui.Image(parent, std::move(name), at, {._picture = UiArt::Disc(96), ._color = kMoneyColor, ._raycastTarget = false});
+    ui.Image(coin, "Mark", Centered({size * 0.62f, size * 0.62f}),
+             {._picture = IconPicture(Icon::Coin, 64), ._color = Color(0.45f, 0.30f, 0.05f, 1.0f), ._raycastTarget = false});
+    return coin;
+}
+
+void BuildBriefing(ScreenContext& context, RectTransform* screenRoot, StageElement* stageElement, BossScreens& out) {
+    engine::Compose& ui = context.ui;
+    const GameArt& art = context.art;
+    RectTransform* screen = ui.Rect(screenRoot, "BossStart", Stretched());
+    ui.Image(screen, "Backdrop", Stretched(), {._color = kBackdropColor});
+    RectTransform* column = Column(ui, screen);
+    engine::Add<engine::UiTween>(column, {._duration = 0.25f, ._fromScale = 0.94f, ._fromAlpha = 0.0f});
+
+    // The boss at the top, a speech line under him.
+    ui.Image(column, "Boss", Anchored({0.5f, 1.0f}, {0.0f, -330.0f}, {520.0f, 520.0f}), Portrait(BossMood::Briefing));
+    ui.Label(column, "Says", Anchored({0.5f, 1.0f}, {0.0f, -640.0f}, {1000.0f, 60.0f}),
+             art.Text("Today's cover shoot:", kHintSize, kMutedTextColor));
+
+    // The briefing card.
+    Image* card = ui.Panel(column, "Briefing", Anchored({0.5f, 0.5f}, {0.0f, -200.0f}, {960.0f, 700.0f}), kPanelColor, 48);
+    engine::Label* level = ui.Label(card, "Level", Anchored({0.5f, 1.0f}, {0.0f, -100.0f}, {900.0f, 100.0f}),
+                                    art.Text("LEVEL 1", kTitleSize));
+    RectTransform* money = ui.Rect(card, "Money", Anchored({0.5f, 1.0f}, {0.0f, -220.0f}, {600.0f, 80.0f}));
+    Coin(ui, money, "Coin", Anchored({0.5f, 0.5f}, {-150.0f, 0.0f}, {64.0f, 64.0f}), 64.0f);
+    engine::Label* moneyText = ui.Label(money, "MoneyText", Anchored({0.5f, 0.5f}, {60.0f, 0.0f}, {340.0f, 80.0f}),
+                                        art.Text("0", kMoneySize, kMoneyColor, kLeft));
+    ui.Label(card, "StagesCaption", Anchored({0.5f, 1.0f}, {0.0f, -320.0f}, {900.0f, 44.0f}),
+             art.Text("THE STAGES", kCaptionSize, kMutedTextColor));
+    auto* icons = ui.Row(card, "Stages", Anchored({0.5f, 1.0f}, {0.0f, -440.0f}, {900.0f, 170.0f}),
+                         {._spacing = 18.0f, ._childAlignment = kCenter});
+    ui.Label(card, "Tap", Anchored({0.5f, 0.0f}, {0.0f, 80.0f}, {900.0f, 60.0f}), art.Text("Tap to start", kHintSize));
+
+    auto* view = engine::Add<BossStartView>(screen, {stageElement, &icons->GetTransform(), moneyText, level});
+    out.bossStartView = view;
+    out.bossStart = engine::Add<BossStartService>(screen, {view});
+    out.startLevel = level;
+    out.startMoney = moneyText;
+    out.startIcons = &icons->GetTransform();
+    screen->GetSceneObject()->SetActive(false);
+}
+
+void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens& out) {
+    engine::Compose& ui = context.ui;
+    const GameArt& art = context.art;
+    RectTransform* screen = ui.Rect(screenRoot, "BossEnd", Stretched());
+    ui.Image(screen, "Backdrop", Stretched(), {._color = kBackdropColor});
+    RectTransform* column = Column(ui, screen);
+
+    // Three reactions, one shown at a time.
+    struct Reaction {
+        BossMood mood;
+        const char* name;
+        const char* line;
+        Color color;
+    };
+    const Reaction reactions[3] = {{BossMood::Angry, "Angry", "What is THIS?!", kWrongColor},
+                                   {BossMood::SoSo, "SoSo", "Hmm. It will do.", kMutedTextColor},
+                                   {BossMood::Delighted, "Delighted", "Brilliant cover!", kSuccessColor}};
+    std::vector<engine::Ref<engine::SceneObject>> bosses;
+    for (int i = 0; i < 3; ++i) {
+        RectTransform* reaction = ui.Rect(column, reactions[i].name, Anchored({0.5f, 1.0f}, {0.0f, -260.0f}, {1000.0f, 500.0f}));
+        ui.Image(reaction, "Boss", Anchored({0.5f, 1.0f}, {0.0f, -190.0f}, {400.0f, 400.0f}), Portrait(reactions[i].mood));
+        ui.Label(reaction, "Says", Anchored({0.5f, 0.0f}, {0.0f, -10.0f}, {1000.0f, 80.0f}),
+                 art.Text(reactions[i].line, kMoneySize, reactions[i].color));
+        engine::Add<engine::UiTween>(reaction, {._duration = 0.35f, ._fromScale = 0.8f, ._fromAlpha = 0.0f, ._ease = engine::Ease::OutBack});
+        reaction->GetSceneObject()->SetActive(false);
+        bosses.emplace_back(reaction->GetSceneObject());
+        out.reactions[static_cast<std::size_t>(i)] = reaction->GetSceneObject();
+    }
+
+    // The photo as a slightly turned print, and the cover beside it.
+    RectTransform* photoRoot = ui.Rect(column, "PhotoRoot", Anchored({0.5f, 0.5f}, {-250.0f, 30.0f}, {420.0f, 640.0f}));
+    photoRoot->LocalRotation(engine::AngleAxis(4.0f, {0.0f, 0.0f, 1.0f}));
+    Image* print = ui.Panel(photoRoot, "Print", Stretched(), kTextColor, 12);
+    print->RaycastTarget(false);
+    Image* photo = ui.Image(print, "Photo", Stretched(16.0f), {._preserveAspect = true, ._raycastTarget = false});
+    ui.Label(photoRoot, "Caption", Anchored({0.5f, 0.0f}, {0.0f, -40.0f}, {420.0f, 44.0f}),
+             art.Text("YOUR PHOTO", kCaptionSize, kMutedTextColor));
+    auto* photoTween = engine::Add<engine::UiTween>(photoRoot, {._duration = 0.35f, ._fromOffset = {-160.0f, 0.0f}, ._fromScale = 0.9f, ._fromAlpha = 0.0f});
+    photoRoot->GetSceneObject()->SetActive(false);
+
+    RectTransform* magazineRoot = ui.Rect(column, "MagazineRoot", Anchored({0.5f, 0.5f}, {230.0f, 30.0f}, {450.0f, 700.0f}));
+    ui.Panel(magazineRoot, "Shadow", Stretched(-6.0f), Color(0.0f, 0.0f, 0.0f, 0.35f), 16)->RaycastTarget(false);
+    RectTransform* placeholder = ui.Rect(magazineRoot, "MagazinePlaceholder", Stretched());
+    ui.Label(magazineRoot, "Caption", Anchored({0.5f, 0.0f}, {0.0f, -40.0f}, {450.0f, 44.0f}),
+             art.Text("THE COVER", kCaptionSize, kMutedTextColor));
+    auto* magazineTween = engine::Add<engine::UiTween>(magazineRoot, {._duration = 0.45f, ._fromOffset = {0.0f, -120.0f}, ._fromScale = 0.85f, ._fromAlpha = 0.0f, ._ease = engine::Ease::OutBack});
+    magazineRoot->GetSceneObject()->SetActive(false);
+
+    // The reward panel in the control band, and the money bag beside the reward.
+    Image* band = art.ControlBand(ui, column);
+    engine::SceneObject* bag = ui.Rect(column, "MoneyBag", Anchored({0.5f, 0.0f}, {-400.0f, 250.0f}, {140.0f, 140.0f}))->GetSceneObject();
+    Coin(ui, &bag->GetTransform(), "Back", Anchored({0.5f, 0.5f}, {-18.0f, -10.0f}, {100.0f, 100.0f}), 100.0f);
+    Coin(ui, &bag->GetTransform(), "Front", Anchored({0.5f, 0.5f}, {18.0f, 12.0f}, {100.0f, 100.0f}), 100.0f);
+    bag->SetActive(false);
+
+    Image* panel = band;
+    ui.Label(panel, "RewardCaption", Anchored({0.0f, 1.0f}, {420.0f, -70.0f}, {300.0f, 44.0f}),
+             art.Text("REWARD", kCaptionSize, kMutedTextColor, kLeft));
+    engine::Label* win = ui.Label(panel, "WinMoney", Anchored({0.0f, 1.0f}, {420.0f, -135.0f}, {300.0f, 80.0f}),
+                                  art.Text("0", kMoneySize, kMoneyColor, kLeft));
+    ui.Label(panel, "MoneyCaption", Anchored({0.0f, 1.0f}, {420.0f, -215.0f}, {300.0f, 44.0f}),
+             art.Text("YOUR MONEY", kCaptionSize, kMutedTextColor, kLeft));
+    engine::Label* current = ui.Label(panel, "CurrentMoney", Anchored({0.0f, 1.0f}, {420.0f, -275.0f}, {300.0f, 70.0f}),
+                                      art.Text("0", kHintSize + 8.0f, kTextColor, kLeft));
+    engine::Button* take = art.PrimaryButton(ui, panel, "Take", Anchored({1.0f, 1.0f}, {-230.0f, -170.0f}, {360.0f, 140.0f}), "TAKE");
+
+    // The collection effect: coins fly from the take button to the money.
+    RectTransform* flight = ui.Rect(panel, "Money", Stretched());
+    std::vector<engine::Ref<Image>> coins;
+    for (int i = 0; i < 8; ++i) {
+        coins.emplace_back(Coin(ui, flight, "Coin", Anchored({0.0f, 0.0f}, {0.0f, 0.0f}, {56.0f, 56.0f}), 56.0f));
+    }
+    out.coins = engine::Add<CoinFlight>(flight, {coins, {850.0f, 298.0f}, {330.0f, 193.0f}});
+    flight->GetSceneObject()->SetActive(false);
+
+    auto* view = engine::Add<BossEndView>(panel, {win, current, flight->GetSceneObject(), take});
+    out.bossEndView = view;
+    out.bossEnd = engine::Add<BossEndService>(
+        screen, {placeholder, magazineTween, photo, photoTween, bag, view, bosses});
+    out.photo = photo;
+    out.magazinePlaceholder = placeholder;
+    out.winMoney = win;
+    out.currentMoney = current;
+    out.take = take;
+    band->GetSceneObject()->SetActive(false);
+    screen->GetSceneObject()->SetActive(false);
+}
+
+}  // namespace
+
+BossScreens BuildBossScreens(ScreenContext& context, RectTransform* screenRoot, StageElement* stageElement) {
+    BossScreens screens;
+    BuildBriefing(context, screenRoot, stageElement, screens);
+    BuildVerdict(context, screenRoot, screens);
+    return screens;
+}
+
+}  // namespace Corvane::Covertake::App

@@ -1,0 +1,175 @@
+#include "app/game/CameraStages.h"
+
+#include "engine/compose/Compose.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Mesh.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/UiArt.h"
+#include "game/art/Icon.h"
+#include "game/art/TutorialPointer.h"
+
+namespace Corvane::Covertake::App {
+
+using engine::Anchored;
+using engine::Centered;
+using engine::Stretched;
+
+namespace {
+
+// Centres of the control band's elements, in canvas units from the bottom left of the screen.
+constexpr glm::vec2 kZoomOutAt{150.0f, 190.0f};
+constexpr glm::vec2 kZoomInAt{330.0f, 190.0f};
+constexpr glm::vec2 kZoomDoneAt{790.0f, 190.0f};
+constexpr glm::vec2 kZoomDoneSize{420.0f, 124.0f};
+constexpr float kColorRowY = 236.0f;
+constexpr float kColorButtonSize = 104.0f;
+constexpr float kColorSpacing = 34.0f;
+constexpr glm::vec2 kBackgroundDoneAt{540.0f, 84.0f};
+constexpr glm::vec2 kBackgroundDoneSize{420.0f, 112.0f};
+
+// A screen stretched over the canvas: the service's object and, under it, the view's.
+engine::RectTransform* ScreenRoot(engine::Compose& ui, const engine::Component* parent, std::string name) {
+    return ui.Rect(parent, std::move(name), Stretched());
+}
+
+// A tutorial hand aimed at `target` at build time, hidden until its hint array shows it.
+TutorialPointer* HandOn(const GameArt& art, engine::Compose& ui, const engine::Component* parent, std::string name,
+                        engine::RectTransform& target) {
+    TutorialPointer* hand = art.Pointer(ui, parent, std::move(name));
+    hand->PointAt(&target);
+    hand->GetSceneObject()->SetActive(false);
+    return hand;
+}
+
+// The colour button template: a white disc (the button, tinted when pressed or locked), the swatch
+// inside it and the tutorial hand that points at the button.
+ColorElement* BuildColorElementTemplate(const GameArt& art, engine::Compose& templates) {
+    const int size = static_cast<int>(kColorButtonSize);
+    engine::Button* button = templates.Button(nullptr, "ColorElement", Centered({kColorButtonSize, kColorButtonSize}),
+                                              {._picture = engine::UiArt::Disc(size), ._color = kTextColor},
+                                              {._disabledTint = engine::Color(1.0f, 1.0f, 1.0f, 0.55f)});
+    engine::Image* swatch = templates.Image(button, "Swatch", Centered({kColorButtonSize - 16.0f, kColorButtonSize - 16.0f}),
+                                            {._picture = engine::UiArt::Disc(size), ._raycastTarget = false});
+    auto& rect = static_cast<engine::RectTransform&>(button->GetTransform());
+    TutorialPointer* hand = HandOn(art, templates, button, "TutorialHand", rect);
+    return engine::Add<ColorElement>(button, {button, swatch, hand->GetSceneObject()});
+}
+
+engine::Label* TutorialLine(const GameArt& art, engine::Compose& ui, const engine::Component* parent, std::string name,
+                            const std::string& text, float y) {
+    engine::Label* label = ui.Label(parent, std::move(name), Anchored({0.5f, 0.0f}, {0.0f, y}, {1000.0f, 48.0f}),
+                                    art.Text(text, kCaptionSize, kMoneyColor));
+    label->GetSceneObject()->SetActive(false);
+    return label;
+}
+
+engine::RectTransform& RectOf(const engine::Component* component) {
+    return static_cast<engine::RectTransform&>(component->GetTransform());
+}
+
+}  // namespace
+
+std::uint32_t ScreenCullingMask() {
+    return engine::Layers::kEverything & ~engine::Layers::Mask(ReferenceLayer());
+}
+
+int ReferenceLayer() {
+    int layer = engine::Layers::NameToLayer(kReferenceLayerName);
+    if (layer < 0) {
+        engine::Layers::Define(kReferenceLayerSlot, kReferenceLayerName);
+        layer = kReferenceLayerSlot;
+    }
+    return layer;
+}
+
+CameraStages BuildCameraStages(ScreenContext& context) {
+    CameraStages stages;
+    const GameArt& art = context.art;
+    engine::Compose& ui = context.ui;
+    stages.palette = LoadBackdropPalette(context.contentDir / "backdrops.json");
+    stages.framings = LoadZoomFramings(context.contentDir / "framings.json");
+    stages.referenceLayer = ReferenceLayer();
+    stages.restPosition = stages.framings.framings[0].position;
+    stages.restRotation = stages.framings.framings[0].rotation;
+
+    // ---- The backdrop: the studio sweep behind the model, in the initial colour ----------------------
+    engine::MeshRenderer* sweep = ui.Mesh(nullptr, "Backdrop", engine::Mesh::StudioSweep(12.0f, 10.0f, 8.0f, 2.6f, 8),
+                                          stages.palette->initialMaterial, {0.0f, 0.0f, 1.0f});
+    stages.backdrop = engine::Add<BG>(sweep, {sweep});
+
+    // ---- The zoom framings --------------------------------------------------------------------------
+    engine::SceneObject* points = ui.Object("ZoomPoints");
+    std::vector<engine::Ref<engine::Transform>> zoomPoints;
+    for (const ZoomFraming& framing : stages.framings.framings) {
+        engine::SceneObject* point = ui.Object("ZoomPoint " + framing.name, &points->GetTransform(), framing.position, framing.rotation);
+        zoomPoints.emplace_back(&point->GetTransform());
+    }
+
+    // ---- The zoom stage -------------------------------------------------------------------------------
+    engine::RectTransform* zoomRoot = ScreenRoot(ui, context.canvasRoot, "ZoomService");
+    engine::RectTransform* zoomScreen = ScreenRoot(ui, zoomRoot, "ZoomView");
+    art.ControlBand(ui, zoomScreen);
+    art.HintLabel(ui, zoomScreen, "Match the framing");
+    ReferenceFrame* zoomReference = art.ReferenceCard(ui, zoomScreen);
+    engine::Button* zoomOut = art.RoundButton(ui, zoomScreen, "ZoomOut", Anchored({0.0f, 0.0f}, kZoomOutAt, {}), Icon::ZoomOut);
+    engine::Button* zoomIn = art.RoundButton(ui, zoomScreen, "ZoomIn", Anchored({0.0f, 0.0f}, kZoomInAt, {}), Icon::ZoomIn);
+    auto* zoomOutTrigger = zoomOut->GetSceneObject()->AddComponent<engine::EventTrigger>();
+    auto* zoomInTrigger = zoomIn->GetSceneObject()->AddComponent<engine::EventTrigger>();
+    engine::Button* zoomDone = art.PrimaryButton(ui, zoomScreen, "Complete", Anchored({0.0f, 0.0f}, kZoomDoneAt, kZoomDoneSize), "DONE");
+    engine::Label* zoomHoldLine = TutorialLine(art, ui, zoomScreen, "HoldHint", "Hold to zoom until it matches", 300.0f);
+    engine::Label* zoomDoneLine = TutorialLine(art, ui, zoomScreen, "DoneHint", "That's it! Tap DONE", 300.0f);
+    TutorialPointer* zoomHand = HandOn(art, ui, zoomScreen, "ZoomHand", RectOf(zoomIn));
+    TutorialPointer* zoomDoneHand = HandOn(art, ui, zoomScreen, "DoneHand", RectOf(zoomDone));
+    stages.zoomView = engine::Add<ZoomView>(
+        zoomScreen, {._doneTutorials = {zoomDoneLine->GetSceneObject(), zoomDoneHand->GetSceneObject()},
+                     ._completeButton = zoomDone,
+                     ._inprogressTutorials = {zoomHoldLine->GetSceneObject(), zoomHand->GetSceneObject()},
+                     ._zoomInTrigger = zoomInTrigger,
+                     ._zoomIn = zoomIn,
+                     ._zoomOutTrigger = zoomOutTrigger,
+                     ._zoomOut = zoomOut,
+                     ._referenceFrame = zoomReference,
+                     ._zoomHand = zoomHand});
+    stages.zoom = engine::Add<ZoomService>(zoomRoot, {stages.zoomView, zoomPoints});
+    stages.zoom->SetStandartIcon(IconPicture(Icon::Magnifier, 96));
+    zoomRoot->GetSceneObject()->SetActive(false);
+
+    // ---- The background stage ---------------------------------------------------------------------------
+    engine::RectTransform* backgroundRoot = ScreenRoot(ui, context.canvasRoot, "BackgroundService");
+    engine::RectTransform* backgroundScreen = ScreenRoot(ui, backgroundRoot, "BackgroundView");
+    art.ControlBand(ui, backgroundScreen);
+    art.HintLabel(ui, backgroundScreen, "Pick the backdrop");
+    ReferenceFrame* backgroundReference = art.ReferenceCard(ui, backgroundScreen);
+    auto* row = ui.Row(backgroundScreen, "ColorButtons", Anchored({0.5f, 0.0f}, {0.0f, kColorRowY}, {1040.0f, 160.0f}),
+                       {._spacing = kColorSpacing, ._childAlignment = engine::Alignment::MiddleCenter});
+    engine::Button* backgroundDone = art.PrimaryButton(ui, backgroundScreen, "Complete",
+                                                       Anchored({0.0f, 0.0f}, kBackgroundDoneAt, kBackgroundDoneSize), "DONE");
+    engine::Label* pickLine = TutorialLine(art, ui, backgroundScreen, "PickHint", "Tap or swipe to the matching colour", 316.0f);
+    engine::Label* pickedLine = TutorialLine(art, ui, backgroundScreen, "DoneHint", "Matched! Tap DONE", 316.0f);
+    TutorialPointer* backgroundDoneHand = HandOn(art, ui, backgroundScreen, "DoneHand", RectOf(backgroundDone));
+    ColorElement* colorTemplate = BuildColorElementTemplate(art, context.templates);
+    stages.backgroundView = engine::Add<BackgroundView>(
+        backgroundScreen, {._colorElementPrefab = colorTemplate,
+                           ._completeTororials = {pickedLine->GetSceneObject(), backgroundDoneHand->GetSceneObject()},
+                           ._completeButton = backgroundDone,
+                           ._inprogressTutorials = {pickLine->GetSceneObject()},
+                           ._parentColorButtons = &row->GetTransform(),
+                           ._referenceFrame = backgroundReference});
+    stages.background = engine::Add<BackgroundService>(backgroundRoot, {stages.palette->Models(), stages.backgroundView});
+    stages.background->SetStandartIcon(IconPicture(Icon::Palette, 96));
+    backgroundRoot->GetSceneObject()->SetActive(false);
+
+    // ---- The reference shot: its own camera draws only the reference layer, off-screen -------------------
+    const std::uint32_t referenceMask = engine::Layers::Mask(stages.referenceLayer);
+    engine::SceneObject* shotRoot = ui.Object("ReferenceScreenshotService");
+    engine::Camera* shotCamera = ui.Camera("ReferenceCamera", &shotRoot->GetTransform(), stages.restPosition, stages.restRotation,
+                                           {._cullingMask = referenceMask});
+    auto* shotCapture = engine::Add<Stagecraft::Common::CameraScrenCapture>(shotCamera);
+    stages.referenceShot = engine::Add<ReferenceScreenshotService>(shotRoot, {shotCapture, kReferenceLayerName, referenceMask});
+    stages.referenceCamera = shotCamera;
+    shotRoot->SetActive(false);
+    return stages;
+}
+
+}  // namespace Corvane::Covertake::App

@@ -1,0 +1,138 @@
+#include "game/camera/BackgroundView.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+
+namespace Corvane::Covertake {
+
+namespace {
+void SetAllActive(const std::vector<engine::Ref<engine::SceneObject>>& objects, bool active) {
+    for (const auto& object : objects) object->SetActive(active);
+}
+}  // namespace
+
+void BackgroundView::OnCreate() {
+    _colorElements.clear();
+    _selectedColorElement = nullptr;
+}
+
+void BackgroundView::OnEnable() {
+    // A press that began while the view was hidden is not the start of a swipe.
+    _pressSeen = false;
+}
+
+void BackgroundView::Initialize(const std::vector<engine::Ref<BackgroundModel>>& backgrounds,
+                                std::shared_ptr<engine::Picture> reference, std::shared_ptr<engine::Material> rightMaterial) {
+    ClearAllButtons();
+    _referenceFrame->SetupReferecne(std::move(reference));
+    _rightMaterial = std::move(rightMaterial);
+    for (const auto& entry : backgrounds) {
+        ColorElement* element = engine::Instantiate(*_colorElementPrefab, _parentColorButtons.Get());
+        element->Initialize(entry->Background());
+        element->Clicked.Add([this](ColorElement* clicked) { SelectedColorElement(clicked); });
+        _colorElements.push_back(element);
+    }
+}
+
+void BackgroundView::ClearAllButtons() {
+    SelectedColorElement(nullptr);
+    for (const auto& element : _colorElements) {
+        if (element) engine::Destroy(element->GetSceneObject());
+    }
+    _colorElements.clear();
+}
+
+int BackgroundView::SelectedColorIndex() const {
+    ColorElement* selected = _selectedColorElement.Get();
+    if (!selected) return -1;
+    for (std::size_t i = 0; i < _colorElements.size(); ++i) {
+        if (_colorElements[i].Get() == selected) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void BackgroundView::SelectedColorElement(ColorElement* value) {
+    // A destroyed element counts as none.
+    ColorElement* target = engine::Ref<ColorElement>(value).Get();
+    if (target == _selectedColorElement.Get()) return;
+    _selectedColorElement = target;
+    for (const auto& element : _colorElements) {
+        if (element) element->IsSelected(element.Get() == target);
+    }
+    SelectedColorElementChanged.Invoke(_selectedColorElement.Get());
+}
+
+void BackgroundView::SetTutorialState(TutorialState tutorialState) {
+    _currentTutorialState = tutorialState;
+    switch (tutorialState) {
+        case TutorialState::InProgress:
+            _completeButton->Interactable(false);
+            SetAllActive(_completeTororials, false);
+            for (const auto& element : _colorElements) {
+                element->IsInteractable(true);
+                // The very material object, not its colour: only the right entry shows the hand.
+                if (element->Background().BackgroundMaterial == _rightMaterial) element->IsTutorialEnabled(true);
+            }
+            SetAllActive(_inprogressTutorials, true);
+            break;
+        case TutorialState::Done:
+            _completeButton->Interactable(true);
+            SetAllActive(_completeTororials, true);
+            for (const auto& element : _colorElements) {
+                element->IsInteractable(false);
+                element->IsTutorialEnabled(false);
+            }
+            SetAllActive(_inprogressTutorials, false);
+            break;
+        default:
+            _completeButton->Interactable(true);
+            SetAllActive(_completeTororials, false);
+            for (const auto& element : _colorElements) {
+                element->IsInteractable(true);
+                element->IsTutorialEnabled(false);
+            }
+            SetAllActive(_inprogressTutorials, false);
+            break;
+    }
+}
+
+glm::vec2 BackgroundView::CurrentViewPosition() {
+    const glm::vec2 pointer = engine::Input::MousePosition();
+    return {pointer.x / static_cast<float>(engine::Screen::Width()), pointer.y / static_cast<float>(engine::Screen::Height())};
+}
+
+void BackgroundView::OnUpdate() {
+    if (_currentTutorialState == TutorialState::Done) {
+        _pressSeen = false;
+        return;
+    }
+    if (engine::Input::GetMouseButtonDown(0)) {
+        _cachedViewPosition = CurrentViewPosition();
+        _cachedPointer = engine::Input::MousePosition();
+        _pressSeen = true;
+    }
+    if (engine::Input::GetMouseButtonUp(0)) {
+        const bool seen = _pressSeen;
+        _pressSeen = false;
+        if (!seen) return;
+        // In screen widths, from the pixel distance: a swipe of exactly a fifth of the width counts.
+        const float dx = (engine::Input::MousePosition().x - _cachedPointer.x) / static_cast<float>(engine::Screen::Width());
+        if (dx <= -kSwipeWidthShare) {
+            SelectByStep(+1);
+        } else if (dx >= kSwipeWidthShare) {
+            SelectByStep(-1);
+        }
+    }
+}
+
+void BackgroundView::SelectByStep(int step) {
+    const int n = static_cast<int>(_colorElements.size());
+    if (n == 0) return;
+    const int selected = SelectedColorIndex();
+    const int index = selected >= 0 ? (selected + n + step) % n : n / 2;
+    SelectedColorElement(_colorElements[static_cast<std::size_t>(index)].Get());
+}
+
+}  // namespace Corvane::Covertake

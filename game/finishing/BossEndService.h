@@ -1,0 +1,52 @@
+#pragma once
+// The boss ending of every level: one of three boss reactions chosen by the share of right stages,
+// the photo taken in the photograph stage, the finished cover, and the reward panel. The reward is
+// added to the stored money before the player taps take; two seconds after the tap the ending clears
+// itself.
+//
+// The photo and the cover enter with UiTween entrance animations on `_photoRoot` and
+// `_magazineRoot`, which play when those objects are activated.
+
+#include <memory>
+#include <vector>
+
+#include "engine/async/Task.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTween.h"
+#include "game/finishing/BossEndView.h"
+#include "game/flow/PlayerData.h"
+
+namespace engine {
+class Picture;
+}
+
+namespace Corvane::Covertake {
+
+class BossEndService final : public engine::Component {
+    ENGINE_FIELDS((Required, engine::Ref<engine::RectTransform>, _magazinePlaceholder),
+                  (Required, engine::Ref<engine::UiTween>, _magazineRoot),
+                  (Required, engine::Ref<engine::Image>, _photoImage),
+                  (Required, engine::Ref<engine::UiTween>, _photoRoot),
+                  (Required, engine::Ref<engine::SceneObject>, _moneyBag),
+                  (Required, engine::Ref<BossEndView>, _bossEndView),
+                  (Required, std::vector<engine::Ref<engine::SceneObject>>, _boses))  // low, middle, high share
+
+public:
+    // Takes over `magazine` (placed under the placeholder, clipped by a mask, destroyed at the end),
+    // shows `photoSprite`, adds `reward` to the stored money (saturating) before waiting for take,
+    // and completes two seconds after the tap.
+    engine::Task<void> ShowEnding(engine::Ref<engine::SceneObject> magazine, std::shared_ptr<engine::Picture> photoSprite,
+                                  int reward, float percentage, engine::Ref<PlayerData> playerData);
+
+    // Shows the reaction for a share: high above 0.72, middle above 0.34, low otherwise (strict).
+    void SetupBoss(float percentage);
+
+    const engine::Ref<BossEndView>& View() const { return _bossEndView; }
+    const std::vector<engine::Ref<engine::SceneObject>>& Bosses() const { return _boses; }
+};
+
+}  // namespace Corvane::Covertake

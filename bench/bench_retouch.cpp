@@ -38,7 +38,7 @@ using namespace Corvane::Covertake;
 int main(int argc, char** argv) {
     const int starts = argc > 1 ? std::max(2, std::atoi(argv[1])) : 6;
     constexpr int kWidth = 1080, kHeight = 1920;
-    engine::SetLogToStderr(false);
+    engine::LogToStderr(false);
     auto context = engine::GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
     engine::Screen::SetSize(kWidth, kHeight);
     engine::Time::Reset();
@@ -47,9 +47,9 @@ int main(int argc, char** argv) {
     store.SetInt("RetouchService_showedtutorialsCount", 10);  // DONE works without a tap
 
     engine::World world;
-    world.SetFixedStep(1.0 / 60.0);
+    world.FixedStep(1.0 / 60.0);
     engine::Renderer renderer(world, *context);
-    renderer.SetUiOverlay(std::make_shared<engine::UiRenderer>(world));
+    renderer.UiOverlay(std::make_shared<engine::UiRenderer>(world));
 
     engine::Scene& scene = world.GetScene();
     scene.BeginLoad();

@@ -66,16 +66,17 @@ engine::Task<void> CameraStagesDirector::Rounds(int first) {
         co_await Frames(38);
         _preview->SetActive(false);
 
-        // The zoom stage: hold zoom in until the tutorial says done, then DONE.
+        // The zoom stage (its tutorial is over): hold zoom in to the level's framing, let the rig glide
+        // there, then DONE.
         co_await Frames(2);
         engine::Task<ZoomResult> zoom = _zoom->StartZooming(_rig, reference);
         co_await Frames(22);
         ZoomView& zoomView = *_zoom->View();
         const bool zoomIn = round.zoom != ZoomData::ZoomLevel::FullHeight;
-        engine::HoldOn(*_script, RectOf(zoomIn ? zoomView.ZoomInButton().Get() : zoomView.ZoomOutButton().Get()),
-                       round.zoom == ZoomData::ZoomLevel::Head ? 70 : 24);
-        for (int i = 0; i < 120 && zoomView.CurrentTutorialState() != TutorialState::Done; ++i) co_await engine::NextFrame();
-        co_await Frames(45);
+        // Half a second of zoom in reaches the waist framing, a second the head.
+        const int holdFrames = round.zoom == ZoomData::ZoomLevel::Head ? 64 : 30;
+        engine::HoldOn(*_script, RectOf(zoomIn ? zoomView.ZoomInButton().Get() : zoomView.ZoomOutButton().Get()), holdFrames);
+        co_await Frames(holdFrames + 70);
         engine::TapOn(*_script, RectOf(zoomView.CompleteButton().Get()));
         co_await zoom;
 
@@ -115,6 +116,9 @@ CameraStagesScene::~CameraStagesScene() {
 std::unique_ptr<CameraStagesScene> BuildCameraStagesShowcase(SceneContext& context) {
     auto value = std::make_unique<CameraStagesScene>();
     value->scopedStore = std::make_unique<engine::ScopedCurrentStore>(value->store);
+    // The zoom stage plays without its tutorial (the script zooms straight to the framing); the
+    // background stage shows its tutorial in the first three rounds.
+    value->store.SetInt("ZoomService_showedtutorialsCount", 3);
     value->art = std::make_unique<GameArt>();
     engine::Scene& scene = context.world.GetScene();
     engine::Compose ui(scene);

@@ -14,6 +14,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/SceneRegistry.h"
+#include "engine/content/ContentError.h"
 #include "engine/async/Task.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataDir.h"
@@ -26,6 +27,7 @@
 #include "engine/platform/StopSignals.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
+#include "engine/sdk/AttributionSdk.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -211,6 +213,9 @@ std::unique_ptr<SceneValue> BuildScene(SceneContext& context, const Plan& plan) 
         std::unique_ptr<SceneValue> value = (*plan.builder)(context);
         scene.EndLoad();
         return value;
+    } catch (const engine::ContentError& e) {
+        // A broken content file is refused like a bad argument: one line naming file and entry.
+        throw Refusal(kExitBadArgument, "cannot build the scene '" + plan.sceneName + "': " + e.what());
     } catch (const std::exception& e) {
         throw Refusal(kExitFailure, "cannot build the scene '" + plan.sceneName + "': " + e.what());
     }
@@ -314,6 +319,8 @@ int RunApp(const Options& options) {
         logOpen = true;
         const std::unique_ptr<engine::SqliteStore> store = OpenSave(plan, options);
         engine::ScopedCurrentStore currentStore(*store);
+        // The SDK stand-ins: the attribution outbox and its settings live in the data folder.
+        engine::sdk::ScopedLocalSdks sdks(plan.dataDir);
         SeedRandom(options);
         std::unique_ptr<engine::GlContext> gl = OpenSurface(options, plan);
         exitCode = RunScene(options, plan, *gl);

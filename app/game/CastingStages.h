@@ -45,7 +45,8 @@ struct CastingStages {
 };
 
 // Where the carousel stands on the set: the centre where the shown model stands (world position,
-// the models' feet) and how far to the sides models enter and leave.
+// the models' feet). Models enter and leave just outside the view of the camera given to the stage;
+// `sideOffset` places the side points until a run gives that camera.
 struct CarouselPlacement {
     glm::vec3 center{0.0f, 0.0f, 0.0f};
     float sideOffset = 2.6f;

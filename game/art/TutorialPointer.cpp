@@ -46,7 +46,10 @@ void TutorialPointer::Follow() {
     self.Anchors({0.0f, 0.0f}, {0.0f, 0.0f});
     self.Pivot({0.5f, 0.5f});
     self.AnchoredPosition((centre - glm::vec2(parentCorners[0])) / std::max(scale, 1e-6f));
-    self.SizeDelta(size);
+    // A round ring around the control's centre, as wide as the control's shorter side, so a wide
+    // text item gets a circle on its middle rather than a stretched ellipse.
+    const float side = std::min(size.x, size.y);
+    self.SizeDelta({side, side});
 
     const float phase = std::fmod(engine::Time::RealTime() - _startTime, _bobPeriod) / _bobPeriod;
     // Ring: grows from 1.0 to 1.25 over the loop while it fades out.
@@ -59,7 +62,7 @@ void TutorialPointer::Follow() {
     }
     // Hand: sits below and right of the target's centre and bobs toward it.
     const float bob = _bobDistance * 0.5f * (1.0f - std::cos(2.0f * std::numbers::pi_v<float> * phase));
-    const glm::vec2 rest = glm::vec2(0.5f, -0.5f) * std::min(size.x, size.y) * 0.5f + glm::vec2(24.0f, -24.0f);
+    const glm::vec2 rest = glm::vec2(0.5f, -0.5f) * side * 0.5f + glm::vec2(24.0f, -24.0f);
     _hand->AnchoredPosition(rest - glm::vec2(bob, -bob) * 0.7071f);
 }
 

@@ -60,7 +60,13 @@ void CharacterSelectionService::Move(bool isNext) { MoveAsync(isNext).Forget(); 
 
 engine::Task<> CharacterSelectionService::MoveAsync(bool isNext) {
     const engine::Ref<CharacterSelector> selector = _characterSelector;
-    co_await selector->StartRoutine(isNext ? selector->MoveNext() : selector->MovePrevious());
+    engine::RoutineRef slide;
+    if (isNext) {
+        slide = selector->StartRoutine(selector->MoveNext());
+    } else {
+        slide = selector->StartRoutine(selector->MovePrevious());
+    }
+    co_await slide;
     // A slide that ends after the model was confirmed has nothing left to teach.
     if (!IsRunning()) co_return;
     if (_showedtutorialsCount() < _maxTutorialCount &&

@@ -19,6 +19,7 @@ void CharacterSelector::Initialize(engine::Ref<engine::Camera> mainCamera,
     _running.Stop();
     _running = {};
     _isBusy = false;
+    if (_edges) _edges->Frame(mainCamera);
 
     std::vector<engine::Ref<ShootingModel>> instances;
     instances.reserve(templates.size());
@@ -63,12 +64,13 @@ engine::Routine CharacterSelector::Move(bool IsRightMove) {
     _isBusy = true;
 
     const std::uint64_t id = ++_slideId;
-    co_yield Stagecraft::Common::CoroutineUtility::LerpCoroutine(
+    engine::Routine lerp = Stagecraft::Common::CoroutineUtility::LerpCoroutine(
         [this, id](float t) {
             // A slide ended early (FinishSlide) leaves its interpolation with nothing to move.
             if (_slideId == id && _isBusy) ApplySlide(_slide, t);
         },
         kSlideDuration);
+    co_yield std::move(lerp);
     if (_slideId == id && _isBusy) EndSlide(_slide);
 }
 

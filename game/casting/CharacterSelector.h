@@ -17,6 +17,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "game/casting/CarouselEdges.h"
 #include "game/casting/ShootingModel.h"
 
 namespace Corvane::Covertake {
@@ -25,13 +26,14 @@ class CharacterSelector final : public engine::Component {
     ENGINE_FIELDS((Required, engine::Ref<engine::Transform>, _center),
                   (Required, engine::Ref<engine::Transform>, _leftStartPosition),
                   (Required, engine::Ref<engine::Transform>, _rightStartPosition),
+                  (Optional, engine::Ref<CarouselEdges>, _edges),  // keeps the side points outside the view
                   (Internal, std::vector<engine::Ref<ShootingModel>>, _modelsInstances))
 
 public:
     static constexpr float kSlideDuration = 0.3f;
 
     // Clones each template under this object, turned to face `mainCamera`, at the centre and
-    // inactive, then shows the first. Stops a slide left from an earlier run first, so IsBusy starts
+    // inactive, then shows the first; the side points follow that camera's view. Stops a slide left from an earlier run first, so IsBusy starts
     // false. Throws std::out_of_range for an empty line-up.
     void Initialize(engine::Ref<engine::Camera> mainCamera, const std::vector<engine::Ref<ShootingModel>>& templates);
 

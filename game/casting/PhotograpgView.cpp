@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Picture.h"
+#include "engine/ui/RectTransform.h"
 #include "game/support/CoroutineUtility.h"
 
 namespace Corvane::Covertake {
@@ -13,6 +14,17 @@ void SetAlpha(engine::Image& image, float alpha) {
     image.Color(color);
 }
 
+// The print keeps its height and takes the photo's proportions, so its border hugs the photo at any
+// screen shape.
+void FitPrint(engine::Image& print, const engine::Picture* photo) {
+    if (!photo) return;
+    const glm::vec2 size = photo->Rect().Size();
+    if (size.x <= 0.0f || size.y <= 0.0f) return;
+    engine::RectTransform& rect = print.GetRectTransform();
+    const float height = rect.SizeDelta().y;
+    rect.SizeDelta({height * size.x / size.y, height});
+}
+
 }  // namespace
 
 void PhotograpgView::SetReference(std::shared_ptr<engine::Picture> sprite) {
@@ -21,14 +33,13 @@ void PhotograpgView::SetReference(std::shared_ptr<engine::Picture> sprite) {
 
 engine::Routine PhotograpgView::Flash(std::shared_ptr<engine::Picture> screenSprite) {
     SetAlpha(*_flashImage, 0.0f);
-    // The flash keeps its authored red, green and blue; only its alpha rises.
-    const engine::Ref<engine::Image> flash = _flashImage;
-    co_yield Stagecraft::Common::CoroutineUtility::LerpCoroutine(
-        [flash](float t) {
-            if (flash) SetAlpha(*flash, t);
-        },
-        kFlashRise);
+    // The flash keeps its authored red, green and blue; only its alpha rises. (The routine is made
+    // before the yield: the yield's operand stays a plain local, which the compiler handles soundly.)
+    engine::Routine rise = Stagecraft::Common::CoroutineUtility::LerpCoroutine(
+        [this](float t) { SetAlpha(*_flashImage, t); }, kFlashRise);
+    co_yield std::move(rise);
 
+    FitPrint(*_screenShootImage, screenSprite.get());
     _screenShootImage->Picture(std::move(screenSprite));
     SetAlpha(*_flashImage, 0.0f);
     _screenShootImage->GetSceneObject()->SetActive(true);

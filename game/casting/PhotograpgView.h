@@ -33,6 +33,7 @@ public:
 
     // The shutter's feedback: the flash rises from transparent to full alpha over 0.1 s (its authored
     // colour gives red, green and blue), vanishes, and the captured photo shows for 1 s of game time.
+    // The photo's element keeps its height and takes the photo's proportions.
     engine::Routine Flash(std::shared_ptr<engine::Picture> screenSprite);
 
     const std::vector<engine::Ref<engine::SceneObject>>& DoneTutorials() const { return _doneTutorials; }

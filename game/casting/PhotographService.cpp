@@ -45,9 +45,11 @@ engine::Task<PhotographResult> PhotographService::StartPhotohraph(engine::Ref<Ma
     const std::optional<bool> isSucces = co_await posing;
     shootingModel->StopAnimation();
 
-    const std::shared_ptr<engine::Texture2D> texture = co_await mainCamera->CameraScrenCapture()->CaptureTextureAsyncV1();
+    engine::Task<std::shared_ptr<engine::Texture2D>> capture = mainCamera->CameraScrenCapture()->CaptureTextureAsyncV1();
+    const std::shared_ptr<engine::Texture2D> texture = co_await capture;
     const std::shared_ptr<engine::Picture> photo = Stagecraft::Common::CameraScrenCapture::TextureToSprite(texture);
-    co_await _photograpgView->StartRoutine(_photograpgView->Flash(photo));
+    const engine::RoutineRef flash = _photograpgView->StartRoutine(_photograpgView->Flash(photo));
+    co_await flash;
     co_await engine::Seconds(kHoldAfterPhoto);
     GetSceneObject()->SetActive(false);
     co_return PhotographResult(isSucces.value_or(false) ? _photographLevelData.MaxReward()

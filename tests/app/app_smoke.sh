@@ -57,12 +57,14 @@ elif command -v setpriv >/dev/null && setpriv --reuid=nobody --regid=nogroup --c
     [ $? -eq 2 ] && grep -q "Permission denied" "$work/out" || fail "a screenshot in a read-only folder: $(cat "$work/out")"
 fi
 
-# A scene that cannot be built says so on stderr and in the log, and exits 1.
+# A scene whose content is broken says so on stderr and in the log, in one line naming the file, and
+# exits 2 (like a bad argument).
 mkdir -p "$work/content"
 cp -r "$(dirname "$0")/../../content/." "$work/content/"
 echo '{ not json' >"$work/content/roster.json"
 "$bin" --headless --frames 1 --scene bench-models --content-dir "$work/content" --data-dir "$work/c" >"$work/out" 2>&1
-[ $? -eq 1 ] || fail "a broken content file should exit 1: $(cat "$work/out")"
+[ $? -eq 2 ] || fail "a broken content file should exit 2: $(cat "$work/out")"
+grep -q "roster.json" "$work/out" || fail "the build error does not name the file: $(cat "$work/out")"
 grep -q "cannot build the scene 'bench-models'" "$work/out" || fail "the build error is not on stderr: $(cat "$work/out")"
 grep -q "^\[error\] cannot build the scene 'bench-models'" "$work/c/covertake.log" || fail "the build error is not in the log"
 

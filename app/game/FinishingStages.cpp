@@ -1,0 +1,256 @@
+#include "app/game/FinishingStages.h"
+
+#include <algorithm>
+
+#include "engine/platform/Screen.h"
+#include "engine/ui/UiArt.h"
+#include "game/finishing/EffectView.h"
+#include "game/finishing/OfferFlow.h"
+#include "game/finishing/TextItemView.h"
+#include "game/finishing/TutorialMarker.h"
+
+namespace Corvane::Covertake::App {
+
+using engine::Anchored;
+using engine::Centered;
+using engine::Color;
+using engine::Stretched;
+using engine::UiArt;
+
+namespace {
+
+constexpr float kPreviewHeight = 196.0f;
+constexpr float kTextPanelHeight = 560.0f;
+
+engine::RectTransform* RectOf(const engine::Component* element) {
+    return engine::AsRectTransform(element->GetTransform());
+}
+
+float ScreenAspect() {
+    return static_cast<float>(std::max(1, engine::Screen::Width())) / static_cast<float>(std::max(1, engine::Screen::Height()));
+}
+
+// A stage screen: a 1080x1920 column centred on the canvas root, on the service's own object.
+engine::RectTransform* StageObject(engine::Compose& ui, engine::RectTransform* canvasRoot, std::string name) {
+    return ui.Rect(canvasRoot, std::move(name), Centered({1080.0f, 1920.0f}));
+}
+
+// A white-bordered card with a soft shadow that a ReferenceFrame sizes to the screen's aspect: the
+// holder carries the frame, so resizing or hiding it takes the shadow and the border along.
+ReferenceFrame* PhotoCard(engine::Compose& ui, const engine::Component* parent, std::string name,
+                          const engine::RectPlacement& placement, float border, int radius, engine::Image** photoOut) {
+    engine::RectTransform* holder = ui.Rect(parent, std::move(name), placement);
+    engine::Image* shadow = ui.Panel(holder, "Shadow", Stretched(), Color(0.0f, 0.0f, 0.0f, 0.35f), radius + 2);
+    shadow->GetRectTransform().AnchoredPosition({7.0f, -9.0f});
+    shadow->RaycastTarget(false);
+    engine::Image* frame = ui.Panel(holder, "Border", Stretched(), kTextColor, radius);
+    frame->RaycastTarget(false);
+    engine::Image* photo = ui.Image(holder, "Photo", Stretched(border),
+                                    {._preserveAspect = true, ._raycastTarget = false});
+    if (photoOut) *photoOut = photo;
+    return engine::Add<ReferenceFrame>(holder, {photo, holder});
+}
+
+// A tutorial step: a marker that points `pointer` at `target`, with a caption under the stage hint.
+engine::SceneObject* Marker(engine::Compose& ui, const GameArt& art, const engine::Component* parent, std::string name,
+                            TutorialPointer* pointer, engine::RectTransform* target, const std::string& caption,
+                            float captionY) {
+    engine::RectTransform* marker = ui.Rect(parent, std::move(name), Stretched());
+    if (!caption.empty()) {
+        ui.Label(marker, "Caption", Anchored({0.5f, 0.0f}, {0.0f, captionY}, {1000.0f, 44.0f}),
+                 art.Text(caption, kCaptionSize, kMoneyColor));
+    }
+    engine::Add<TutorialMarker>(marker, {pointer, target});
+    marker->GetSceneObject()->SetActive(false);
+    return marker->GetSceneObject();
+}
+
+// ---- Retouch --------------------------------------------------------------------------------------
+
+EffectView* PreviewTemplate(engine::Compose& templates, const GameArt& art, TutorialPointer* pointer, float height) {
+    const float width = height * ScreenAspect();
+    engine::Button* button = templates.Button(nullptr, "Preview", Centered({width, height}),
+                                              {._picture = UiArt::RoundedRect(14), ._color = kTextColor,
+                                               ._type = engine::Image::Type::Sliced, ._border = UiArt::RoundedBorder(14)},
+                                              {._disabledTint = Color(0.85f, 0.85f, 0.85f, 1.0f)});
+    engine::Image* photo = templates.Image(button, "Photo", Stretched(6.0f),
+                                           {._color = kTextColor, ._preserveAspect = true, ._raycastTarget = false});
+    auto* frame = engine::Add<ReferenceFrame>(button, {photo, RectOf(button)});
+    engine::SceneObject* hand = Marker(templates, art, button, "Hand", pointer, RectOf(button), "", 0.0f);
+    auto* view = engine::Add<EffectView>(button, {frame, button, hand});
+    // A preview shows once its picture has come.
+    button->GetSceneObject()->SetActive(false);
+    return view;
+}
+
+void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
+    engine::Compose& ui = context.ui;
+    const GameArt& art = context.art;
+    engine::RectTransform* screen = StageObject(ui, context.canvasRoot, "RetouchService");
+
+    // The big print on the left of the set band, sized to the photo's aspect within its box.
+    const float aspect = ScreenAspect();
+    const float printWidth = std::min(540.0f, 740.0f * aspect);
+    const glm::vec2 print{printWidth + 28.0f, printWidth / aspect + 28.0f};
+    engine::RectTransform* printHolder = ui.Rect(screen, "Print", Anchored({0.0f, 1.0f}, {60.0f + print.x * 0.5f, -kTopBandHeight - 30.0f - print.y * 0.5f}, print));
+    engine::Image* printShadow = ui.Panel(printHolder, "Shadow", Stretched(), Color(0.0f, 0.0f, 0.0f, 0.35f), 16);
+    printShadow->GetRectTransform().AnchoredPosition({8.0f, -10.0f});
+    printShadow->RaycastTarget(false);
+    ui.Panel(printHolder, "Border", Stretched(), kTextColor, 14)->RaycastTarget(false);
+    engine::Image* photo = ui.Image(printHolder, "Photo", Stretched(14.0f), {._preserveAspect = true, ._raycastTarget = false});
+
+    // The card keeps its height when it takes the photo's aspect: on a wide screen it starts lower, and
+    // it grows leftward from the right edge.
+    const float cardHeight = std::min(533.0f, 400.0f / aspect);
+    engine::RectPlacement card = Anchored({1.0f, 1.0f}, {-40.0f, -kTopBandHeight - 70.0f}, {cardHeight * 0.5625f, cardHeight});
+    card.pivot = {1.0f, 1.0f};
+    ReferenceFrame* reference = PhotoCard(ui, screen, "Reference", card, 10.0f, 18, nullptr);
+    ui.Label(reference, "Caption", Anchored({0.5f, 1.0f}, {0.0f, 30.0f}, {300.0f, 44.0f}), art.Text("TARGET", kCaptionSize));
+
+    // The preview strip just above the control band; SetTutorialState brings it to the front. On a wide
+    // screen the previews are wide too: the strip may reach past the column up to the window's edges,
+    // and the previews shrink when even that is too narrow.
+    const float canvasWidth = std::max(1080.0f, 1920.0f * aspect);
+    const float count = static_cast<float>(std::max<std::size_t>(1, stages.effects.size()));
+    const float room = canvasWidth - 60.0f - 28.0f - 10.0f * (count - 1.0f);
+    const float previewHeight = std::min(kPreviewHeight, room / count / aspect);
+    const float stripWidth = std::clamp(count * previewHeight * aspect + 10.0f * (count - 1.0f) + 40.0f, 1060.0f, canvasWidth - 40.0f);
+    engine::Image* strip = ui.Panel(screen, "Previews", Anchored({0.5f, 0.0f}, {0.0f, kControlBandHeight + 20.0f + (previewHeight + 28.0f) * 0.5f},
+                                                              {stripWidth, previewHeight + 28.0f}),
+                                    kPanelColor, 28);
+    engine::HorizontalLayoutGroup* row = ui.Row(strip, "Row", Stretched(14.0f),
+                                                {._spacing = 10.0f, ._childAlignment = engine::Alignment::MiddleCenter});
+
+    art.ControlBand(ui, screen);
+    art.HintLabel(ui, screen, "Pick the look");
+    engine::Button* done = art.PrimaryButton(ui, screen, "Done", Anchored({0.5f, 0.0f}, {0.0f, 150.0f}, {420.0f, 120.0f}), "DONE");
+
+    TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "RetouchPointer");
+    engine::SceneObject* seek = Marker(ui, art, screen, "FindTheLook", pointer, engine::AsRectTransform(row->GetTransform()),
+                                       "Tap the look that matches the TARGET", kControlBandHeight - 108.0f);
+    // The hand of the preview itself points at it; this step only speaks.
+    seek->GetComponent<TutorialMarker>()->Enabled(false);
+    engine::SceneObject* finish = Marker(ui, art, screen, "TapDone", pointer, RectOf(done),
+                                         "That's the one! Tap DONE", kControlBandHeight - 108.0f);
+
+    EffectView* previewTemplate = PreviewTemplate(context.templates, art, pointer, previewHeight);
+    std::vector<engine::Ref<Stagecraft::Common::CameraScrenCapture>> effectTemplates;
+    for (const auto& [name, effect] : stages.effects) effectTemplates.push_back(effect);
+
+    auto* service = engine::Add<RetouchService>(screen, {});
+    service->Configure({._doneTutorials = {finish},
+                        ._inProgressTutorials = {seek},
+                        ._referenceFrame = reference,
+                        ._prefabEffectView = previewTemplate,
+                        ._horizontalLayout = engine::AsRectTransform(row->GetTransform()),
+                        ._completeButton = done,
+                        ._mainImage = photo,
+                        ._prefabEffects = effectTemplates});
+    service->SetStandartIcon(IconPicture(Icon::MagicWand, 96));
+    screen->GetSceneObject()->SetActive(false);
+
+    stages.retouch = service;
+    stages.retouchPhoto = photo;
+    stages.retouchReference = reference;
+    stages.previewRow = engine::AsRectTransform(row->GetTransform());
+    stages.retouchDone = done;
+    stages.retouchPointer = pointer;
+}
+
+// ---- Magazine text --------------------------------------------------------------------------------
+
+engine::SceneObject* ItemTemplate(engine::Compose& templates, std::string name, glm::vec2 slot, glm::vec2 image) {
+    engine::RectTransform* root = templates.Rect(nullptr, name + " Slot", Centered(slot));
+    engine::Image* picture = templates.Image(root, std::move(name), Centered(image), {._preserveAspect = true});
+    engine::Add<TextItemView>(picture, {picture});
+    return root->GetSceneObject();
+}
+
+void BuildText(ScreenContext& context, FinishingStages& stages) {
+    engine::Compose& ui = context.ui;
+    const GameArt& art = context.art;
+    engine::RectTransform* screen = StageObject(ui, context.canvasRoot, "TextService");
+
+    // The cover in the middle of the set band; the placeholders of the automatic cover hang off its
+    // frame (not the cover image: its children are the placed items).
+    const float coverHeight = 1920.0f - kTopBandHeight - kTextPanelHeight - 50.0f;
+    engine::Image* coverImage = nullptr;
+    ReferenceFrame* cover = PhotoCard(ui, screen, "Cover",
+                                      Anchored({0.5f, 1.0f}, {0.0f, -kTopBandHeight - 20.0f - coverHeight * 0.5f}, {coverHeight * 0.5625f, coverHeight}),
+                                      10.0f, 12, &coverImage);
+    coverImage->RaycastTarget(true);
+    const CoverTexts& texts = *stages.coverTexts;
+    engine::RectTransform* titlePosition = ui.Rect(cover, "TitlePosition", Anchored(texts.titlePosition, {0.0f, 0.0f}, {8.0f, 8.0f}));
+    std::vector<engine::Ref<engine::Transform>> placeholders;
+    for (std::size_t i = 0; i < texts.placeholders.size(); ++i) {
+        placeholders.emplace_back(ui.Rect(cover, "Placeholder " + std::to_string(i), Anchored(texts.placeholders[i], {0.0f, 0.0f}, {8.0f, 8.0f})));
+    }
+
+    // The taller control panel: hint, step caption, the offer rows and NEXT.
+    engine::RectPlacement band = Anchored({0.5f, 0.0f}, {0.0f, (kTextPanelHeight - 48.0f) * 0.5f}, {0.0f, kTextPanelHeight + 48.0f});
+    band.anchorMin = {0.0f, 0.0f};
+    band.anchorMax = {1.0f, 0.0f};
+    ui.Panel(screen, "ControlBand", band, kPanelColor, 48);
+    ui.Label(screen, "Hint", Anchored({0.5f, 0.0f}, {0.0f, kTextPanelHeight - 50.0f}, {1000.0f, 60.0f}), art.Text("Make the cover", kHintSize));
+    engine::RectTransform* offer = ui.Rect(screen, "Offer", Anchored({0.5f, 0.0f}, {0.0f, 272.0f}, {1040.0f, 300.0f}));
+    engine::Add<OfferFlow>(offer, {._spacing = {12.0f, 10.0f}});
+    engine::Button* next = art.PrimaryButton(ui, screen, "Next", Anchored({0.5f, 0.0f}, {0.0f, 68.0f}, {380.0f, 104.0f}), "NEXT");
+
+    TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "TextPointer");
+    const float captionY = kTextPanelHeight - 100.0f;
+    // Where the hints point in the offer: the first row (not a child of the offer, which the stage clears).
+    engine::RectTransform* firstOffer = ui.Rect(screen, "FirstOffer", Anchored({0.5f, 0.0f}, {0.0f, 360.0f}, {220.0f, 100.0f}));
+    std::vector<engine::Ref<engine::SceneObject>> tutorials = {
+        Marker(ui, art, screen, "DragTitle", pointer, firstOffer, "Drag a title onto the cover", captionY),
+        Marker(ui, art, screen, "DragLine", pointer, firstOffer, "Now drag a cover line onto it", captionY),
+        Marker(ui, art, screen, "OneMore", pointer, firstOffer, "One more line", captionY),
+        Marker(ui, art, screen, "TapNext", pointer, RectOf(next), "Looks great! Tap NEXT", captionY),
+    };
+
+    engine::SceneObject* titlePrefab = ItemTemplate(context.templates, "Title", {470.0f, 124.0f}, {440.0f, 112.0f});
+    engine::SceneObject* subtitlePrefab = ItemTemplate(context.templates, "Subtitle", {196.0f, 88.0f}, {190.0f, 82.0f});
+
+    auto* service = engine::Add<TextService>(screen, {});
+    service->Configure({._subtitlePrefab = subtitlePrefab,
+                        ._titlePrefab = titlePrefab,
+                        ._titles = texts.TitlePictures(),
+                        ._subtitles = texts.SubtitlePictures(),
+                        ._horizontalLayout = offer,
+                        ._referenceFrame = cover,
+                        ._titlePosition = titlePosition,
+                        ._placeholders = placeholders,
+                        ._tutorials = tutorials,
+                        ._nextStepButton = next});
+    service->SetStandartIcon(IconPicture(Icon::Text, 96));
+    screen->GetSceneObject()->SetActive(false);
+
+    stages.text = service;
+    stages.coverFrame = cover;
+    stages.offerRow = offer;
+    stages.textNext = next;
+    stages.textTutorials = tutorials;
+    stages.textPointer = pointer;
+}
+
+}  // namespace
+
+engine::Ref<Stagecraft::Common::CameraScrenCapture> FinishingStages::FindEffect(std::string_view name) const {
+    for (const auto& [effectName, effect] : effects) {
+        if (effectName == name) return effect;
+    }
+    return {};
+}
+
+FinishingStages BuildFinishingStages(ScreenContext& context) {
+    FinishingStages stages;
+    const std::vector<EffectDefinition> effects = LoadEffects(context.contentDir / "effects.json");
+    const auto templates = BuildEffectTemplates(context.templates.GetScene(), effects);
+    for (std::size_t i = 0; i < effects.size(); ++i) stages.effects.emplace_back(effects[i].name, templates[i]);
+    stages.coverTexts = std::make_shared<CoverTexts>(LoadCoverTexts(context.contentDir / "cover-texts.json"));
+
+    BuildRetouch(context, stages);
+    BuildText(context, stages);
+    return stages;
+}
+
+}  // namespace Corvane::Covertake::App

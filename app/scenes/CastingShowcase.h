@@ -1,0 +1,41 @@
+#pragma once
+// "--scene casting": the character selection and photograph stages on a studio set, played by a short
+// script of taps. Each round: Next twice (the tutorial's line-up starts with a man, a woman is
+// wanted), DONE once a woman is shown, then the shutter once the pose is inside its window; the
+// model leaves and the next round begins. The first three rounds are tutorial runs.
+//
+// The scene keeps its tutorial counters in a store of its own, so showing it never touches the
+// player's progress. Each step of a round is logged with its frame number ("casting: ...").
+
+#include <memory>
+
+#include "app/SceneRegistry.h"
+#include "app/game/CastingStages.h"
+#include "app/game/GameArt.h"
+#include "engine/core/World.h"
+#include "engine/platform/PersistentStore.h"
+#include "engine/platform/PointerScript.h"
+#include "game/camera/MainCamera.h"
+
+namespace Corvane::Covertake::App {
+
+class CastingDirector;
+
+struct CastingShowcaseScene final : SceneValue {
+    CastingShowcaseScene();
+    ~CastingShowcaseScene() override;
+
+    engine::World* world = nullptr;  // its driver plays `script`; cleared when the scene ends
+    engine::MemoryStore store;
+    engine::ScopedCurrentStore scopedStore;
+    engine::PointerScript script;
+    std::unique_ptr<GameArt> art;
+    CastingStages stages;
+    engine::Ref<MainCamera> rig;
+    engine::Ref<CastingDirector> director;
+};
+
+// Builds the scene into the context's world (the registered builder of "casting").
+std::unique_ptr<CastingShowcaseScene> BuildCastingShowcase(SceneContext& context);
+
+}  // namespace Corvane::Covertake::App

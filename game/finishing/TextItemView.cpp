@@ -1,0 +1,34 @@
+#include "game/finishing/TextItemView.h"
+
+namespace Corvane::Covertake {
+
+void TextItemView::Initialize(engine::Ref<engine::RectTransform> imageTransform, std::shared_ptr<engine::Picture> sprite,
+                              std::function<void()> onSettedAction) {
+    _onSettedAction = std::move(onSettedAction);
+    _startParent = GetTransform().Parent();
+    _image->Picture(std::move(sprite));
+    _imageTransform = std::move(imageTransform);
+}
+
+void TextItemView::OnBeginDrag(const engine::PointerEventData&) {
+    _image->GetTransform().SetParent(&*_imageTransform, engine::Transform::Keep::WorldPose);
+}
+
+void TextItemView::OnDrag(const engine::PointerEventData& event) {
+    engine::Transform& image = _image->GetTransform();
+    // UI world positions are screen pixels, so the item's centre sits under the pointer.
+    image.Position({event.position.x, event.position.y, image.Position().z});
+}
+
+void TextItemView::OnEndDrag(const engine::PointerEventData&) {
+    engine::Transform& image = _image->GetTransform();
+    const glm::vec3 at = image.Position();
+    if (_imageTransform->ContainsScreenPoint({at.x, at.y})) {
+        if (_onSettedAction) _onSettedAction();
+        return;
+    }
+    image.SetParent(_startParent.Get(), engine::Transform::Keep::WorldPose);
+    image.LocalPosition({0.0f, 0.0f, 0.0f});
+}
+
+}  // namespace Corvane::Covertake

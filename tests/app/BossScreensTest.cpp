@@ -1,0 +1,194 @@
+// The boss briefing and verdict as the game scene builds them, driven by scripted pointer input: the
+// briefing's labels and icons and its fresh-tap rule; the verdict's reactions, the money stored
+// before take, the take button locking after one tap, and the cover taken over and destroyed.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <memory>
+
+#include "app/game/BossScreens.h"
+#include "engine/core/Fields.h"
+#include "engine/render/Picture.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/PointerGestures.h"
+#include "game/flow/ServiceBase.h"
+#include "game/flow/StageElementTemplate.h"
+#include "tests/support/TestWorld.h"
+
+namespace Corvane::Covertake::App {
+namespace {
+
+std::filesystem::path SourceDir() { return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path(); }
+
+std::shared_ptr<engine::Picture> MakePicture() {
+    return engine::Picture::Create(engine::Texture2D::Create(8, 8), engine::Rect{0, 0, 8, 8}, {0.5f, 0.5f});
+}
+
+// A stage whose icon the test sets (none: the stage is left out this level).
+class Stage final : public ServiceBase {
+public:
+    Stage() : ServiceBase("BossTestStage") {}
+    std::shared_ptr<engine::Picture> StandartIcon() const override { return _standartIcon; }
+};
+
+struct BossScene {
+    engine::test::TestWorld world;
+    std::unique_ptr<GameArt> art;
+    BossScreens screens;
+    PlayerData playerData;
+    std::vector<engine::Ref<Stage>> stages;
+
+    BossScene() {
+        engine::Fonts::AddSearchPath(SourceDir() / "assets" / "fonts");
+        art = std::make_unique<GameArt>();
+        engine::Compose ui(world.GetScene());
+        engine::Compose templates(world.Templates());
+        world.GetScene().BeginLoad();
+        engine::RectTransform* root = &ui.Canvas("Canvas")->Root();
+        ui.Object<engine::EventSystem>("EventSystem");
+        ScreenContext context{world.GetWorld(), ui, templates, root, SourceDir() / "content", SourceDir() / "assets", *art};
+        screens = BuildBossScreens(context, root, BuildStageElementTemplate(templates));
+        for (int i = 0; i < 6; ++i) stages.emplace_back(ui.Object<Stage>("Stage", nullptr, {MakePicture()}));
+        world.GetScene().EndLoad();
+        world.Step();
+    }
+
+    std::vector<engine::Ref<ServiceBase>> StageList() const {
+        std::vector<engine::Ref<ServiceBase>> list;
+        for (const auto& stage : stages) list.emplace_back(stage.Get());
+        return list;
+    }
+
+    // A cover like the text stage's: a top-level UI element with a picture.
+    engine::Ref<engine::SceneObject> MakeCover() {
+        engine::Compose ui(world.GetScene());
+        engine::Image* cover = ui.Image(&ui.Canvas("CoverCanvas")->Root(), "Cover", engine::Centered({540, 960}), {._picture = MakePicture()});
+        cover->GetTransform().SetParent(nullptr);
+        return cover->GetSceneObject();
+    }
+
+    void Tap(engine::Button& button) {
+        engine::TapOn(world.Pointer(), *button.GetComponent<engine::RectTransform>());
+        world.Step(3);
+    }
+    // Steps until the take button can be tapped.
+    void StepUntilTakeIsOffered() {
+        ASSERT_GE(world.StepUntil([&] { return screens.take->GetSceneObject()->ActiveInHierarchy() && screens.take->Interactable(); }, 600), 0);
+    }
+};
+
+TEST(BossBriefing, ShowsTheFirstLevelAndTheMoneyAndAnIconPerEnabledStageInOrder) {
+    BossScene scene;
+    scene.stages[4]->SetStandartIcon(nullptr);  // retouch left out
+    scene.stages[5]->SetStandartIcon(nullptr);  // text left out
+    auto task = scene.screens.bossStart->StartShowing(scene.StageList(), 0, 0);
+    scene.world.Step();
+    EXPECT_TRUE(scene.screens.bossStart->GetSceneObject()->ActiveSelf());
+    EXPECT_EQ(scene.screens.startLevel->Text(), "LEVEL 1");
+    EXPECT_EQ(scene.screens.startMoney->Text(), "0");
+    const auto& icons = scene.screens.bossStartView->Stages();
+    ASSERT_EQ(icons.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(icons[static_cast<std::size_t>(i)]->StandartIcon(), scene.stages[static_cast<std::size_t>(i)]->StandartIcon());
+    EXPECT_FALSE(task.IsDone());
+}
+
+TEST(BossBriefing, ASecondBriefingShowsOnlyTheNewLevelsIcons) {
+    BossScene scene;
+    auto first = scene.screens.bossStart->StartShowing(scene.StageList(), 120, 4);
+    scene.world.Step();
+    scene.world.Pointer().Tap({540, 960});
+    ASSERT_GE(scene.world.StepUntilDone(first, 10), 0);
+    for (int i = 2; i < 6; ++i) scene.stages[static_cast<std::size_t>(i)]->SetStandartIcon(nullptr);
+    auto second = scene.screens.bossStart->StartShowing(scene.StageList(), 900, 5);
+    scene.world.Step(2);
+    EXPECT_EQ(scene.screens.startLevel->Text(), "LEVEL 6");
+    EXPECT_EQ(scene.screens.startMoney->Text(), "900");
+    EXPECT_EQ(scene.screens.bossStartView->Stages().size(), 2u);
+    EXPECT_EQ(scene.screens.startIcons->ChildCount(), 2);
+}
+
+TEST(BossBriefing, APressHeldFromBeforeTheBriefingDoesNotEndItAFreshTapDoes) {
+    BossScene scene;
+    scene.world.PointerDown({540, 960});
+    scene.world.Step(3);
+    auto task = scene.screens.bossStart->StartShowing(scene.StageList(), 0, 0);
+    scene.world.Step(5);
+    scene.world.PointerUp();
+    scene.world.Step(5);
+    EXPECT_FALSE(task.IsDone());
+    EXPECT_TRUE(scene.screens.bossStart->GetSceneObject()->ActiveSelf());
+    scene.world.Pointer().Tap({200, 300});
+    ASSERT_GE(scene.world.StepUntilDone(task, 5), 0);
+    EXPECT_FALSE(scene.screens.bossStart->GetSceneObject()->ActiveSelf());
+}
+
+TEST(BossVerdict, TheReactionFollowsTheShareWithStrictThresholds) {
+    struct Case {
+        float share;
+        int reaction;
+    };
+    const Case cases[] = {{1.0f / 6, 0}, {2.0f / 6, 0}, {0.34f, 0}, {0.0f, 0},       {2.0f / 5, 1}, {3.0f / 6, 1},
+                          {4.0f / 6, 1}, {0.72f, 1},    {0.75f, 2}, {5.0f / 6, 2}, {1.0f, 2}};
+    BossScene scene;
+    for (const Case& c : cases) {
+        scene.screens.bossEnd->SetupBoss(c.share);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(scene.screens.reactions[static_cast<std::size_t>(i)]->ActiveSelf(), i == c.reaction) << "share " << c.share;
+        }
+    }
+}
+
+TEST(BossVerdict, TheRewardIsStoredBeforeTakeAndOneTakeCollectsOnce) {
+    BossScene scene;
+    scene.playerData.Money(500);
+    engine::Ref<engine::SceneObject> cover = scene.MakeCover();
+    auto task = scene.screens.bossEnd->ShowEnding(cover, MakePicture(), 700, 1.0f, &scene.playerData);
+    scene.world.Step();
+    EXPECT_FALSE(cover->ActiveSelf());  // hidden until placed
+    scene.StepUntilTakeIsOffered();
+    EXPECT_EQ(scene.screens.winMoney->Text(), "700");
+    EXPECT_EQ(scene.screens.currentMoney->Text(), "500");
+    EXPECT_EQ(scene.world.Store().GetInt("Money"), 1200);
+    EXPECT_EQ(&cover->GetTransform().Parent()->GetSceneObject()->GetTransform(), &*scene.screens.magazinePlaceholder);
+    EXPECT_TRUE(cover->ActiveSelf());
+    EXPECT_NE(cover->GetComponent<engine::Mask>(), nullptr);
+    EXPECT_TRUE(scene.screens.reactions[2]->ActiveSelf());
+
+    scene.Tap(*scene.screens.take);
+    EXPECT_FALSE(scene.screens.take->Interactable());
+    EXPECT_TRUE(scene.screens.coins->GetSceneObject()->ActiveSelf());
+    scene.Tap(*scene.screens.take);  // locked: nothing more
+    EXPECT_EQ(scene.world.Store().GetInt("Money"), 1200);
+    EXPECT_EQ(scene.screens.currentMoney->Text(), "500");  // the labels keep the money before the reward
+    EXPECT_FALSE(task.IsDone());
+    ASSERT_GE(scene.world.StepUntilDone(task, 200), 0);
+    EXPECT_FALSE(cover);  // destroyed with the ending
+    EXPECT_FALSE(scene.screens.bossEnd->GetSceneObject()->ActiveSelf());
+    EXPECT_FALSE(scene.screens.bossEndView->GetSceneObject()->ActiveSelf());
+}
+
+TEST(BossVerdict, ARewardOfZeroStillWaitsForTake) {
+    BossScene scene;
+    auto task = scene.screens.bossEnd->ShowEnding(scene.MakeCover(), MakePicture(), 0, 0.0f, &scene.playerData);
+    scene.StepUntilTakeIsOffered();
+    scene.world.Step(300);
+    EXPECT_FALSE(task.IsDone());
+    EXPECT_EQ(scene.screens.winMoney->Text(), "0");
+    EXPECT_TRUE(scene.screens.reactions[0]->ActiveSelf());
+    scene.Tap(*scene.screens.take);
+    EXPECT_GE(scene.world.StepUntilDone(task, 200), 0);
+}
+
+TEST(BossVerdict, MoneyNearTheLargestValueSaturatesInsteadOfOverflowing) {
+    BossScene scene;
+    scene.playerData.Money(INT_MAX - 10);
+    auto task = scene.screens.bossEnd->ShowEnding(scene.MakeCover(), MakePicture(), 700, 0.5f, &scene.playerData);
+    scene.StepUntilTakeIsOffered();
+    EXPECT_EQ(scene.world.Store().GetInt("Money"), INT_MAX);
+}
+
+}  // namespace
+}  // namespace Corvane::Covertake::App

@@ -129,7 +129,8 @@ std::unique_ptr<CameraStagesScene> BuildCameraStagesShowcase(SceneContext& conte
     column.anchorMin = {0.5f, 0.0f};
     column.anchorMax = {0.5f, 1.0f};
     column.sizeDelta = {1080.0f, 0.0f};
-    engine::RectTransform* root = ui.Rect(&ui.Canvas("Canvas")->Root(), "Screens", column);
+    engine::RectTransform* canvasRoot = &ui.Canvas("Canvas")->Root();
+    engine::RectTransform* root = ui.Rect(canvasRoot, "Screens", column);
     ui.Object<engine::EventSystem>("EventSystem");
     ScreenContext screens{context.world, ui, templates, root, context.contentDir, context.assetsDir, *value->art};
     value->stages = BuildCameraStages(screens);
@@ -155,11 +156,16 @@ std::unique_ptr<CameraStagesScene> BuildCameraStagesShowcase(SceneContext& conte
     photographObject->SetActive(false);
     auto* photograph = photographObject->AddComponent<PhotographService>();
 
-    // The reference picture, shown large after each shot.
-    engine::RectTransform* preview = ui.Rect(root, "ReferencePreview", Stretched());
+    // The reference picture, shown large after each shot, over the whole screen.
+    engine::RectTransform* preview = ui.Rect(canvasRoot, "ReferencePreview", Stretched());
     ui.Image(preview, "Dim", Stretched(), {._color = engine::Color(0.0f, 0.0f, 0.0f, 0.55f)});
-    const float aspect = static_cast<float>(context.screenWidth) / static_cast<float>(std::max(1, context.screenHeight));
-    const glm::vec2 card{std::min(640.0f, 1000.0f * aspect), std::min(640.0f, 1000.0f * aspect) / aspect};
+    // The card fits 80 % of the canvas width and 62 % of its height, at the screen's aspect.
+    const float width = static_cast<float>(std::max(1, context.screenWidth));
+    const float height = static_cast<float>(std::max(1, context.screenHeight));
+    const float scale = std::min(width / 1080.0f, height / 1920.0f);
+    const float aspect = width / height;
+    const float cardHeight = std::min(0.62f * height / scale, 0.8f * width / scale / aspect);
+    const glm::vec2 card{cardHeight * aspect, cardHeight};
     engine::Image* frame = ui.Panel(preview, "Card", engine::Centered(card + glm::vec2(24.0f), {0.0f, -40.0f}), kTextColor, 22);
     engine::Image* picture = ui.Image(frame, "Picture", Stretched(12.0f), {._preserveAspect = true, ._raycastTarget = false});
     ui.Label(frame, "Caption", Anchored({0.5f, 1.0f}, {0.0f, 52.0f}, {700.0f, 64.0f}),

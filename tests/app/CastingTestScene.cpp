@@ -43,7 +43,7 @@ CastingTestScene::CastingTestScene(Rendering rendering)
 }
 
 CastingTestScene::~CastingTestScene() {
-    engine::RenderTarget::SetActive(nullptr);
+    engine::RenderTarget::Active(nullptr);
     _renderer.reset();
     _world.reset();
     _gl.reset();

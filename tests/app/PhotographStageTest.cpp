@@ -184,7 +184,7 @@ TEST_F(PhotographStage, TheTimelineAfterTheTap) {
     // The photo is the rig camera's capture: 65 % of the screen.
     const auto& picture = view.ScreenShootImage()->Picture();
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->GetRect().Size(), glm::vec2(175.0f, 312.0f));
+    EXPECT_EQ(picture->Rect().Size(), glm::vec2(175.0f, 312.0f));
 }
 
 // The previous stage ends with a click whose press and release fall in one frame, and the

@@ -38,7 +38,7 @@ struct Names {
         for (const char* pose : {"ArmsUp", "HandsOnHips", "Jump", "Turn", "Wave", "Point", "Thinker", "Squat"}) {
             poses[pose] = std::make_unique<AnimationData>(pose, std::vector<Diapasone>{}, nullptr);
         }
-        for (const char* backdrop : {"Blush", "Sky", "Mint", "Sunflower", "Coral", "Lavender", "Charcoal"}) {
+        for (const char* backdrop : {"Blush", "Sky", "Mint", "Sunflower", "Coral", "Violet", "Charcoal"}) {
             backdrops[backdrop] = std::make_unique<BackgroundModel>();
         }
         for (const char* effect : {"Neutral", "Warm Film", "Cool", "Mono", "Sepia", "Pop", "Vintage", "Noir"}) {

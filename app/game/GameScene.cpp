@@ -1,0 +1,186 @@
+// The composition root of the game scene (see GameScene.h), in build order: the canvas and its
+// column; the camera stages (backdrop, zoom, background, reference shot); the casting and finishing
+// stages; the rig and the set around the backdrop; the levels; the progress bar; the boss screens;
+// the loop and the generator; the SDK glue.
+
+#include "app/game/GameScene.h"
+
+#include "engine/compose/Compose.h"
+#include "engine/core/Fields.h"
+#include "engine/math/Quaternion.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiArt.h"
+#include "game/art/Icon.h"
+#include "game/flow/StageElementTemplate.h"
+#include "game/support/AttributionObject.h"
+#include "game/support/PlayerPrefsMenu.h"
+#include "game/support/SocialSdkWrapper.h"
+#include "game/support/text.h"
+
+namespace Corvane::Covertake::App {
+namespace {
+
+using engine::Anchored;
+using engine::Centered;
+using engine::Color;
+using engine::Image;
+using engine::RectTransform;
+using engine::Stretched;
+using engine::UiArt;
+
+constexpr engine::Alignment kLeft = engine::Alignment::MiddleLeft;
+constexpr engine::Alignment kRight = engine::Alignment::MiddleRight;
+constexpr float kFieldOfView = 36.0f;
+
+RectTransform* PortraitColumn(engine::Compose& ui, const engine::Component* root) {
+    engine::RectPlacement placement;
+    placement.anchorMin = {0.5f, 0.0f};
+    placement.anchorMax = {0.5f, 1.0f};
+    placement.sizeDelta = {1080.0f, 0.0f};
+    return ui.Rect(root, "Screens", placement);
+}
+
+// The rig: the player's camera with its smoothing and capture, at the rest pose (framing 0), and the
+// hack camera under it with the same settings, on only while a capture has the rig drawing off-screen.
+void BuildRig(engine::Compose& ui, const CameraStages& camera, GameScene& scene) {
+    const engine::Camera::Setup view{._fieldOfView = kFieldOfView, ._nearClipPlane = 0.1f, ._farClipPlane = 60.0f,
+                                     ._backgroundColor = kBackdropColor, ._cullingMask = ScreenCullingMask()};
+    engine::Camera* rigCamera = ui.Camera("Main Camera", nullptr, camera.restPosition, camera.restRotation, view);
+    engine::Camera* hack = ui.Camera("Hack Camera", rigCamera, camera.restPosition, camera.restRotation, view);
+    auto* smoothing = engine::Add<Stagecraft::Common::SmoothDampTransform>(rigCamera);
+    auto* capture = engine::Add<Stagecraft::Common::CameraScrenCapture>(rigCamera, {hack});
+    scene.rig = engine::Add<MainCamera>(rigCamera, {rigCamera, smoothing, capture});
+    scene.hackCamera = hack;
+}
+
+// Lights and a little studio around the sweep the camera stages built.
+void BuildSet(engine::Compose& ui, engine::Scene& live) {
+    engine::StudioLightSet lights = engine::StudioLightSet::Default({0.0f, 1.1f, 0.0f});
+    lights.lights[0].setup._range = 8.0f;
+    lights.Build(live);
+    auto metal = engine::Material::Create(engine::ShaderKind::Lit, Color(0.12f, 0.12f, 0.13f), "Stand");
+    auto softbox = engine::Material::Create(engine::ShaderKind::Unlit, Color(0.98f, 0.97f, 0.94f), "Softbox");
+    for (float side : {-1.0f, 1.0f}) {
+        // A light stand with a softbox at each side, turned toward the model.
+        engine::SceneObject* stand = ui.Object(side < 0 ? "Stand Left" : "Stand Right", nullptr, {side * 2.1f, 0.0f, 0.9f},
+                                               engine::AngleAxis(side * 35.0f, {0, 1, 0}));
+        ui.Mesh(&stand->GetTransform(), "Pole", engine::Mesh::Capsule(0.025f, 2.0f, 6, 1), metal, {0.0f, 1.0f, 0.0f});
+        ui.Mesh(&stand->GetTransform(), "Softbox", engine::Mesh::Box({0.7f, 0.9f, 0.08f}), softbox, {0.0f, 2.05f, 0.0f});
+    }
+}
+
+// The progress bar in the top band: level and money, the stage icons, the verdict bar and dial.
+void BuildProgressBar(engine::Compose& ui, engine::Compose& templates, const GameArt& art, RectTransform* column,
+                      GameScene& scene) {
+    Image* hud = ui.Panel(column, "MainView", Anchored({0.5f, 1.0f}, {0.0f, -230.0f}, {1040.0f, 420.0f}), kPanelColor, 44);
+    engine::Label* level = ui.Label(hud, "Level", Anchored({0.0f, 1.0f}, {250.0f, -62.0f}, {420.0f, 80.0f}),
+                                    art.Text("LEVEL 1", kMoneySize, kTextColor, kLeft));
+    RectTransform* money = ui.Rect(hud, "Money", Anchored({1.0f, 1.0f}, {-220.0f, -62.0f}, {380.0f, 80.0f}));
+    ui.Image(money, "Coin", Anchored({1.0f, 0.5f}, {-30.0f, 0.0f}, {60.0f, 60.0f}), {._picture = UiArt::Disc(64), ._color = kMoneyColor});
+    ui.Image(money, "CoinMark", Anchored({1.0f, 0.5f}, {-30.0f, 0.0f}, {38.0f, 38.0f}),
+             {._picture = IconPicture(Icon::Coin, 44), ._color = Color(0.45f, 0.30f, 0.05f, 1.0f)});
+    engine::Label* moneyText = ui.Label(money, "MoneyText", Anchored({0.0f, 0.5f}, {145.0f, 0.0f}, {290.0f, 80.0f}),
+                                        art.Text("0", kMoneySize - 6.0f, kMoneyColor, kRight));
+    auto* icons = ui.Row(hud, "Icons", Centered({980.0f, 160.0f}, {0.0f, 10.0f}),
+                         {._spacing = 22.0f, ._childAlignment = engine::Alignment::MiddleCenter});
+    RectTransform* progress = ui.Rect(hud, "ProgressBar", Anchored({0.5f, 0.0f}, {0.0f, 72.0f}, {940.0f, 110.0f}));
+    const Color track(0.10f, 0.11f, 0.16f, 1.0f);
+    ui.Panel(progress, "Track", Anchored({0.0f, 0.5f}, {380.0f, 0.0f}, {740.0f, 40.0f}), track, 20);
+    Image::Setup fillLook{._picture = UiArt::RoundedRect(16), ._color = kSuccessColor, ._type = Image::Type::Filled,
+                          ._border = UiArt::RoundedBorder(16), ._fillMethod = Image::FillMethod::Horizontal,
+                          ._fillOrigin = Image::FillOrigin::Left, ._fillAmount = 0.0f};
+    Image* fill = ui.Image(progress, "Fill", Anchored({0.0f, 0.5f}, {380.0f, 0.0f}, {732.0f, 32.0f}), fillLook);
+    Image* dial = ui.Image(progress, "Dial", Anchored({1.0f, 0.5f}, {-55.0f, 0.0f}, {110.0f, 110.0f}), {._picture = UiArt::Disc(110), ._color = track});
+    Image* circle = ui.Image(dial, "Circle", Centered({110.0f, 110.0f}),
+                             {._picture = UiArt::Ring(110, 11), ._color = kSuccessColor, ._type = Image::Type::Filled,
+                              ._fillMethod = Image::FillMethod::Radial360, ._fillOrigin = Image::FillOrigin::Top, ._fillAmount = 0.0f});
+    engine::Label* percent = ui.Label(dial, "Percent", Centered({100.0f, 60.0f}), art.Text("0", kCaptionSize + 6.0f));
+    StageElement* element = BuildStageElementTemplate(templates);
+    scene.mainView = engine::Add<MainView>(
+        hud, {element, &icons->GetTransform(), level, moneyText, progress->GetSceneObject(), percent, fill, circle});
+    progress->GetSceneObject()->SetActive(false);
+    hud->GetSceneObject()->SetActive(false);  // the loop shows it from stage 1 on
+}
+
+LevelNameLookups Lookups(const GameScene& scene) {
+    return {
+        .pose = [&scene](std::string_view name) { return scene.casting.content->FindPose(name); },
+        .backdrop = [&scene](std::string_view name) -> engine::Ref<BackgroundModel> {
+            const BackdropEntry* entry = scene.camera.palette->Find(std::string(name));
+            return entry ? entry->model : nullptr;
+        },
+        .effect = [&scene](std::string_view name) -> engine::Ref<Stagecraft::Common::CameraScrenCapture> {
+            for (const auto& [effectName, effect] : scene.finishing.effects) {
+                if (effectName == name) return effect;
+            }
+            return nullptr;
+        },
+    };
+}
+
+}  // namespace
+
+std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
+    auto scene = std::make_unique<GameScene>();
+    scene->art = std::make_unique<GameArt>();
+    scene->playerData = std::make_unique<PlayerData>();
+    engine::Compose ui(context.world.GetScene());
+    engine::Compose templates(context.world.Templates());
+
+    // ---- The canvas, its event system and the portrait column --------------------------------------
+    scene->canvas = ui.Canvas("Canvas");
+    RectTransform* root = &scene->canvas->Root();
+    ui.Object<engine::EventSystem>("EventSystem");
+    RectTransform* column = PortraitColumn(ui, root);
+    scene->column = column;
+    ScreenContext screens{context.world, ui, templates, column, context.contentDir, context.assetsDir, *scene->art};
+
+    // ---- The stages ------------------------------------------------------------------------------------
+    scene->camera = BuildCameraStages(screens);
+    scene->casting = BuildCastingStages(screens);
+    scene->finishing = BuildFinishingStages(screens);
+    BuildRig(ui, scene->camera, *scene);
+    BuildSet(ui, context.world.GetScene());
+
+    // ---- The levels -----------------------------------------------------------------------------------
+    scene->levels = LoadLevels(context.contentDir / "levels.json", Lookups(*scene));
+
+    // ---- The progress bar and the boss screens (above the stage screens) -------------------------------
+    BuildProgressBar(ui, templates, *scene->art, column, *scene);
+    scene->boss = BuildBossScreens(screens, root, BuildStageElementTemplate(templates));
+
+    // ---- The loop and the generator ---------------------------------------------------------------------
+    scene->generator = ui.Object<RandomLevelDataGenerator>(
+        "RandomLevelDataGenerator", nullptr,
+        {scene->casting.characterSelection, scene->camera.zoom, scene->casting.photograph, scene->camera.background,
+         scene->finishing.retouch, scene->levels.leftOut.get()});
+    scene->game = ui.Object<GameService>(
+        "GameService", nullptr,
+        {scene->generator, scene->playerData.get(), scene->rig, scene->levels.Levels(), scene->mainView, scene->camera.backdrop,
+         scene->boss.bossStart, scene->casting.characterSelection, scene->camera.referenceShot, scene->camera.zoom,
+         scene->camera.background, scene->casting.photograph, scene->finishing.retouch, scene->finishing.text,
+         scene->boss.bossEnd});
+
+    // ---- The SDK glue and the debug scripts --------------------------------------------------------------
+    engine::SceneObject* sdk = ui.Object("Sdk");
+    sdk->AddComponent<Quillrun::SocialSdkWrapper>();
+    sdk->AddComponent<Quillrun::AttributionObject>();
+    sdk->AddComponent<Quillrun::PlayerPrefsMenu>();
+    sdk->AddComponent<Quillrun::text>();
+
+    engine::CheckReferences(context.world.GetScene());
+    engine::CheckReferences(context.world.Templates());
+    return scene;
+}
+
+namespace {
+
+SceneRegistration registration{"game", [](SceneContext& context) -> std::unique_ptr<SceneValue> {
+    return BuildGameScene(context);
+}};
+
+}  // namespace
+}  // namespace Corvane::Covertake::App

@@ -102,7 +102,10 @@ void BuildProgressBar(engine::Compose& ui, engine::Compose& templates, const Gam
     scene.mainView = engine::Add<MainView>(
         hud, {element, &icons->GetTransform(), level, moneyText, progress->GetSceneObject(), percent, fill, circle});
     progress->GetSceneObject()->SetActive(false);
-    hud->GetSceneObject()->SetActive(false);  // the loop shows it from stage 1 on
+    // The bar starts active so that MainView is created at load, before the loop's first Initalize:
+    // created later, its creation would forget the icons of the level under way (they would stay on
+    // the bar for good and never show progress). The loop hides it for the briefing before the first
+    // frame is drawn.
 }
 
 LevelNameLookups Lookups(const GameScene& scene) {

@@ -102,10 +102,8 @@ void BuildProgressBar(engine::Compose& ui, engine::Compose& templates, const Gam
     scene.mainView = engine::Add<MainView>(
         hud, {element, &icons->GetTransform(), level, moneyText, progress->GetSceneObject(), percent, fill, circle});
     progress->GetSceneObject()->SetActive(false);
-    // The bar starts active so that MainView is created at load, before the loop's first Initalize:
-    // created later, its creation would forget the icons of the level under way (they would stay on
-    // the bar for good and never show progress). The loop hides it for the briefing before the first
-    // frame is drawn.
+    // The bar starts active, so the view is created before the loop first fills it (the loop hides
+    // it during each briefing); a view created later would forget the icons made while inactive.
 }
 
 LevelNameLookups Lookups(const GameScene& scene) {

@@ -17,16 +17,18 @@ using engine::Stretched;
 
 namespace {
 
-// Centres of the control band's elements, in canvas units from the bottom left of the screen.
-constexpr glm::vec2 kZoomOutAt{150.0f, 190.0f};
-constexpr glm::vec2 kZoomInAt{330.0f, 190.0f};
-constexpr glm::vec2 kZoomDoneAt{790.0f, 190.0f};
+// Centres of the control band's elements, in canvas units from the bottom centre of the screen (the
+// band's controls stay centred on wide screens).
+constexpr glm::vec2 kBottomCentre{0.5f, 0.0f};
+constexpr glm::vec2 kZoomOutAt{-390.0f, 190.0f};
+constexpr glm::vec2 kZoomInAt{-210.0f, 190.0f};
+constexpr glm::vec2 kZoomDoneAt{250.0f, 190.0f};
 constexpr glm::vec2 kZoomDoneSize{420.0f, 124.0f};
-constexpr float kColorRowY = 236.0f;
+constexpr float kColorRowY = 212.0f;
 constexpr float kColorButtonSize = 104.0f;
 constexpr float kColorSpacing = 34.0f;
-constexpr glm::vec2 kBackgroundDoneAt{540.0f, 84.0f};
-constexpr glm::vec2 kBackgroundDoneSize{420.0f, 112.0f};
+constexpr glm::vec2 kBackgroundDoneAt{0.0f, 70.0f};
+constexpr glm::vec2 kBackgroundDoneSize{400.0f, 100.0f};
 
 // A screen stretched over the canvas: the service's object and, under it, the view's.
 engine::RectTransform* ScreenRoot(engine::Compose& ui, const engine::Component* parent, std::string name) {
@@ -94,7 +96,7 @@ CameraStages BuildCameraStages(ScreenContext& context) {
     stages.restRotation = stages.framings.framings[0].rotation;
 
     // ---- The backdrop: the studio sweep behind the model, in the initial colour ----------------------
-    engine::MeshRenderer* sweep = ui.Mesh(nullptr, "Backdrop", engine::Mesh::StudioSweep(12.0f, 10.0f, 8.0f, 2.6f, 8),
+    engine::MeshRenderer* sweep = ui.Mesh(nullptr, "Backdrop", engine::Mesh::StudioSweep(28.0f, 14.0f, 12.0f, 2.6f, 8),
                                           stages.palette->initialMaterial, {0.0f, 0.0f, 1.0f});
     stages.backdrop = engine::Add<BG>(sweep, {sweep});
 
@@ -112,11 +114,11 @@ CameraStages BuildCameraStages(ScreenContext& context) {
     art.ControlBand(ui, zoomScreen);
     art.HintLabel(ui, zoomScreen, "Match the framing");
     ReferenceFrame* zoomReference = art.ReferenceCard(ui, zoomScreen);
-    engine::Button* zoomOut = art.RoundButton(ui, zoomScreen, "ZoomOut", Anchored({0.0f, 0.0f}, kZoomOutAt, {}), Icon::ZoomOut);
-    engine::Button* zoomIn = art.RoundButton(ui, zoomScreen, "ZoomIn", Anchored({0.0f, 0.0f}, kZoomInAt, {}), Icon::ZoomIn);
+    engine::Button* zoomOut = art.RoundButton(ui, zoomScreen, "ZoomOut", Anchored(kBottomCentre, kZoomOutAt, {}), Icon::ZoomOut);
+    engine::Button* zoomIn = art.RoundButton(ui, zoomScreen, "ZoomIn", Anchored(kBottomCentre, kZoomInAt, {}), Icon::ZoomIn);
     auto* zoomOutTrigger = zoomOut->GetSceneObject()->AddComponent<engine::EventTrigger>();
     auto* zoomInTrigger = zoomIn->GetSceneObject()->AddComponent<engine::EventTrigger>();
-    engine::Button* zoomDone = art.PrimaryButton(ui, zoomScreen, "Complete", Anchored({0.0f, 0.0f}, kZoomDoneAt, kZoomDoneSize), "DONE");
+    engine::Button* zoomDone = art.PrimaryButton(ui, zoomScreen, "Complete", Anchored(kBottomCentre, kZoomDoneAt, kZoomDoneSize), "DONE");
     engine::Label* zoomHoldLine = TutorialLine(art, ui, zoomScreen, "HoldHint", "Hold to zoom until it matches", 300.0f);
     engine::Label* zoomDoneLine = TutorialLine(art, ui, zoomScreen, "DoneHint", "That's it! Tap DONE", 300.0f);
     TutorialPointer* zoomHand = HandOn(art, ui, zoomScreen, "ZoomHand", RectOf(zoomIn));
@@ -141,12 +143,13 @@ CameraStages BuildCameraStages(ScreenContext& context) {
     art.ControlBand(ui, backgroundScreen);
     art.HintLabel(ui, backgroundScreen, "Pick the backdrop");
     ReferenceFrame* backgroundReference = art.ReferenceCard(ui, backgroundScreen);
+    // DONE before the row, so the hands on the colour buttons draw over it.
+    engine::Button* backgroundDone = art.PrimaryButton(ui, backgroundScreen, "Complete",
+                                                       Anchored(kBottomCentre, kBackgroundDoneAt, kBackgroundDoneSize), "DONE");
     auto* row = ui.Row(backgroundScreen, "ColorButtons", Anchored({0.5f, 0.0f}, {0.0f, kColorRowY}, {1040.0f, 160.0f}),
                        {._spacing = kColorSpacing, ._childAlignment = engine::Alignment::MiddleCenter});
-    engine::Button* backgroundDone = art.PrimaryButton(ui, backgroundScreen, "Complete",
-                                                       Anchored({0.0f, 0.0f}, kBackgroundDoneAt, kBackgroundDoneSize), "DONE");
-    engine::Label* pickLine = TutorialLine(art, ui, backgroundScreen, "PickHint", "Tap or swipe to the matching colour", 316.0f);
-    engine::Label* pickedLine = TutorialLine(art, ui, backgroundScreen, "DoneHint", "Matched! Tap DONE", 316.0f);
+    engine::Label* pickLine = TutorialLine(art, ui, backgroundScreen, "PickHint", "Tap or swipe to the matching colour", 306.0f);
+    engine::Label* pickedLine = TutorialLine(art, ui, backgroundScreen, "DoneHint", "Matched! Tap DONE", 306.0f);
     TutorialPointer* backgroundDoneHand = HandOn(art, ui, backgroundScreen, "DoneHand", RectOf(backgroundDone));
     ColorElement* colorTemplate = BuildColorElementTemplate(art, context.templates);
     stages.backgroundView = engine::Add<BackgroundView>(

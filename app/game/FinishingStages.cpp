@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/platform/Screen.h"
+#include "engine/math/Quaternion.h"
 #include "engine/ui/UiArt.h"
+#include "engine/ui/UiTween.h"
 #include "game/finishing/EffectView.h"
 #include "game/finishing/OfferFlow.h"
 #include "game/finishing/TextItemView.h"
@@ -31,8 +33,11 @@ float ScreenAspect() {
 }
 
 // A stage screen: a 1080x1920 column centred on the canvas root, on the service's own object.
+// It enters with the game's screen entrance (fade in, scale 0.94 to 1 over 0.25 s, easing out).
 engine::RectTransform* StageObject(engine::Compose& ui, engine::RectTransform* canvasRoot, std::string name) {
-    return ui.Rect(canvasRoot, std::move(name), Centered({1080.0f, 1920.0f}));
+    engine::RectTransform* screen = ui.Rect(canvasRoot, std::move(name), Centered({1080.0f, 1920.0f}));
+    engine::Add<engine::UiTween>(screen, {._duration = 0.25f, ._fromScale = 0.94f, ._fromAlpha = 0.0f, ._ease = engine::Ease::OutCubic});
+    return screen;
 }
 
 // A white-bordered card with a soft shadow that a ReferenceFrame sizes to the screen's aspect: the
@@ -67,9 +72,9 @@ engine::SceneObject* Marker(engine::Compose& ui, const GameArt& art, const engin
 
 // ---- Retouch --------------------------------------------------------------------------------------
 
-EffectView* PreviewTemplate(engine::Compose& templates, const GameArt& art, TutorialPointer* pointer) {
-    const float width = kPreviewHeight * ScreenAspect();
-    engine::Button* button = templates.Button(nullptr, "Preview", Centered({width, kPreviewHeight}),
+EffectView* PreviewTemplate(engine::Compose& templates, const GameArt& art, TutorialPointer* pointer, float height) {
+    const float width = height * ScreenAspect();
+    engine::Button* button = templates.Button(nullptr, "Preview", Centered({width, height}),
                                               {._picture = UiArt::RoundedRect(14), ._color = kTextColor,
                                                ._type = engine::Image::Type::Sliced, ._border = UiArt::RoundedBorder(14)},
                                               {._disabledTint = Color(0.85f, 0.85f, 0.85f, 1.0f)});
@@ -90,7 +95,7 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
 
     // The big print on the left of the set band, sized to the photo's aspect within its box.
     const float aspect = ScreenAspect();
-    const float printWidth = std::min(600.0f, 800.0f * aspect);
+    const float printWidth = std::min(540.0f, 740.0f * aspect);
     const glm::vec2 print{printWidth + 28.0f, printWidth / aspect + 28.0f};
     engine::RectTransform* printHolder = ui.Rect(screen, "Print", Anchored({0.0f, 1.0f}, {60.0f + print.x * 0.5f, -kTopBandHeight - 30.0f - print.y * 0.5f}, print));
     engine::Image* printShadow = ui.Panel(printHolder, "Shadow", Stretched(), Color(0.0f, 0.0f, 0.0f, 0.35f), 16);
@@ -98,15 +103,27 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
     printShadow->RaycastTarget(false);
     ui.Panel(printHolder, "Border", Stretched(), kTextColor, 14)->RaycastTarget(false);
     engine::Image* photo = ui.Image(printHolder, "Photo", Stretched(14.0f), {._preserveAspect = true, ._raycastTarget = false});
+    // The photo as taken lies as a slightly turned print.
+    printHolder->LocalRotation(engine::AngleAxis(2.0f, {0.0f, 0.0f, 1.0f}));
 
-    ReferenceFrame* reference = PhotoCard(ui, screen, "Reference",
-                                          Anchored({1.0f, 1.0f}, {-40.0f - 150.0f, -kTopBandHeight - 70.0f - 266.5f}, {300.0f, 533.0f}),
-                                          10.0f, 18, nullptr);
+    // The card keeps its height when it takes the photo's aspect: on a wide screen it starts lower, and
+    // it grows leftward from the right edge.
+    const float cardHeight = std::min(533.0f, 400.0f / aspect);
+    engine::RectPlacement card = Anchored({1.0f, 1.0f}, {-40.0f, -kTopBandHeight - 70.0f}, {cardHeight * 0.5625f, cardHeight});
+    card.pivot = {1.0f, 1.0f};
+    ReferenceFrame* reference = PhotoCard(ui, screen, "Reference", card, 10.0f, 18, nullptr);
     ui.Label(reference, "Caption", Anchored({0.5f, 1.0f}, {0.0f, 30.0f}, {300.0f, 44.0f}), art.Text("TARGET", kCaptionSize));
 
-    // The preview strip just above the control band; SetTutorialState brings it to the front.
-    engine::Image* strip = ui.Panel(screen, "Previews", Anchored({0.5f, 0.0f}, {0.0f, kControlBandHeight + 20.0f + (kPreviewHeight + 28.0f) * 0.5f},
-                                                              {1060.0f, kPreviewHeight + 28.0f}),
+    // The preview strip just above the control band; SetTutorialState brings it to the front. On a wide
+    // screen the previews are wide too: the strip may reach past the column up to the window's edges,
+    // and the previews shrink when even that is too narrow.
+    const float canvasWidth = std::max(1080.0f, 1920.0f * aspect);
+    const float count = static_cast<float>(std::max<std::size_t>(1, stages.effects.size()));
+    const float room = canvasWidth - 60.0f - 28.0f - 10.0f * (count - 1.0f);
+    const float previewHeight = std::min(kPreviewHeight, room / count / aspect);
+    const float stripWidth = std::clamp(count * previewHeight * aspect + 10.0f * (count - 1.0f) + 40.0f, 1060.0f, canvasWidth - 40.0f);
+    engine::Image* strip = ui.Panel(screen, "Previews", Anchored({0.5f, 0.0f}, {0.0f, kControlBandHeight + 20.0f + (previewHeight + 28.0f) * 0.5f},
+                                                              {stripWidth, previewHeight + 28.0f}),
                                     kPanelColor, 28);
     engine::HorizontalLayoutGroup* row = ui.Row(strip, "Row", Stretched(14.0f),
                                                 {._spacing = 10.0f, ._childAlignment = engine::Alignment::MiddleCenter});
@@ -123,7 +140,7 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
     engine::SceneObject* finish = Marker(ui, art, screen, "TapDone", pointer, RectOf(done),
                                          "That's the one! Tap DONE", kControlBandHeight - 108.0f);
 
-    EffectView* previewTemplate = PreviewTemplate(context.templates, art, pointer);
+    EffectView* previewTemplate = PreviewTemplate(context.templates, art, pointer, previewHeight);
     std::vector<engine::Ref<Stagecraft::Common::CameraScrenCapture>> effectTemplates;
     for (const auto& [name, effect] : stages.effects) effectTemplates.push_back(effect);
 
@@ -188,10 +205,12 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
 
     TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "TextPointer");
     const float captionY = kTextPanelHeight - 100.0f;
+    // Where the hints point in the offer: the first row (not a child of the offer, which the stage clears).
+    engine::RectTransform* firstOffer = ui.Rect(screen, "FirstOffer", Anchored({0.5f, 0.0f}, {0.0f, 360.0f}, {220.0f, 100.0f}));
     std::vector<engine::Ref<engine::SceneObject>> tutorials = {
-        Marker(ui, art, screen, "DragTitle", pointer, offer, "Drag a title onto the cover", captionY),
-        Marker(ui, art, screen, "DragLine", pointer, offer, "Now drag a cover line onto it", captionY),
-        Marker(ui, art, screen, "OneMore", pointer, offer, "One more line", captionY),
+        Marker(ui, art, screen, "DragTitle", pointer, firstOffer, "Drag a title onto the cover", captionY),
+        Marker(ui, art, screen, "DragLine", pointer, firstOffer, "Now drag a cover line onto it", captionY),
+        Marker(ui, art, screen, "OneMore", pointer, firstOffer, "One more line", captionY),
         Marker(ui, art, screen, "TapNext", pointer, RectOf(next), "Looks great! Tap NEXT", captionY),
     };
 

@@ -106,11 +106,12 @@ std::vector<CoverLine> ReadLines(const json& root, const char* list, std::size_t
     std::unordered_set<std::string> seen;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const json& entry = entries[i];
-        const std::string where = content::EntryName(list, i, entry, "text");
+        std::string where = content::EntryName(list, i, entry, "text");
         engine::TextPictureStyle lineStyle = style.style;
         std::string text;
         if (entry.is_string()) {
             text = entry.get<std::string>();
+            where += " (" + content::Quote(text) + ")";
         } else {
             OnlyKnownMembers(entry, std::array{"text", "color"}, file, where);
             text = content::String(entry, "text", file, where);

@@ -1,9 +1,11 @@
 #include "game/finishing/RetouchService.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
+#include "engine/async/Awaiters.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
@@ -84,7 +86,11 @@ void RetouchService::UpdateEffects(const EffectList& effectsCamera) {
         if (_retouchData.CameraEffect() == effect) _rightSpriteIndex = static_cast<int>(index);
 
         CameraScrenCapture* clone = engine::Instantiate(*effect, &_mainCamera->GetTransform());
-        if (engine::Camera* camera = clone->Camera()) camera->CopyFrom(*_mainCamera);
+        if (engine::Camera* camera = clone->Camera()) {
+            camera->CopyFrom(*_mainCamera);
+            // It draws only for its own capture.
+            camera->Enabled(false);
+        }
 
         EffectView* view = engine::Instantiate(*_prefabEffectView, &_horizontalLayout->GetTransform());
         _effectViews.push_back(view);
@@ -95,6 +101,10 @@ void RetouchService::UpdateEffects(const EffectList& effectsCamera) {
 
 engine::Task<void> RetouchService::InitializeEffect(engine::Ref<CameraScrenCapture> cameraScrenCapture,
                                                     engine::Ref<EffectView> effectView, int index) {
+    // The first waits for the main photo's capture, each next one for the one before.
+    const int spacing = std::max(0, _captureSpacingFrames);
+    for (int wait = 0; wait < (index + 1) * spacing; ++wait) co_await engine::NextFrame();
+    if (engine::Camera* camera = cameraScrenCapture->Camera()) camera->Enabled(true);
     auto texture = co_await cameraScrenCapture->CaptureTextureAsyncV1();
     std::shared_ptr<engine::Picture> picture = CameraScrenCapture::TextureToSprite(std::move(texture));
     // The clone has done its one capture, whatever becomes of the preview.

@@ -8,6 +8,9 @@
 // A start clones every template under the main camera, gives the clone the main camera's settings,
 // captures one picture through it and destroys it again.
 //
+// The effect captures start one after another, _captureSpacingFrames apart (the preview of effect
+// i shows about i x spacing frames after the first); a clone's camera is off until its capture starts.
+//
 // A disabled record shows nothing and completes one capture later with the main camera's picture
 // and reward 0. An enabled start clears the earlier choice (a stage where nothing is tapped pays
 // MinReward, never by a tap of an earlier level) and destroys the previews of the earlier start.
@@ -49,6 +52,9 @@ class RetouchService final : public ServiceBase {
                             (Required, engine::Ref<engine::Button>, _completeButton),
                             (Required, engine::Ref<engine::Image>, _mainImage),
                             (Optional, EffectList, _prefabEffects),  // the looks on offer, in preview order
+                            // Frames between the starts of two effect captures, so a stage start does not
+                            // draw and compress every effect in one frame (0: all at once).
+                            (Optional, int, _captureSpacingFrames, 2),
                             (Internal, engine::Ref<engine::Camera>, _mainCamera),
                             (Internal, ViewList, _effectViews))
 

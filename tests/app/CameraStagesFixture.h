@@ -10,6 +10,7 @@
 #include "app/game/CameraStages.h"
 #include "app/game/GameArt.h"
 #include "engine/compose/Compose.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/EventSystem.h"

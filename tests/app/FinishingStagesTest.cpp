@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "app/game/FinishingStages.h"
@@ -66,7 +67,7 @@ protected:
                     if (!view->GetSceneObject()->ActiveSelf()) return false;
                 }
                 return stages.retouchDone->GetSceneObject()->ActiveSelf();
-            }, 20);
+            }, 40);
             EXPECT_GE(frames, 0) << "the previews never showed";
             W().Step();  // the row lays the previews out in the frame after they show
         }
@@ -241,6 +242,28 @@ TEST_F(Finishing, FromTheFourthStageOnDoneWorksAtOnceAndNoHandShows) {
     EXPECT_EQ(task.Result().Reward, 100);
 }
 
+TEST_F(Finishing, EffectCamerasTakeTurnsAndLeaveAfterTheirCapture) {
+    Retouch().Initialize(RetouchData(200, 100, stages.FindEffect("Mono")));
+    engine::Task<RetouchResult> task = Retouch().StartRetouch(set.rig);
+    engine::Transform& rig = set.rig->GetTransform();
+    EXPECT_EQ(rig.ChildCount(), static_cast<int>(stages.effects.size())) << "one clone per effect, under the main camera";
+    int shown = 0;
+    for (int frame = 0; frame < 40 && shown < static_cast<int>(stages.effects.size()); ++frame) {
+        int drawing = 0;
+        for (engine::Transform* child : rig.Children()) {
+            auto* camera = child->GetSceneObject()->GetComponent<engine::Camera>();
+            if (camera && camera->Enabled() && !child->GetSceneObject()->IsMarkedForDestroy()) ++drawing;
+        }
+        EXPECT_LE(drawing, 1) << "frame " << frame << ": effect captures overlap";
+        W().Step();
+        shown = static_cast<int>(std::count_if(Retouch().EffectViews().begin(), Retouch().EffectViews().end(),
+                                               [](const auto& view) { return view->GetSceneObject()->ActiveSelf(); }));
+    }
+    EXPECT_EQ(shown, static_cast<int>(stages.effects.size()));
+    W().Step();
+    EXPECT_EQ(rig.ChildCount(), 0) << "every clone is destroyed after its capture";
+}
+
 TEST_F(Finishing, EveryPreviewLooksDifferentFromTheNeutralOne) {
     engine::Task<RetouchResult> task = StartRetouch("Neutral");
     const auto& views = Retouch().EffectViews();
@@ -266,6 +289,11 @@ TEST_F(Finishing, RandomRetouchRecordsPickAnEffectOnOffer) {
     }
     for (const auto* effect : seen) EXPECT_NE(stages.FindEffect(effect->GetSceneObject()->Name().substr(7)).Get(), nullptr);
     EXPECT_GT(seen.size(), 4u);
+
+    RetouchService::Setup none = Retouch().Settings();
+    none._prefabEffects.clear();
+    Retouch().Configure(none);
+    EXPECT_THROW(Retouch().GenerateRandomData(), std::out_of_range);
 }
 
 // ---- Magazine text --------------------------------------------------------------------------------

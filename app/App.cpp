@@ -14,6 +14,8 @@
 #include <SDL2/SDL.h>
 
 #include "app/SceneRegistry.h"
+#include "app/autoplay/AutoplayDriver.h"
+#include "app/game/GameScene.h"
 #include "engine/content/ContentError.h"
 #include "engine/async/Task.h"
 #include "engine/core/World.h"
@@ -226,7 +228,7 @@ struct LoopEnd {
     int exitCode = 0;
 };
 
-LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& options) {
+LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& options, const AutoplayDriver* autoplay) {
     // A screenshot without a frame count ends the run once it is written.
     const bool bounded = options.frames || options.screenshot;
     const long lastFrame = options.frames ? *options.frames : (options.screenshot ? options.screenshotFrame : 0);
@@ -248,6 +250,7 @@ LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& op
         engine::Screen::SetSize(gl.Width(), gl.Height());
         world.Step();
         ++end.frames;
+        if (autoplay && autoplay->Finished()) break;
         // A headless run is a check: an operation that failed with nobody awaiting it fails it.
         if (options.headless && engine::UnobservedFailureCount() != failuresBefore) {
             engine::LogError("Stopping after frame " + std::to_string(end.frames) +
@@ -287,9 +290,26 @@ int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl) {
     // point at live objects while it is destroyed.
     const std::unique_ptr<SceneValue> sceneValue = BuildScene(context, plan);
     if (options.screenshot) renderer.RequestScreenshot(*options.screenshot, static_cast<int>(options.screenshotFrame));
+    // The bot plays the game through the world's driver slot; it goes before the scene value.
+    std::unique_ptr<AutoplayDriver> autoplay;
+    if (options.autoplay) {
+        auto* game = dynamic_cast<GameScene*>(sceneValue.get());
+        if (!game) throw Refusal(kExitBadArgument, "--autoplay plays the game; the scene '" + plan.sceneName + "' is not it");
+        AutoplaySettings settings{*options.autoplay, options.levels, options.shots, options.seed.value_or(1)};
+        autoplay = std::make_unique<AutoplayDriver>(world, *game, &renderer, std::move(settings));
+        world.Driver([driver = autoplay.get()] { driver->Frame(); });
+    }
 
-    const LoopEnd end = RunFrames(world, gl, options);
+    const LoopEnd end = RunFrames(world, gl, options, autoplay.get());
     int exitCode = end.exitCode;
+    if (autoplay) {
+        const std::string report = autoplay->Report();
+        std::fputs(report.c_str(), stdout);
+        std::fflush(stdout);
+        engine::Log("Autoplay ended: " + report.substr(report.rfind('\n', report.size() - 2) + 1));
+        if (exitCode == 0) exitCode = autoplay->ExitCode();
+        world.Driver(nullptr);
+    }
     // A run stopped on purpose has nothing to say about the screenshot it did not reach.
     if (exitCode == 0) exitCode = ReportScreenshots(renderer, options);
     engine::Log("Exited after " + std::to_string(end.frames) + " frames");

@@ -45,9 +45,15 @@ std::string UsageText() {
            "  --reset-progress      forget the level, money and tutorial counters before starting\n"
            "  --screenshot FILE     write the frame given by --at-frame to a PNG file\n"
            "  --at-frame N          the frame for --screenshot (default 1)\n"
+           "  --autoplay POLICY     the game plays itself through the pointer: perfect, wrong, random or\n"
+           "                        newcomer; prints one line per completed level at exit\n"
+           "  --levels N            with --autoplay: exit after N completed levels\n"
+           "  --shots DIR           with --autoplay: write a PNG at each stage's first settled frame and at\n"
+           "                        each verdict, named by level and stage\n"
            "Frame counts run from 1 to 2147483647. Exit codes: 0 fine, 1 a failure (start-up, scene\n"
            "build, an unobserved failure in a headless run, a screenshot not written), 2 a bad option\n"
-           "or path, 128+N stopped by signal N (SIGTERM, SIGINT).\n"
+           "or path, 128+N stopped by signal N (SIGTERM, SIGINT); with --autoplay also 3 a level stalled (no\n"
+           "stage progress for 60 s of game time), 4 a level missed the policy's expectation.\n"
            "  --help                show this text\n";
 }
 
@@ -112,9 +118,28 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--at-frame needs a whole number from 1 to " + std::to_string(kMaxFrames));
             }
             o.screenshotFrame = frame;
+        } else if (flag == "--autoplay") {
+            if (!value(v) || !(o.autoplay = ParseAutoplayPolicy(v))) {
+                return fail("--autoplay needs a policy: " + AutoplayPolicyList());
+            }
+        } else if (flag == "--levels") {
+            long levels = 0;
+            if (!value(v) || !ParseCount(v, 1, kMaxFrames, levels)) {
+                return fail("--levels needs a whole number from 1 to " + std::to_string(kMaxFrames));
+            }
+            o.levels = levels;
+        } else if (flag == "--shots") {
+            if (!value(v) || v.empty()) return fail("--shots needs a folder");
+            o.shots = v;
         } else {
             return fail("unknown option '" + flag + "' (see --help)");
         }
+    }
+    if ((o.levels || o.shots) && !o.autoplay) {
+        return fail(std::string(o.levels ? "--levels" : "--shots") + " works only with --autoplay");
+    }
+    if (o.autoplay && !o.scene.empty() && o.scene != "game") {
+        return fail("--autoplay plays the game; it cannot drive the scene '" + o.scene + "'");
     }
     if (o.screenshot && o.frames && *o.frames < o.screenshotFrame) {
         return fail("--at-frame " + std::to_string(o.screenshotFrame) + " comes after the last frame (--frames " +

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay/AutoplayPolicy.h"
+
 namespace Corvane::Covertake::App {
 
 // Frame numbers are counted in int by the world and the renderer; the command line refuses more.
@@ -25,6 +27,9 @@ struct Options {
     bool resetProgress = false;
     std::optional<std::filesystem::path> screenshot;
     long screenshotFrame = 1;          // 1 to kMaxFrames
+    std::optional<AutoplayPolicy> autoplay;     // the game plays itself through the scripted pointer
+    std::optional<long> levels;                 // with autoplay: exit after this many completed levels
+    std::optional<std::filesystem::path> shots; // with autoplay: a folder for a PNG per stage and verdict
     bool help = false;
 };
 

@@ -106,7 +106,7 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
     }
 
     // The photo as a slightly turned print, and the cover beside it.
-    RectTransform* photoRoot = ui.Rect(column, "PhotoRoot", Anchored({0.5f, 0.5f}, {-250.0f, 30.0f}, {420.0f, 640.0f}));
+    RectTransform* photoRoot = ui.Rect(column, "PhotoRoot", Anchored({0.5f, 0.5f}, {-240.0f, 30.0f}, {400.0f, 680.0f}));
     photoRoot->LocalRotation(engine::AngleAxis(4.0f, {0.0f, 0.0f, 1.0f}));
     Image* print = ui.Panel(photoRoot, "Print", Stretched(), kTextColor, 12);
     print->RaycastTarget(false);
@@ -116,10 +116,10 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
     auto* photoTween = engine::Add<engine::UiTween>(photoRoot, {._duration = 0.35f, ._fromOffset = {-160.0f, 0.0f}, ._fromScale = 0.9f, ._fromAlpha = 0.0f});
     photoRoot->GetSceneObject()->SetActive(false);
 
-    RectTransform* magazineRoot = ui.Rect(column, "MagazineRoot", Anchored({0.5f, 0.5f}, {230.0f, 30.0f}, {450.0f, 700.0f}));
+    RectTransform* magazineRoot = ui.Rect(column, "MagazineRoot", Anchored({0.5f, 0.5f}, {230.0f, 30.0f}, {400.0f, 711.0f}));
     ui.Panel(magazineRoot, "Shadow", Stretched(-6.0f), Color(0.0f, 0.0f, 0.0f, 0.35f), 16)->RaycastTarget(false);
     RectTransform* placeholder = ui.Rect(magazineRoot, "MagazinePlaceholder", Stretched());
-    ui.Label(magazineRoot, "Caption", Anchored({0.5f, 0.0f}, {0.0f, -40.0f}, {450.0f, 44.0f}),
+    ui.Label(magazineRoot, "Caption", Anchored({0.5f, 0.0f}, {0.0f, -40.0f}, {400.0f, 44.0f}),
              art.Text("THE COVER", kCaptionSize, kMutedTextColor));
     auto* magazineTween = engine::Add<engine::UiTween>(magazineRoot, {._duration = 0.45f, ._fromOffset = {0.0f, -120.0f}, ._fromScale = 0.85f, ._fromAlpha = 0.0f, ._ease = engine::Ease::OutBack});
     magazineRoot->GetSceneObject()->SetActive(false);

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
@@ -23,6 +25,20 @@ TEST(CommandLineTest, GoodFlags) {
     EXPECT_EQ(o.screenshot, std::filesystem::path("shot.png"));
     EXPECT_EQ(o.screenshotFrame, 60);
     EXPECT_TRUE(ParseCommandLine({}).error.empty());
+}
+
+TEST(CommandLineTest, AutoplayFlags) {
+    for (const auto& [name, policy] : {std::pair{"perfect", AutoplayPolicy::Perfect}, std::pair{"wrong", AutoplayPolicy::Wrong},
+                                       std::pair{"random", AutoplayPolicy::Random}, std::pair{"newcomer", AutoplayPolicy::Newcomer}}) {
+        ParseResult r = ParseCommandLine({"--headless", "--autoplay", name, "--levels", "15", "--shots", "run"});
+        ASSERT_EQ(r.error, "") << name;
+        EXPECT_EQ(r.options.autoplay, policy);
+        EXPECT_EQ(r.options.levels, 15);
+        EXPECT_EQ(r.options.shots, std::filesystem::path("run"));
+    }
+    // The game scene named outright is the scene autoplay drives.
+    EXPECT_EQ(ParseCommandLine({"--autoplay", "random", "--scene", "game"}).error, "");
+    EXPECT_FALSE(ParseCommandLine({"--frames", "10"}).options.autoplay);
 }
 
 TEST(CommandLineTest, TheLargestFrameNumbersAreKept) {
@@ -59,6 +75,15 @@ TEST(CommandLineTest, BadFlagsGiveOneClearMessage) {
         {{"--size", "4294967312x960"}, "--size"},
         {{"--scene", "--headless"}, "--scene"},
         {{"--screenshot", "a.png", "--at-frame", "90", "--frames", "10"}, "--at-frame 90"},
+        {{"--autoplay"}, "--autoplay needs a policy: perfect, wrong, random, newcomer"},
+        {{"--autoplay", "Perfect"}, "--autoplay needs a policy"},
+        {{"--autoplay", "--headless"}, "--autoplay needs a policy"},
+        {{"--autoplay", "perfect", "--levels", "0"}, "--levels needs a whole number"},
+        {{"--autoplay", "perfect", "--levels", "ten"}, "--levels needs a whole number"},
+        {{"--autoplay", "perfect", "--shots"}, "--shots needs a folder"},
+        {{"--levels", "3"}, "--levels works only with --autoplay"},
+        {{"--shots", "run"}, "--shots works only with --autoplay"},
+        {{"--autoplay", "perfect", "--scene", "bench-set"}, "cannot drive the scene 'bench-set'"},
     };
     for (const Case& c : cases) {
         ParseResult r = ParseCommandLine(c.args);

@@ -1,9 +1,11 @@
 // Cost of one CaptureTextureAsyncV1 at 1080x1920 (read-back, apply, compress of the 702x1248
-// target at the end of its second frame) beside its floor measured in the same run: a bare
-// read-back of the same target plus stb_dxt high-quality compression of that image split over all
-// usable cores. Goal: capture <= 1.3 x floor, identical bytes whatever the thread count, mean
+// target at the end of its second frame) beside its floor measured in the same run, the two in
+// interleaved blocks of up to 5: a bare read-back of the same target plus stb_dxt high-quality
+// compression of that image split over all usable cores. Goal: capture <= 1.3 x floor, identical bytes whatever the thread count, mean
 // absolute error per channel <= 2.0 of 255. For context it also prints single-threaded compression
 // and the GL driver's own compress-on-upload.
+//
+// Usage: bench_capture [captures] [--block B]   (default 30 captures, at least 20, blocks of 5)
 
 #include "bench/BenchTiming.h"
 #include <epoxy/gl.h>
@@ -47,7 +49,8 @@ std::array<double, 3> MeanError(const std::vector<std::uint8_t>& a, const std::v
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int captures = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
+    const bench::Options options = bench::ParseOptions(argc, argv, 30);
+    const int captures = options.frames;
     constexpr int kWidth = 1080, kHeight = 1920, kTargetWidth = 702, kTargetHeight = 1248;
     engine::LogToStderr(false);
     auto context = engine::GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
@@ -77,10 +80,22 @@ int main(int argc, char** argv) {
     const engine::Ref<Corvane::Covertake::MainCamera> rig = set.rig;
     for (int i = 0; i < 30; ++i) world.Step();
 
-    // ---- The capture ----------------------------------------------------------------------------
-    std::vector<double> captureMs;
+    // ---- The floor's target: the same size, drawn once by the rig's camera ------------------------
+    auto target = engine::RenderTarget::Create(kTargetWidth, kTargetHeight, 20);
+    const std::shared_ptr<engine::RenderTarget> screenTarget = rig->Camera()->TargetTexture();
+    rig->Camera()->TargetTexture(target);
+    world.Step();
+    rig->Camera()->TargetTexture(screenTarget);
+    world.Step();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kTargetWidth) * kTargetHeight * 4);
+    engine::ByteBuffer blocks;
+
+    // ---- Captures and floor in interleaved blocks ---------------------------------------------------
+    // The capture: its tail (read-back, apply, compress) between the end of the drawing and the present
+    // of the frame it completes in. The floor: the same target read back and compressed, nothing else.
+    std::vector<double> captureMs, floorMs, readMs;
     std::shared_ptr<engine::Texture2D> last;
-    for (int i = 0; i < captures + 2; ++i) {
+    auto captureOnce = [&] {
         auto task = rig->CameraScrenCapture()->CaptureTextureAsyncV1();
         int frames = 0;
         while (!task.IsDone()) {
@@ -88,20 +103,12 @@ int main(int argc, char** argv) {
             ++frames;
         }
         if (frames != 2) std::printf("warning: capture took %d frames\n", frames);
-        if (i >= 2) captureMs.push_back(Ms(renderEnd, presentStart));  // the first two warm up
         last = task.Result();
+        const double ms = Ms(renderEnd, presentStart);
         world.Step();
-    }
-    const Figures capture = Summarise(captureMs);
-
-    // ---- The floor: the same target, read back and compressed, nothing else -----------------------
-    auto target = engine::RenderTarget::Create(kTargetWidth, kTargetHeight, 20);
-    rig->Camera()->TargetTexture(target);
-    world.Step();
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kTargetWidth) * kTargetHeight * 4);
-    std::vector<double> floorMs, readMs;
-    engine::ByteBuffer blocks;
-    for (int i = 0; i < captures + 2; ++i) {
+        return ms;
+    };
+    auto floorOnce = [&](double& readBackMs) {
         glFinish();
         const auto start = Clock::now();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, engine::gl::FramebufferName(*target));
@@ -112,14 +119,41 @@ int main(int argc, char** argv) {
         blocks = engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5,
                                      engine::DxtQuality::High);
         const auto end = Clock::now();
-        if (i >= 2) {
-            floorMs.push_back(Ms(start, end));
-            readMs.push_back(Ms(start, read));
-        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        readBackMs = Ms(start, read);
+        return Ms(start, end);
+    };
+    double ignoredRead = 0.0;
+    for (int i = 0; i < 2; ++i) {  // warm-up
+        captureOnce();
+        floorOnce(ignoredRead);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const int block = std::max(1, std::min(options.block, 5));
+    std::vector<double> blockRatios;
+    for (int done = 0; done < captures; done += block) {
+        const int count = std::min(block, captures - done);
+        std::vector<double> c, f;
+        for (int i = 0; i < count; ++i) c.push_back(captureOnce());
+        for (int i = 0; i < count; ++i) {
+            double read = 0.0;
+            f.push_back(floorOnce(read));
+            readMs.push_back(read);
+        }
+        blockRatios.push_back(Summarise(c).median / Summarise(f).median);
+        captureMs.insert(captureMs.end(), c.begin(), c.end());
+        floorMs.insert(floorMs.end(), f.begin(), f.end());
+    }
+    const Figures capture = Summarise(captureMs);
     const Figures floor = Summarise(floorMs);
     const Figures readBack = Summarise(readMs);
+    const Figures blockRatio = Summarise(blockRatios);
+
+    // The quality checks below compare with the set as the last capture saw it: draw the floor's
+    // target again right after it.
+    rig->Camera()->TargetTexture(target);
+    world.Step();
+    rig->Camera()->TargetTexture(screenTarget);
+    floorOnce(ignoredRead);
 
     // ---- Context: one thread, identical bytes, quality, the driver's own compression ----------------
     std::vector<double> singleMs;
@@ -151,12 +185,15 @@ int main(int argc, char** argv) {
     if (!driverBlocks.empty()) glGetCompressedTexImage(GL_TEXTURE_2D, 0, driverBlocks.data());
     glDeleteTextures(1, &driverTexture);
 
-    std::printf("capture V1 tail   median %7.3f ms   p95 %7.3f ms   (read-back, apply, compress with mipmaps)\n",
-                capture.median, capture.p95);
-    std::printf("floor             median %7.3f ms   p95 %7.3f ms   (read-back %.3f ms + compression on %d threads)\n",
-                floor.median, floor.p95, readBack.median, engine::WorkerPool::Shared().Size());
-    std::printf("ratio             median %7.2f      p95 %7.2f      goal <= 1.3\n", capture.median / floor.median,
-                capture.p95 / floor.p95);
+    bench::PrintFigures("capture V1 tail", capture, "(read-back, apply, compress with mipmaps)");
+    char floorNote[96];
+    std::snprintf(floorNote, sizeof floorNote, "(read-back %.3f ms + compression on %d threads)", readBack.median,
+                  engine::WorkerPool::Shared().Size());
+    bench::PrintFigures("floor", floor, floorNote);
+    std::printf("%-16s median %8.2f x    p95 %8.2f x    p99 %8.2f x    blocks %.2f x (%.2f..%.2f)   goal median <= 1.3\n",
+                "ratio", capture.median / floor.median, capture.p95 / floor.p95, capture.p99 / floor.p99, blockRatio.median,
+                *std::min_element(blockRatios.begin(), blockRatios.end()),
+                *std::max_element(blockRatios.begin(), blockRatios.end()));
     std::printf("one thread        median %7.3f ms   (compression alone)\n", Summarise(singleMs).median);
     std::printf("identical bytes for 1, 3 and %d threads: %s\n", engine::WorkerPool::Shared().Size(), identical ? "yes" : "NO");
     std::printf("mean abs error    ours %.2f %.2f %.2f   captured texture %.2f %.2f %.2f   goal <= 2.0\n", ourError[0],

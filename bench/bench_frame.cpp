@@ -1,13 +1,15 @@
 // Frame cost of the benchmark set at 1080x1920 on the headless surface, beside a bare frame (clear,
-// present, finish) measured in the same run. Each frame is timed from the start of the world step to
-// the end of a glFinish, so the GPU's work is counted. Goal: scene median <= 3 x the bare median.
+// present, finish) measured in the same run, the two in interleaved blocks. Each frame is timed from
+// the start of the world step to the end of a glFinish, so the GPU's work is counted. The set's
+// monitor captures every 30 frames, so its p95 and p99 are the frames a capture lands in.
+// Goals: scene median <= 3 x the bare median; scene p99 <= 2 x its own median.
+//
+// Usage: bench_frame [frames] [--block B]   (default 400 frames of each kind in blocks of 25)
 
 #include "bench/BenchFloor.h"
 #include "bench/BenchTiming.h"
 #include <epoxy/gl.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -20,33 +22,14 @@
 #include "engine/render/WorkerPool.h"
 #include "engine/render/gl/GlContext.h"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-using bench::Figures;
-using bench::Summarise;
-
-template <typename F>
-std::vector<double> Time(int frames, F&& frame) {
-    return bench::TimeFrames(frames, frame, [] { glFinish(); });
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(20, std::atoi(argv[1])) : 400;
+    const bench::Options options = bench::ParseOptions(argc, argv);
     constexpr int kWidth = 1080, kHeight = 1920;
     engine::LogToStderr(false);
     auto context = engine::GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
     engine::Screen::SetSize(kWidth, kHeight);
-    std::printf("bench_frame: %dx%d, %s, %d usable cores, %d frames each\n", kWidth, kHeight,
-                context->RendererName().c_str(), engine::UsableCoreCount(), frames);
-
-    // Floor: the shared bare frame (clear colour, depth and stencil, present with the same pacing), finish.
-    auto bare = [&] { bench::BareFrame(*context, kWidth, kHeight); };
-    Time(60, bare);
-    const Figures floor = Summarise(Time(frames, bare));
+    std::printf("bench_frame: %dx%d, %s, %d usable cores, %d frames each in blocks of %d\n", kWidth, kHeight,
+                context->RendererName().c_str(), engine::UsableCoreCount(), options.frames, options.block);
 
     engine::Time::Reset();
     engine::World world;
@@ -55,14 +38,25 @@ int main(int argc, char** argv) {
     world.GetScene().BeginLoad();
     Corvane::Covertake::App::BenchSet::Build(world.GetScene());
     world.GetScene().EndLoad();
-    Time(60, [&] { world.Step(); });
-    const Figures scene = Summarise(Time(frames, [&] { world.Step(); }));
+
+    std::vector<bench::Kind> kinds(2);
+    kinds[0].name = "bare frame";
+    kinds[0].frame = [&] { bench::BareFrame(*context, kWidth, kHeight); };
+    kinds[1].name = "bench-set";
+    kinds[1].frame = [&] { world.Step(); };
+    bench::TimeInterleaved(kinds, options.frames, options.block, 60, [] { glFinish(); });
+    const double faults = bench::FaultsPerFrame(options.frames, [&] {
+        world.Step();
+        glFinish();
+    });
     const auto& stats = renderer.LastFrameStats();
 
-    std::printf("bare frame   median %7.3f ms   p95 %7.3f ms\n", floor.median, floor.p95);
-    std::printf("bench-set    median %7.3f ms   p95 %7.3f ms   (%d cameras, %d draws, %d instances, last frame)\n",
-                scene.median, scene.p95, stats.cameras, stats.drawCalls, stats.instances);
-    std::printf("ratio        median %7.2f      p95 %7.2f      goal <= 3\n", scene.median / floor.median,
-                scene.p95 / floor.p95);
+    bench::PrintFigures("bare frame", kinds[0].All());
+    bench::PrintFigures("bench-set", kinds[1].All(),
+                        "(" + std::to_string(stats.cameras) + " cameras, " + std::to_string(stats.drawCalls) + " draws, " +
+                            std::to_string(stats.instances) + " instances, last frame)");
+    bench::PrintRatios("ratio", kinds[1], kinds[0], "median <= 3");
+    bench::PrintPacing("bench-set", kinds[1]);
+    std::printf("page faults      %.1f minor faults per bench-set frame\n", faults);
     return 0;
 }

@@ -3,7 +3,8 @@
 // a high-quality DXT5 compression), so the start is the costliest moment of the stage. Compared with
 // the median frame of the running stage (panel up, nothing captured). Prints, per start and over all
 // starts, the worst frame, the median stage frame and the time from the start until the last preview
-// shows. Goal: no frame above 3 x the median.
+// shows. It runs the starts twice: with every capture at once (spacing 0), then spread over frames as
+// the stage ships (RetouchService's _captureSpacingFrames). Goal: no frame above 3 x the median.
 
 #include <epoxy/gl.h>
 
@@ -76,51 +77,59 @@ int main(int argc, char** argv) {
     };
     for (int i = 0; i < 30; ++i) frame();
 
-    std::vector<double> stageFrames, allStart, ratios;
-    double worstOverall = 0.0, lastPreviewWorst = 0.0;
-    for (int s = 0; s < starts; ++s) {
-        retouch.Initialize(RetouchData(200, 100, stages.FindEffect("Sepia")));
-        // The start frame: the call and the frame it runs in.
-        const auto begin = Clock::now();
-        engine::Task<RetouchResult> task = retouch.StartRetouch(set.rig);
-        std::vector<double> startFrames;
-        double untilLastPreview = -1.0;
-        for (int f = 0; f < 24; ++f) {
-            const auto frameStart = Clock::now();
+    // First every capture at once (as if the captures were not spread), then the stage as it ships.
+    const int shipped = retouch.Settings()._captureSpacingFrames;
+    for (const int spacing : {0, shipped}) {
+        RetouchService::Setup setup = retouch.Settings();
+        setup._captureSpacingFrames = spacing;
+        retouch.Configure(setup);
+        std::printf("-- capture spacing %d frame(s)%s\n", spacing, spacing == shipped ? " (as shipped)" : "");
+        std::vector<double> stageFrames, allStart, ratios;
+        double worstOverall = 0.0, lastPreviewWorst = 0.0;
+        for (int s = 0; s < starts; ++s) {
+            retouch.Initialize(RetouchData(200, 100, stages.FindEffect("Sepia")));
+            // The start frame: the call and the frame it runs in.
+            const auto begin = Clock::now();
+            engine::Task<RetouchResult> task = retouch.StartRetouch(set.rig);
+            std::vector<double> startFrames;
+            double untilLastPreview = -1.0;
+            for (int f = 0; f < 24; ++f) {
+                const auto frameStart = Clock::now();
+                world.Step();
+                glFinish();
+                const auto frameEnd = Clock::now();
+                startFrames.push_back(Ms(f == 0 ? begin : frameStart, frameEnd));
+                const bool allShown = std::all_of(retouch.EffectViews().begin(), retouch.EffectViews().end(),
+                                                  [](const auto& view) { return view->GetSceneObject()->ActiveSelf(); });
+                if (allShown && untilLastPreview < 0.0) untilLastPreview = Ms(begin, frameEnd);
+            }
+            // The running stage: the panel up with its previews, nothing captured.
+            std::vector<double> running;
+            for (int f = 0; f < 60; ++f) running.push_back(frame());
+            const double median = bench::Summarise(running).median;
+            const double worst = *std::max_element(startFrames.begin(), startFrames.end());
+            std::printf("start %d: worst frame %.2f ms (%.2f x median), stage median %.2f ms, last preview after %.2f ms;"
+                        " frames:", s + 1, worst, worst / median, median, untilLastPreview);
+            for (double ms : startFrames) std::printf(" %.1f", ms);
+            std::printf("\n");
+            if (s > 0) {  // the first start warms up shaders and pools
+                stageFrames.insert(stageFrames.end(), running.begin(), running.end());
+                worstOverall = std::max(worstOverall, worst);
+                lastPreviewWorst = std::max(lastPreviewWorst, untilLastPreview);
+                allStart.insert(allStart.end(), startFrames.begin(), startFrames.end());
+                ratios.push_back(worst / median);
+            }
+            stages.retouchDone->OnClick.Invoke();
             world.Step();
-            glFinish();
-            const auto frameEnd = Clock::now();
-            startFrames.push_back(Ms(f == 0 ? begin : frameStart, frameEnd));
-            const bool allShown = std::all_of(retouch.EffectViews().begin(), retouch.EffectViews().end(),
-                                              [](const auto& view) { return view->GetSceneObject()->ActiveSelf(); });
-            if (allShown && untilLastPreview < 0.0) untilLastPreview = Ms(begin, frameEnd);
+            if (!task.IsDone()) std::printf("warning: the stage did not complete\n");
         }
-        // The running stage: the panel up with its previews, nothing captured.
-        std::vector<double> running;
-        for (int f = 0; f < 60; ++f) running.push_back(frame());
-        const double median = bench::Summarise(running).median;
-        const double worst = *std::max_element(startFrames.begin(), startFrames.end());
-        std::printf("start %d: worst frame %.2f ms (%.2f x median), stage median %.2f ms, last preview after %.2f ms;"
-                    " frames:", s + 1, worst, worst / median, median, untilLastPreview);
-        for (double ms : startFrames) std::printf(" %.1f", ms);
-        std::printf("\n");
-        if (s > 0) {  // the first start warms up shaders and pools
-            stageFrames.insert(stageFrames.end(), running.begin(), running.end());
-            worstOverall = std::max(worstOverall, worst);
-            lastPreviewWorst = std::max(lastPreviewWorst, untilLastPreview);
-            allStart.insert(allStart.end(), startFrames.begin(), startFrames.end());
-            ratios.push_back(worst / median);
-        }
-        stages.retouchDone->OnClick.Invoke();
-        world.Step();
-        if (!task.IsDone()) std::printf("warning: the stage did not complete\n");
+        const double median = bench::Summarise(stageFrames).median;
+        // Each start against the median of its own stage frames, so load from elsewhere on the machine
+        // during one start does not skew the others.
+        std::printf("over starts 2..%d: worst frame / own stage median: median %.2f, worst %.2f (goal <= 3); worst start "
+                    "frame %.2f ms, pooled stage median %.2f ms; last preview shows at most %.2f ms after the start\n",
+                    starts, bench::Summarise(ratios).median, *std::max_element(ratios.begin(), ratios.end()), worstOverall,
+                    median, lastPreviewWorst);
     }
-    const double median = bench::Summarise(stageFrames).median;
-    // Each start against the median of its own stage frames, so load from elsewhere on the machine
-    // during one start does not skew the others.
-    std::printf("over starts 2..%d: worst frame / own stage median: median %.2f, worst %.2f (goal <= 3); worst start "
-                "frame %.2f ms, pooled stage median %.2f ms; last preview shows at most %.2f ms after the start\n",
-                starts, bench::Summarise(ratios).median, *std::max_element(ratios.begin(), ratios.end()), worstOverall,
-                median, lastPreviewWorst);
     return 0;
 }

@@ -1,9 +1,13 @@
-// Start-up of the game: a headless process from its start until it has presented its first frame of
-// the game scene and exited, beside a bare process that opens the same headless SDL + GL surface,
-// presents one cleared frame and exits, both measured in the same run (alternating, median of the
-// runs). Goal: game <= 2.5 x bare. Both figures include process start and teardown alike.
+// Start-up: a headless process from its start until it has presented its first frame of a scene and
+// exited, for every scene the program offers (or those named), beside a bare process that opens the
+// same headless SDL + GL surface, presents one cleared frame and exits. All are measured in the same
+// run, in rounds: each round starts the bare process, then every scene once, so a machine that drifts
+// moves them alike; a scene's ratio is taken run by run against the bare run of its round. Both kinds
+// include process start and teardown alike.
+// Goal: every scene <= 1.5 x bare (median of the run-by-run ratios).
 //
-// Usage: bench_startup [runs] [path to covertake]   (default: the covertake built beside this bench)
+// Usage: bench_startup [runs] [--scene NAME]... [--program PATH]
+//        (default 7 runs, every scene but "empty", the covertake built beside this bench)
 
 #include "bench/BenchFloor.h"
 #include "bench/BenchTiming.h"
@@ -13,9 +17,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +56,25 @@ double RunMs(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
+// The scenes the program lists at the end of its --help text ("Scenes: a b c").
+std::vector<std::string> ListScenes(const fs::path& program) {
+    std::vector<std::string> scenes;
+    const std::string command = "'" + program.string() + "' --help";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return scenes;
+    std::array<char, 4096> line{};
+    while (std::fgets(line.data(), static_cast<int>(line.size()), pipe)) {
+        const std::string text(line.data());
+        if (text.rfind("Scenes:", 0) != 0) continue;
+        std::istringstream words(text.substr(7));
+        for (std::string name; words >> name;) {
+            if (name != "empty") scenes.push_back(name);
+        }
+    }
+    ::pclose(pipe);
+    return scenes;
+}
+
 int Bare() {
     engine::GlContextOptions options;
     options.headless = true;
@@ -63,31 +89,69 @@ int Bare() {
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--bare") return Bare();
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 7;
+    int runs = 7;
+    std::vector<std::string> scenes;
     const fs::path self = engine::ExecutablePath();
-    const fs::path game = argc > 2 ? fs::path(argv[2]) : self.parent_path().parent_path() / "app" / "covertake";
+    fs::path game = self.parent_path().parent_path() / "app" / "covertake";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--scene" && i + 1 < argc) {
+            scenes.emplace_back(argv[++i]);
+        } else if (arg == "--program" && i + 1 < argc) {
+            game = argv[++i];
+        } else {
+            runs = std::max(3, std::atoi(arg.c_str()));
+        }
+    }
+    if (scenes.empty()) scenes = ListScenes(game);
+    if (scenes.empty()) {
+        std::fprintf(stderr, "bench_startup: %s lists no scenes\n", game.string().c_str());
+        return 1;
+    }
     const fs::path data = fs::temp_directory_path() / ("covertake-bench-startup-" + std::to_string(::getpid()));
 
-    std::vector<double> bare, started;
-    for (int i = 0; i < runs; ++i) {
+    std::vector<double> bare;
+    std::vector<std::vector<double>> started(scenes.size()), ratios(scenes.size());
+    for (int i = 0; i < runs + 1; ++i) {  // the first round warms the file cache and is not counted
         const double b = RunMs({self.string(), "--bare"});
-        // A fresh data folder each run: a first start, as a new player has it.
-        std::error_code ignored;
-        fs::remove_all(data, ignored);
-        const double g = RunMs({game.string(), "--headless", "--frames", "1", "--data-dir", data.string()});
-        if (b < 0 || g < 0) {
-            std::fprintf(stderr, "bench_startup: a run failed (bare %.1f ms, game %.1f ms)\n", b, g);
+        if (b < 0) {
+            std::fprintf(stderr, "bench_startup: the bare run failed\n");
             return 1;
         }
-        bare.push_back(b);
-        started.push_back(g);
+        if (i > 0) bare.push_back(b);
+        for (std::size_t s = 0; s < scenes.size(); ++s) {
+            // A fresh data folder each run: a first start, as a new player has it.
+            std::error_code ignored;
+            fs::remove_all(data, ignored);
+            const double g = RunMs({game.string(), "--headless", "--frames", "1", "--scene", scenes[s], "--data-dir",
+                                    data.string()});
+            if (g < 0) {
+                std::fprintf(stderr, "bench_startup: the scene '%s' failed to start\n", scenes[s].c_str());
+                return 1;
+            }
+            if (i > 0) {
+                started[s].push_back(g);
+                ratios[s].push_back(g / b);
+            }
+        }
     }
     std::error_code ignored;
     fs::remove_all(data, ignored);
-    const bench::Figures bareFigures = bench::Summarise(bare), gameFigures = bench::Summarise(started);
-    std::printf("start-up to the first frame, %d runs each\n", runs);
-    std::printf("  bare SDL + GL, one frame   median %7.1f ms   p95 %7.1f ms\n", bareFigures.median, bareFigures.p95);
-    std::printf("  covertake (game scene)     median %7.1f ms   p95 %7.1f ms\n", gameFigures.median, gameFigures.p95);
-    std::printf("  ratio %.2f x (goal <= 2.5 x)\n", gameFigures.median / bareFigures.median);
+
+    std::printf("start-up to the first presented frame (and exit), %d runs each\n", runs);
+    const bench::Figures bareFigures = bench::Summarise(bare);
+    std::printf("  %-22s median %7.1f ms   min %7.1f   max %7.1f\n", "bare SDL + GL", bareFigures.median,
+                *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()));
+    int over = 0;
+    for (std::size_t s = 0; s < scenes.size(); ++s) {
+        const bench::Figures f = bench::Summarise(started[s]);
+        const bench::Figures r = bench::Summarise(ratios[s]);
+        const double low = *std::min_element(ratios[s].begin(), ratios[s].end());
+        const double high = *std::max_element(ratios[s].begin(), ratios[s].end());
+        if (r.median > 1.5) ++over;
+        std::printf("  %-22s median %7.1f ms   ratio %.2f x (%.2f..%.2f)%s\n", scenes[s].c_str(), f.median, r.median,
+                    low, high, r.median > 1.5 ? "   over 1.5" : "");
+    }
+    std::printf("  goal: every scene <= 1.5 x bare; %d of %zu over\n", over, scenes.size());
     return 0;
 }

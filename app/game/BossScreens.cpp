@@ -1,7 +1,11 @@
 #include "app/game/BossScreens.h"
 
+#include <algorithm>
+
 #include "app/game/BossArt.h"
 #include "engine/math/Quaternion.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Picture.h"
 #include "engine/ui/UiArt.h"
 #include "engine/ui/UiTween.h"
 #include "game/art/Icon.h"
@@ -20,6 +24,50 @@ using engine::UiArt;
 constexpr engine::Alignment kCenter = engine::Alignment::MiddleCenter;
 constexpr engine::Alignment kLeft = engine::Alignment::MiddleLeft;
 constexpr engine::Alignment kRight = engine::Alignment::MiddleRight;
+
+// Keeps the photo's print and the cover's frame at the shape of what they show: the photo's picture
+// once it has one, the placed cover once there is one (scaled to fill its frame), the screen
+// otherwise. Each rect is the largest of that shape inside its box, plus the print's border.
+class FramesFitTheirPictures final : public engine::Component {
+    ENGINE_FIELDS((Required, engine::Ref<engine::RectTransform>, _print),
+                  (Required, engine::Ref<engine::Image>, _photo),
+                  (Required, engine::Ref<engine::RectTransform>, _cover),
+                  (Required, engine::Ref<engine::RectTransform>, _placeholder),
+                  (Optional, glm::vec2, _box, 400.0f, 700.0f),
+                  (Optional, float, _printBorder, 16.0f))
+
+protected:
+    void OnEnable() override { Fit(); }
+    void OnLateUpdate() override { Fit(); }
+
+private:
+    static glm::vec2 Inside(glm::vec2 box, float aspect) {
+        return box.x / box.y > aspect ? glm::vec2(box.y * aspect, box.y) : glm::vec2(box.x, box.x / aspect);
+    }
+    void Fit() {
+        const float screen = static_cast<float>(std::max(1, engine::Screen::Width())) / static_cast<float>(std::max(1, engine::Screen::Height()));
+        float photo = screen;
+        if (const auto& picture = _photo->Picture()) {
+            const engine::Rect rect = picture->Rect();
+            if (rect.width > 0.0f && rect.height > 0.0f) photo = rect.width / rect.height;
+        }
+        const glm::vec2 border(2.0f * _printBorder);
+        const glm::vec2 print = Inside(_box - border, photo) + border;
+        if (_print->Size() != print) _print->Size(print);
+        engine::RectTransform* placed = nullptr;
+        for (int i = 0; i < _placeholder->ChildCount() && !placed; ++i) {
+            placed = dynamic_cast<engine::RectTransform*>(_placeholder->GetChild(i));
+        }
+        const glm::vec2 placedSize = placed ? placed->Size() : glm::vec2(0.0f);
+        const bool hasShape = placedSize.x > 0.0f && placedSize.y > 0.0f;
+        const glm::vec2 cover = Inside(_box, hasShape ? placedSize.x / placedSize.y : screen);
+        if (_cover->Size() != cover) _cover->Size(cover);
+        if (hasShape) {
+            const float scale = std::min(cover.x / placedSize.x, cover.y / placedSize.y);
+            placed->LocalScale({scale, scale, 1.0f});
+        }
+    }
+};
 
 // The portrait column: 1080 units across, the full height of the screen, centred.
 RectTransform* Column(engine::Compose& ui, const engine::Component* parent) {
@@ -106,7 +154,7 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
     }
 
     // The photo as a slightly turned print, and the cover beside it.
-    RectTransform* photoRoot = ui.Rect(column, "PhotoRoot", Anchored({0.5f, 0.5f}, {-250.0f, 30.0f}, {420.0f, 640.0f}));
+    RectTransform* photoRoot = ui.Rect(column, "PhotoRoot", Anchored({0.5f, 0.5f}, {-240.0f, 30.0f}, {400.0f, 680.0f}));
     photoRoot->LocalRotation(engine::AngleAxis(4.0f, {0.0f, 0.0f, 1.0f}));
     Image* print = ui.Panel(photoRoot, "Print", Stretched(), kTextColor, 12);
     print->RaycastTarget(false);
@@ -116,10 +164,10 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
     auto* photoTween = engine::Add<engine::UiTween>(photoRoot, {._duration = 0.35f, ._fromOffset = {-160.0f, 0.0f}, ._fromScale = 0.9f, ._fromAlpha = 0.0f});
     photoRoot->GetSceneObject()->SetActive(false);
 
-    RectTransform* magazineRoot = ui.Rect(column, "MagazineRoot", Anchored({0.5f, 0.5f}, {230.0f, 30.0f}, {450.0f, 700.0f}));
+    RectTransform* magazineRoot = ui.Rect(column, "MagazineRoot", Anchored({0.5f, 0.5f}, {230.0f, 30.0f}, {400.0f, 711.0f}));
     ui.Panel(magazineRoot, "Shadow", Stretched(-6.0f), Color(0.0f, 0.0f, 0.0f, 0.35f), 16)->RaycastTarget(false);
     RectTransform* placeholder = ui.Rect(magazineRoot, "MagazinePlaceholder", Stretched());
-    ui.Label(magazineRoot, "Caption", Anchored({0.5f, 0.0f}, {0.0f, -40.0f}, {450.0f, 44.0f}),
+    ui.Label(magazineRoot, "Caption", Anchored({0.5f, 0.0f}, {0.0f, -40.0f}, {400.0f, 44.0f}),
              art.Text("THE COVER", kCaptionSize, kMutedTextColor));
     auto* magazineTween = engine::Add<engine::UiTween>(magazineRoot, {._duration = 0.45f, ._fromOffset = {0.0f, -120.0f}, ._fromScale = 0.85f, ._fromAlpha = 0.0f, ._ease = engine::Ease::OutBack});
     magazineRoot->GetSceneObject()->SetActive(false);
@@ -150,6 +198,8 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
     }
     out.coins = engine::Add<CoinFlight>(flight, {coins, {850.0f, 298.0f}, {330.0f, 193.0f}});
     flight->GetSceneObject()->SetActive(false);
+
+    engine::Add<FramesFitTheirPictures>(screen, {photoRoot, photo, magazineRoot, placeholder});
 
     auto* view = engine::Add<BossEndView>(panel, {win, current, flight->GetSceneObject(), take});
     out.bossEndView = view;

@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/math/Quaternion.h"
 #include "engine/ui/UiArt.h"
+#include "engine/ui/UiTween.h"
 #include "game/art/Icon.h"
 
 namespace Corvane::Covertake::App {
@@ -23,6 +24,8 @@ constexpr float kTutorialRow = 64.0f;
 constexpr float kSetBandCentre = 960.0f - (kTopBandHeight + 1500.0f) * 0.5f;
 
 const Color kMarkerColor = kSuccessColor;
+// Screens enter fading in and growing to full size.
+const engine::UiTween::Setup kScreenEntrance{._duration = 0.25f, ._fromScale = 0.94f, ._fromAlpha = 0.0f};
 
 RectPlacement BottomCentre(glm::vec2 position, glm::vec2 size) { return Anchored({0.5f, 0.0f}, position, size); }
 
@@ -154,6 +157,8 @@ PhotographScreen BuildPhotographScreen(engine::Compose& ui, const GameArt& art, 
                                     {._raycastTarget = false});
     print->GetTransform().LocalRotation(engine::Euler(0.0f, 0.0f, -4.0f));
     PrintBorder(ui, print, 22.0f);
+    // The print drops onto the set as it appears.
+    engine::Add<engine::UiTween>(print, {._duration = 0.2f, ._fromScale = 1.12f, ._fromAlpha = 0.0f});
     print->GetSceneObject()->SetActive(false);
 
     // The flash covers everything, drawn last; transparent until the shutter.
@@ -184,6 +189,7 @@ CastingStages BuildCastingStages(ScreenContext& context, const CarouselPlacement
     // ---- Character selection ---------------------------------------------------------------------
     engine::RectTransform* selectionScreen = ui.Rect(context.canvasRoot, "CharacterSelectionService", Stretched());
     const SelectionScreen selection = BuildSelectionScreen(ui, art, selectionScreen);
+    engine::Add<engine::UiTween>(selectionScreen, kScreenEntrance);
     stages.characterSelection = engine::Add<CharacterSelectionService>(
         selectionScreen, {._standartIcon = IconPicture(Icon::User, 96),
                           ._male = IconPicture(Icon::Male, 256),
@@ -200,6 +206,7 @@ CastingStages BuildCastingStages(ScreenContext& context, const CarouselPlacement
     // ---- Photograph --------------------------------------------------------------------------------
     engine::RectTransform* photographScreen = ui.Rect(context.canvasRoot, "PhotographService", Stretched());
     const PhotographScreen photograph = BuildPhotographScreen(ui, art, photographScreen);
+    engine::Add<engine::UiTween>(photographScreen, kScreenEntrance);
     stages.photograph = engine::Add<PhotographService>(
         photographScreen, {._standartIcon = IconPicture(Icon::Camera, 96),
                            ._photograpgView = photograph.view,

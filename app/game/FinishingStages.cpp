@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/platform/Screen.h"
+#include "engine/math/Quaternion.h"
 #include "engine/ui/UiArt.h"
+#include "engine/ui/UiTween.h"
 #include "game/finishing/EffectView.h"
 #include "game/finishing/OfferFlow.h"
 #include "game/finishing/TextItemView.h"
@@ -31,8 +33,11 @@ float ScreenAspect() {
 }
 
 // A stage screen: a 1080x1920 column centred on the canvas root, on the service's own object.
+// It enters with the game's screen entrance (fade in, scale 0.94 to 1 over 0.25 s, easing out).
 engine::RectTransform* StageObject(engine::Compose& ui, engine::RectTransform* canvasRoot, std::string name) {
-    return ui.Rect(canvasRoot, std::move(name), Centered({1080.0f, 1920.0f}));
+    engine::RectTransform* screen = ui.Rect(canvasRoot, std::move(name), Centered({1080.0f, 1920.0f}));
+    engine::Add<engine::UiTween>(screen, {._duration = 0.25f, ._fromScale = 0.94f, ._fromAlpha = 0.0f, ._ease = engine::Ease::OutCubic});
+    return screen;
 }
 
 // A white-bordered card with a soft shadow that a ReferenceFrame sizes to the screen's aspect: the
@@ -98,6 +103,8 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
     printShadow->RaycastTarget(false);
     ui.Panel(printHolder, "Border", Stretched(), kTextColor, 14)->RaycastTarget(false);
     engine::Image* photo = ui.Image(printHolder, "Photo", Stretched(14.0f), {._preserveAspect = true, ._raycastTarget = false});
+    // The photo as taken lies as a slightly turned print.
+    printHolder->LocalRotation(engine::AngleAxis(2.0f, {0.0f, 0.0f, 1.0f}));
 
     // The card keeps its height when it takes the photo's aspect: on a wide screen it starts lower, and
     // it grows leftward from the right edge.

@@ -1,5 +1,8 @@
 #include "app/game/GameArt.h"
 
+#include <algorithm>
+
+#include "engine/platform/Screen.h"
 #include "engine/ui/UiArt.h"
 
 namespace Corvane::Covertake::App {
@@ -57,8 +60,16 @@ engine::Label* GameArt::HintLabel(engine::Compose& ui, const engine::Component* 
 }
 
 ReferenceFrame* GameArt::ReferenceCard(engine::Compose& ui, const engine::Component* parent) const {
-    // Top right of the set band: 300x533 with a 10-unit white border; the caption sits above it.
-    const engine::RectPlacement card = Anchored({1.0f, 1.0f}, {-40.0f - 150.0f, -kTopBandHeight - 60.0f - 266.5f}, {300.0f, 533.0f});
+    // Top right of the set band: 300x533 with a 10-unit white border; the caption sits above it. The
+    // frame keeps its height and takes the screen's aspect for its width, so on a landscape screen it
+    // would grow across the model's face: there the card starts lower, as wide as on a portrait one.
+    const float aspect = engine::Screen::Height() > 0
+                             ? static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height())
+                             : 0.5625f;
+    const float height = std::min(533.0f, kReferenceCardWidth / std::max(aspect, 0.1f));
+    const float width = std::min(kReferenceCardWidth, height * aspect);
+    const engine::RectPlacement card =
+        Anchored({1.0f, 1.0f}, {-40.0f - width * 0.5f, -kTopBandHeight - 60.0f - height * 0.5f}, {width, height});
     engine::Image* shadow = ui.Panel(parent, "ReferenceShadow", card, engine::Color(0.0f, 0.0f, 0.0f, 0.35f), 20);
     shadow->GetRectTransform().AnchoredPosition(card.anchoredPosition + glm::vec2(6.0f, -8.0f));
     shadow->RaycastTarget(false);

@@ -102,7 +102,8 @@ void BuildProgressBar(engine::Compose& ui, engine::Compose& templates, const Gam
     scene.mainView = engine::Add<MainView>(
         hud, {element, &icons->GetTransform(), level, moneyText, progress->GetSceneObject(), percent, fill, circle});
     progress->GetSceneObject()->SetActive(false);
-    hud->GetSceneObject()->SetActive(false);  // the loop shows it from stage 1 on
+    // The bar starts active, so the view is created before the loop first fills it (the loop hides
+    // it during each briefing); a view created later would forget the icons made while inactive.
 }
 
 LevelNameLookups Lookups(const GameScene& scene) {

@@ -66,16 +66,17 @@ engine::Task<void> CameraStagesDirector::Rounds(int first) {
         co_await Frames(38);
         _preview->SetActive(false);
 
-        // The zoom stage: hold zoom in until the tutorial says done, then DONE.
+        // The zoom stage (its tutorial is over): hold zoom in to the level's framing, let the rig glide
+        // there, then DONE.
         co_await Frames(2);
         engine::Task<ZoomResult> zoom = _zoom->StartZooming(_rig, reference);
         co_await Frames(22);
         ZoomView& zoomView = *_zoom->View();
         const bool zoomIn = round.zoom != ZoomData::ZoomLevel::FullHeight;
-        engine::HoldOn(*_script, RectOf(zoomIn ? zoomView.ZoomInButton().Get() : zoomView.ZoomOutButton().Get()),
-                       round.zoom == ZoomData::ZoomLevel::Head ? 70 : 24);
-        for (int i = 0; i < 120 && zoomView.CurrentTutorialState() != TutorialState::Done; ++i) co_await engine::NextFrame();
-        co_await Frames(45);
+        // Half a second of zoom in reaches the waist framing, a second the head.
+        const int holdFrames = round.zoom == ZoomData::ZoomLevel::Head ? 64 : 30;
+        engine::HoldOn(*_script, RectOf(zoomIn ? zoomView.ZoomInButton().Get() : zoomView.ZoomOutButton().Get()), holdFrames);
+        co_await Frames(holdFrames + 70);
         engine::TapOn(*_script, RectOf(zoomView.CompleteButton().Get()));
         co_await zoom;
 
@@ -115,12 +116,21 @@ CameraStagesScene::~CameraStagesScene() {
 std::unique_ptr<CameraStagesScene> BuildCameraStagesShowcase(SceneContext& context) {
     auto value = std::make_unique<CameraStagesScene>();
     value->scopedStore = std::make_unique<engine::ScopedCurrentStore>(value->store);
+    // The zoom stage plays without its tutorial (the script zooms straight to the framing); the
+    // background stage shows its tutorial in the first three rounds.
+    value->store.SetInt("ZoomService_showedtutorialsCount", 3);
     value->art = std::make_unique<GameArt>();
     engine::Scene& scene = context.world.GetScene();
     engine::Compose ui(scene);
     engine::Compose templates(context.world.Templates());
 
-    engine::RectTransform* root = &ui.Canvas("Canvas")->Root();
+    // The screens live in a portrait column centred on the canvas, as in the game.
+    engine::RectPlacement column;
+    column.anchorMin = {0.5f, 0.0f};
+    column.anchorMax = {0.5f, 1.0f};
+    column.sizeDelta = {1080.0f, 0.0f};
+    engine::RectTransform* canvasRoot = &ui.Canvas("Canvas")->Root();
+    engine::RectTransform* root = ui.Rect(canvasRoot, "Screens", column);
     ui.Object<engine::EventSystem>("EventSystem");
     ScreenContext screens{context.world, ui, templates, root, context.contentDir, context.assetsDir, *value->art};
     value->stages = BuildCameraStages(screens);
@@ -146,11 +156,16 @@ std::unique_ptr<CameraStagesScene> BuildCameraStagesShowcase(SceneContext& conte
     photographObject->SetActive(false);
     auto* photograph = photographObject->AddComponent<PhotographService>();
 
-    // The reference picture, shown large after each shot.
-    engine::RectTransform* preview = ui.Rect(root, "ReferencePreview", Stretched());
+    // The reference picture, shown large after each shot, over the whole screen.
+    engine::RectTransform* preview = ui.Rect(canvasRoot, "ReferencePreview", Stretched());
     ui.Image(preview, "Dim", Stretched(), {._color = engine::Color(0.0f, 0.0f, 0.0f, 0.55f)});
-    const float aspect = static_cast<float>(context.screenWidth) / static_cast<float>(std::max(1, context.screenHeight));
-    const glm::vec2 card{std::min(640.0f, 1000.0f * aspect), std::min(640.0f, 1000.0f * aspect) / aspect};
+    // The card fits 80 % of the canvas width and 62 % of its height, at the screen's aspect.
+    const float width = static_cast<float>(std::max(1, context.screenWidth));
+    const float height = static_cast<float>(std::max(1, context.screenHeight));
+    const float scale = std::min(width / 1080.0f, height / 1920.0f);
+    const float aspect = width / height;
+    const float cardHeight = std::min(0.62f * height / scale, 0.8f * width / scale / aspect);
+    const glm::vec2 card{cardHeight * aspect, cardHeight};
     engine::Image* frame = ui.Panel(preview, "Card", engine::Centered(card + glm::vec2(24.0f), {0.0f, -40.0f}), kTextColor, 22);
     engine::Image* picture = ui.Image(frame, "Picture", Stretched(12.0f), {._preserveAspect = true, ._raycastTarget = false});
     ui.Label(frame, "Caption", Anchored({0.5f, 1.0f}, {0.0f, 52.0f}, {700.0f, 64.0f}),

@@ -8,9 +8,10 @@
 // The showcase keeps its tutorial counters in a store of its own, so it never touches the player's.
 //
 // At 60 Hz (headless), round one: the reference picture fills the screen from frame 12 to 50; the
-// zoom screen is up from frame 52, the rig glides toward the waist from about frame 75 to 110 (hand on
-// zoom in until about frame 92, then on DONE); the background screen is up from frame 140, Mint is
-// selected with the hand on Sky from frame 185 to 245, Sky is picked at about frame 252.
+// zoom screen is up from frame 52 (without its tutorial), the rig glides to the waist framing from
+// frame 75 to about 140 (mid-glide at 95); the background screen is up from frame 178, Mint is
+// selected with the tutorial hand on Sky from frame 220 to 280, a swipe picks Sky at about frame 295
+// and the hand moves to DONE. Round one ends at about frame 350; a round lasts about 390 frames.
 
 #include <memory>
 

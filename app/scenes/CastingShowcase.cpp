@@ -128,7 +128,7 @@ void BuildSet(engine::Compose& build) {
     using engine::ShaderKind;
     auto paper = Material::Create(ShaderKind::Lit, Color(0.72f, 0.70f, 0.68f, 1.0f), "Backdrop Paper");
     paper->Smoothness(0.0f);
-    build.Mesh(nullptr, "Studio Sweep", engine::Mesh::StudioSweep(18.0f, 22.0f, 9.0f, 2.6f, 8), paper, {0.0f, 0.0f, -3.4f});
+    build.Mesh(nullptr, "Studio Sweep", engine::Mesh::StudioSweep(40.0f, 22.0f, 12.0f, 2.6f, 8), paper, {0.0f, 0.0f, -3.4f});
     engine::StudioLightSet::Default({0.0f, 1.1f, 0.0f}).Build(build.GetScene());
 }
 

@@ -6,6 +6,11 @@
 //
 // The scene keeps its tutorial counters in a store of its own, so showing it never touches the
 // player's progress. Each step of a round is logged with its frame number ("casting: ...").
+//
+// Frames of the first round worth a screenshot (headless, 60 frames a second, any --seed):
+//   40   the carousel mid-slide            130  the hint at DONE once a woman is shown
+//   338  the posing model with lit markers 352  the shutter's flash rising
+//   380  the captured photo as a print
 
 #include <memory>
 

@@ -16,6 +16,7 @@ void CharacterSelector::Initialize(engine::Ref<engine::Camera> mainCamera,
                                    const std::vector<engine::Ref<ShootingModel>>& templates) {
     // A slide cut short by the end of the previous run (its object turned off, say) must not leave
     // the carousel busy for good.
+    ++_slideId;
     _running.Stop();
     _running = {};
     _isBusy = false;

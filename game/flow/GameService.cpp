@@ -119,6 +119,7 @@ engine::Task<void> GameService::PlayLevel() {
     const CharacterSelectionResult characterSelectionResult =
         co_await _characterSelectionService->SelectCharacter(_camera->Camera());
     rewards.characterSelection = characterSelectionResult.Reward;
+    _selectedModel = characterSelectionResult.SelectedModel;
     _mainView->SetServicePassed(stages[0], true);
 
     // 8: the reference shot.

@@ -115,6 +115,8 @@ public:
     int LevelsCompleted() const { return _levelsCompleted; }
     const LevelData& CurrentLevel() const { return _currentLevel; }
     const LevelVerdict& LastVerdict() const { return _lastVerdict; }
+    // The model chosen in this level's character selection, until it leaves the set after retouch.
+    const engine::Ref<ShootingModel>& SelectedModel() const { return _selectedModel; }
     const engine::Ref<MainView>& View() const { return _mainView; }
 
 protected:
@@ -128,6 +130,7 @@ private:
     int _levelsCompleted = 0;
     LevelData _currentLevel;
     LevelVerdict _lastVerdict;
+    engine::Ref<ShootingModel> _selectedModel;
 };
 
 }  // namespace Corvane::Covertake

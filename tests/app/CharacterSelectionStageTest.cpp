@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -88,6 +89,7 @@ TEST(CharacterSelectionStage, TheFirstThreeRunsAreTutorialsThatShowTheWrongGende
         EXPECT_FALSE(view.DoneTutorials().front()->ActiveSelf());
         EXPECT_EQ(view.Instruction()->Picture(), scene.Selection().Settings()._male);
         EXPECT_EQ(scene.stages.selectionPointer->GetSceneObject()->ActiveSelf(), tutorial);
+        EXPECT_NE(scene.Selection().StandartIcon(), nullptr);
         EXPECT_FALSE(task.IsDone());
     }
 }
@@ -140,6 +142,30 @@ TEST(CharacterSelectionStage, ATutorialRunLocksDoneUntilAWomanIsShownThenLocksTh
         if (!(instance == woman)) {
             EXPECT_FALSE(instance) << "the models not chosen are destroyed";
         }
+    }
+}
+
+struct FailureCase {
+    const char* name;
+    int rosterMales, rosterFemales;
+    int counterBefore;
+    int males, females;
+    bool targetMale;
+};
+
+// A roster that cannot make the line-up fails the run; the error reaches the caller after the
+// counter has grown and the stage object has been shown.
+TEST(CharacterSelectionStage, ALineUpTheRosterCannotMakeFailsTheRun) {
+    for (const FailureCase& c : {FailureCase{"a tutorial with no model of the wrong gender", 0, 2, 0, 1, 1, false},
+                                 FailureCase{"an empty line-up", 0, 2, 10, 2, 0, true}}) {
+        SCOPED_TRACE(c.name);
+        CastingTestScene scene;
+        scene.UseRoster(c.rosterMales, c.rosterFemales);
+        auto task = Start(scene, c.males, c.females, c.targetMale, c.counterBefore);
+        ASSERT_TRUE(task.IsDone());
+        EXPECT_THROW(task.Result(), std::out_of_range);
+        EXPECT_EQ(scene.SelectionCounter(), c.counterBefore + 1);
+        EXPECT_TRUE(scene.Selection().GetSceneObject()->ActiveSelf());
     }
 }
 

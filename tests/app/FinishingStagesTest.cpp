@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "app/game/FinishingStages.h"
@@ -288,6 +289,11 @@ TEST_F(Finishing, RandomRetouchRecordsPickAnEffectOnOffer) {
     }
     for (const auto* effect : seen) EXPECT_NE(stages.FindEffect(effect->GetSceneObject()->Name().substr(7)).Get(), nullptr);
     EXPECT_GT(seen.size(), 4u);
+
+    RetouchService::Setup none = Retouch().Settings();
+    none._prefabEffects.clear();
+    Retouch().Configure(none);
+    EXPECT_THROW(Retouch().GenerateRandomData(), std::out_of_range);
 }
 
 // ---- Magazine text --------------------------------------------------------------------------------

@@ -258,6 +258,20 @@ TEST_F(ZoomStage, InitializeResetsTheShareAndStartingWithoutARecordFails) {
     EXPECT_EQ(Zoom().ZoomPercentage(), 0.0f);
 }
 
+TEST_F(ZoomStage, FewerThanThreeZoomPointsFailNamingTheService) {
+    auto settings = Zoom().Settings();
+    settings._zoomPoints.resize(2);
+    Zoom().Configure(settings);
+    Zoom().Initialize(ZoomData(200, 100, false, Level::Waist));
+    try {
+        Zoom().SetRightCameraPositionAndRotation(set.rig->CameraScrenCapture());
+        FAIL() << "accepted two zoom points";
+    } catch (const std::out_of_range& e) {
+        EXPECT_NE(std::string(e.what()).find("ZoomService"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("_zoomPoints"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(ZoomStage, RandomRecordsPayTheRandomRewardsAndCoverEveryLevel) {
     std::map<Level, int> seen;
     for (int i = 0; i < 300; ++i) {

@@ -79,7 +79,7 @@ grep -q "Exited after 1 frames" "$work/d/covertake.log" || fail "the fresh log m
 # SIGTERM and SIGINT stop a run that would go on for ever, promptly, with exit 128 + the signal.
 for sig in TERM INT; do
     rm -rf "$work/e"
-    "$bin" --headless --data-dir "$work/e" >"$work/out" 2>&1 &
+    "$bin" --headless --scene empty --data-dir "$work/e" >"$work/out" 2>&1 &
     pid=$!
     for _ in $(seq 1 100); do grep -q "Rendering with" "$work/e/covertake.log" 2>/dev/null && break; sleep 0.1; done
     sleep 0.3

@@ -86,7 +86,20 @@ void Upload(Texture2D& texture, GlTexture& half) {
                      GL_UNSIGNED_BYTE, texture.RawData().data());
         if (texture.HasMipmaps()) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, texture.MipmapCount() - 1);
-            if (updateMipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+            if (updateMipmaps) {
+                // Built on the CPU with the box filter of the compressed chains: the driver's
+                // glGenerateMipmap compiles shaders on its first call, the largest single cost of
+                // the first frame.
+                const std::vector<std::vector<std::uint8_t>> levels =
+                    BuildMipChain(texture.RawData().data(), width, height, rgb ? 3 : 4);
+                int w = width, h = height;
+                for (std::size_t i = 0; i < levels.size(); ++i) {
+                    w = std::max(1, w / 2);
+                    h = std::max(1, h / 2);
+                    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), rgb ? GL_RGB8 : GL_RGBA8, w, h, 0,
+                                 rgb ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, levels[i].data());
+                }
+            }
             levelsOnGpu = texture.MipmapCount();
         } else {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);

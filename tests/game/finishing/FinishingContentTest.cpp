@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "engine/content/ContentError.h"
+#include "engine/content/ContentJson.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Picture.h"
@@ -40,6 +42,28 @@ TEST(ShippedFinishingContent, EffectsNameDistinctLooksInPreviewOrder) {
         EXPECT_NE(templates[i]->Camera(), nullptr);
         ASSERT_NE(templates[i]->GetComponent<engine::PostEffect>(), nullptr);
         EXPECT_EQ(templates[i]->GetSceneObject()->Name(), "Effect " + effects[i].name);
+    }
+}
+
+// Every effect a shipped level asks for is on offer (a missing one would leave the level unwinnable).
+void CollectEffects(const nlohmann::json& value, std::vector<std::string>& out) {
+    if (value.is_object()) {
+        for (const auto& [key, member] : value.items()) {
+            if (key == "effect" && member.is_string()) out.push_back(member.get<std::string>());
+            CollectEffects(member, out);
+        }
+    } else if (value.is_array()) {
+        for (const auto& member : value) CollectEffects(member, out);
+    }
+}
+
+TEST(ShippedFinishingContent, EveryLevelsEffectIsOnOffer) {
+    const auto effects = LoadEffects(kContent / "effects.json");
+    std::vector<std::string> asked;
+    CollectEffects(engine::content::ReadJsonFile(kContent / "levels.json"), asked);
+    ASSERT_FALSE(asked.empty());
+    for (const std::string& name : asked) {
+        EXPECT_TRUE(std::any_of(effects.begin(), effects.end(), [&](const auto& e) { return e.name == name; })) << name;
     }
 }
 

@@ -7,10 +7,12 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/HeapSettings.h"
 #include "engine/platform/StopSignals.h"
 
 int main(int argc, char** argv) {
     using namespace Corvane::Covertake::App;
+    TuneHeap();
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) {

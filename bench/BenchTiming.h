@@ -8,6 +8,8 @@
 // emptied (single alternation inflates a cheap floor). Each kind also keeps the median of each of its
 // blocks, so a ratio can be taken block by block.
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -16,6 +18,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "app/HeapSettings.h"
 
 namespace bench {
 
@@ -86,6 +90,21 @@ void TimeInterleaved(std::vector<Kind>& kinds, int frames, int block, int warmup
     }
 }
 
+// Minor page faults of the whole process so far (the heap growing, or pages coming back after a trim).
+inline long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Minor page faults per frame over `frames` frames of `frame`.
+template <typename Frame>
+double FaultsPerFrame(int frames, Frame&& frame) {
+    const long before = MinorFaults();
+    for (int i = 0; i < frames; ++i) frame();
+    return static_cast<double>(MinorFaults() - before) / frames;
+}
+
 // ---- Printing ----------------------------------------------------------------------------------
 
 inline void PrintFigures(const char* name, const Figures& f, const std::string& note = {}) {
@@ -115,13 +134,15 @@ inline void PrintPacing(const char* name, const Kind& kind) {
                 f.p95 / f.median);
 }
 
-// ---- The command line of the frame benchmarks: [frames] [--count N] [--block B] [--scene NAME] ------
+// ---- The command line of the frame benchmarks --------------------------------------------------
+// [frames] [--count N] [--block B] [--scene NAME] [--default-heap]
 
 struct Options {
     int frames = 400;  // timed frames of each kind
     int count = 0;     // what the benchmark counts (elements, figures); 0: its own default
     int block = 25;    // frames per block
     std::string scene; // --scene NAME: which of its scenes a benchmark runs; empty: all
+    bool tuneHeap = true;  // --default-heap: leave glibc's heap settings as they are
 };
 
 inline Options ParseOptions(int argc, char** argv, int defaultFrames = 400) {
@@ -146,12 +167,16 @@ inline Options ParseOptions(int argc, char** argv, int defaultFrames = 400) {
                 std::exit(2);
             }
             options.scene = argv[++i];
+        } else if (arg == "--default-heap") {
+            options.tuneHeap = false;
         } else if (arg == "--frames") {
             options.frames = next(20);
         } else {
             options.frames = std::max(20, std::atoi(arg.c_str()));
         }
     }
+    // The heap as the game sets it, unless asked not to.
+    if (options.tuneHeap) Corvane::Covertake::App::TuneHeap();
     return options;
 }
 

@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
     kinds[1].name = "bench-set";
     kinds[1].frame = [&] { world.Step(); };
     bench::TimeInterleaved(kinds, options.frames, options.block, 60, [] { glFinish(); });
+    const double faults = bench::FaultsPerFrame(options.frames, [&] {
+        world.Step();
+        glFinish();
+    });
     const auto& stats = renderer.LastFrameStats();
 
     bench::PrintFigures("bare frame", kinds[0].All());
@@ -53,5 +57,6 @@ int main(int argc, char** argv) {
                             std::to_string(stats.instances) + " instances, last frame)");
     bench::PrintRatios("ratio", kinds[1], kinds[0], "median <= 3");
     bench::PrintPacing("bench-set", kinds[1]);
+    std::printf("page faults      %.1f minor faults per bench-set frame\n", faults);
     return 0;
 }

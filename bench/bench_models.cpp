@@ -157,7 +157,10 @@ void Measure(engine::GlContext& context, Content& content, View view, int count,
     kinds[2].enter = [&] { show(true); };
     bench::TimeInterleaved(kinds, options.frames, options.block, 60, [] { glFinish(); });
     show(true);
-    world.Step();
+    const double faults = bench::FaultsPerFrame(options.frames, [&] {
+        world.Step();
+        glFinish();
+    });
     const auto& stats = renderer.LastFrameStats();
 
     const bench::Figures bare = kinds[0].All(), alone = kinds[1].All(), shown = kinds[2].All();
@@ -171,6 +174,7 @@ void Measure(engine::GlContext& context, Content& content, View view, int count,
                        view == View::CloseUp ? (count == 1 ? "median <= 2.5" : "") : (count == 20 ? "median <= 4" : ""));
     bench::PrintRatios("set alone ratio", kinds[1], kinds[0]);
     bench::PrintPacing("with figures", kinds[2]);
+    std::printf("page faults      %.1f minor faults per frame with figures\n", faults);
     std::printf("per figure       %8.3f ms of the median frame (%.2f x bare)   %.3f ms of it poses\n",
                 (shown.median - alone.median) / count, (shown.median - alone.median) / count / bare.median,
                 evaluation.median / count);

@@ -97,12 +97,12 @@ void BuildBriefing(ScreenContext& context, RectTransform* screenRoot, StageEleme
     engine::Add<engine::UiTween>(column, {._duration = 0.25f, ._fromScale = 0.94f, ._fromAlpha = 0.0f});
 
     // The boss at the top, a speech line under him.
-    ui.Image(column, "Boss", Anchored({0.5f, 1.0f}, {0.0f, -330.0f}, {520.0f, 520.0f}), Portrait(BossMood::Briefing));
-    ui.Label(column, "Says", Anchored({0.5f, 1.0f}, {0.0f, -640.0f}, {1000.0f, 60.0f}),
+    ui.Image(column, "Boss", Anchored({0.5f, 1.0f}, {0.0f, -360.0f}, {600.0f, 600.0f}), Portrait(BossMood::Briefing));
+    ui.Label(column, "Says", Anchored({0.5f, 1.0f}, {0.0f, -700.0f}, {1000.0f, 60.0f}),
              art.Text("Today's cover shoot:", kHintSize, kMutedTextColor));
 
     // The briefing card.
-    Image* card = ui.Panel(column, "Briefing", Anchored({0.5f, 0.5f}, {0.0f, -200.0f}, {960.0f, 700.0f}), kPanelColor, 48);
+    Image* card = ui.Panel(column, "Briefing", Anchored({0.5f, 0.5f}, {0.0f, -250.0f}, {960.0f, 760.0f}), kPanelColor, 48);
     engine::Label* level = ui.Label(card, "Level", Anchored({0.5f, 1.0f}, {0.0f, -100.0f}, {900.0f, 100.0f}),
                                     art.Text("LEVEL 1", kTitleSize));
     RectTransform* money = ui.Rect(card, "Money", Anchored({0.5f, 1.0f}, {0.0f, -220.0f}, {600.0f, 80.0f}));
@@ -113,7 +113,7 @@ void BuildBriefing(ScreenContext& context, RectTransform* screenRoot, StageEleme
              art.Text("THE STAGES", kCaptionSize, kMutedTextColor));
     auto* icons = ui.Row(card, "Stages", Anchored({0.5f, 1.0f}, {0.0f, -440.0f}, {900.0f, 170.0f}),
                          {._spacing = 18.0f, ._childAlignment = kCenter});
-    ui.Label(card, "Tap", Anchored({0.5f, 0.0f}, {0.0f, 80.0f}, {900.0f, 60.0f}), art.Text("Tap to start", kHintSize));
+    ui.Label(card, "Tap", Anchored({0.5f, 0.0f}, {0.0f, 100.0f}, {900.0f, 60.0f}), art.Text("Tap to start", kHintSize));
 
     auto* view = engine::Add<BossStartView>(screen, {stageElement, &icons->GetTransform(), moneyText, level});
     out.bossStartView = view;

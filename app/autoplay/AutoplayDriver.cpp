@@ -159,11 +159,11 @@ void AutoplayDriver::Observe() {
     if (!_stage.settled && _now - _phaseSince >= kSettleSeconds) _stage.settled = true;
 }
 
-bool AutoplayDriver::WantRight() const {
+bool AutoplayDriver::WantRight() {
     switch (_settings.policy) {
         case AutoplayPolicy::Perfect: return true;
         case AutoplayPolicy::Wrong: return false;
-        case AutoplayPolicy::Random: return const_cast<AutoplayDriver*>(this)->Chance(0.5);
+        case AutoplayPolicy::Random: return Chance(0.5);
         case AutoplayPolicy::Newcomer: return true;  // unused: the hints decide
     }
     return true;

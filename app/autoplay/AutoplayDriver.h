@@ -103,7 +103,7 @@ private:
     void TakeShot(const std::string& stage);
 
     // The policy's choice for the current stage: play it right?
-    bool WantRight() const;
+    bool WantRight();
     bool IsNewcomer() const { return _settings.policy == AutoplayPolicy::Newcomer; }
     bool IsRandom() const { return _settings.policy == AutoplayPolicy::Random; }
     // Seconds to wait after a gesture, human-like (jittered for the random policy).

@@ -1,5 +1,6 @@
-// Cost of one CaptureTextureAsyncV1 at 1080x1920 (read-back, apply, compress of the 702x1248
-// target at the end of its second frame) beside its floor measured in the same run, the two in
+// Cost of one CaptureTextureAsyncV1 at 1080x1920 on the main thread (read-back of the 702x1248
+// target at the end of its second frame, compression on background threads during the third, the
+// blocks taken in at its end: the end-of-frame tails of its frames added up) beside its floor measured in the same run, the two in
 // interleaved blocks of up to 5: a bare read-back of the same target plus stb_dxt high-quality
 // compression of that image split over all usable cores. Goal: capture <= 1.3 x floor, identical bytes whatever the thread count, mean
 // absolute error per channel <= 2.0 of 255. For context it also prints single-threaded compression
@@ -93,20 +94,26 @@ int main(int argc, char** argv) {
     // ---- Captures and floor in interleaved blocks ---------------------------------------------------
     // The capture: its tail (read-back, apply, compress) between the end of the drawing and the present
     // of the frame it completes in. The floor: the same target read back and compressed, nothing else.
-    std::vector<double> captureMs, floorMs, readMs;
+    std::vector<double> captureMs, worstMs, floorMs, readMs;
     std::shared_ptr<engine::Texture2D> last;
-    auto captureOnce = [&] {
+    // The capture's cost on the main thread: the end-of-frame tails of all the frames it runs over,
+    // added up; `worst` gets the largest single tail (what one frame pays).
+    auto captureOnce = [&](double& worst) {
         auto task = rig->CameraScrenCapture()->CaptureTextureAsyncV1();
         int frames = 0;
+        double sum = 0.0;
+        worst = 0.0;
         while (!task.IsDone()) {
             world.Step();
             ++frames;
+            const double tail = Ms(renderEnd, presentStart);
+            sum += tail;
+            worst = std::max(worst, tail);
         }
-        if (frames != 2) std::printf("warning: capture took %d frames\n", frames);
+        if (frames != 3) std::printf("warning: capture took %d frames\n", frames);
         last = task.Result();
-        const double ms = Ms(renderEnd, presentStart);
         world.Step();
-        return ms;
+        return sum;
     };
     auto floorOnce = [&](double& readBackMs) {
         glFinish();
@@ -123,9 +130,9 @@ int main(int argc, char** argv) {
         readBackMs = Ms(start, read);
         return Ms(start, end);
     };
-    double ignoredRead = 0.0;
+    double ignoredRead = 0.0, ignoredWorst = 0.0;
     for (int i = 0; i < 2; ++i) {  // warm-up
-        captureOnce();
+        captureOnce(ignoredWorst);
         floorOnce(ignoredRead);
     }
     const int block = std::max(1, std::min(options.block, 5));
@@ -133,7 +140,11 @@ int main(int argc, char** argv) {
     for (int done = 0; done < captures; done += block) {
         const int count = std::min(block, captures - done);
         std::vector<double> c, f;
-        for (int i = 0; i < count; ++i) c.push_back(captureOnce());
+        for (int i = 0; i < count; ++i) {
+            double worst = 0.0;
+            c.push_back(captureOnce(worst));
+            worstMs.push_back(worst);
+        }
         for (int i = 0; i < count; ++i) {
             double read = 0.0;
             f.push_back(floorOnce(read));
@@ -144,6 +155,7 @@ int main(int argc, char** argv) {
         floorMs.insert(floorMs.end(), f.begin(), f.end());
     }
     const Figures capture = Summarise(captureMs);
+    const Figures worstFrame = Summarise(worstMs);
     const Figures floor = Summarise(floorMs);
     const Figures readBack = Summarise(readMs);
     const Figures blockRatio = Summarise(blockRatios);
@@ -185,7 +197,8 @@ int main(int argc, char** argv) {
     if (!driverBlocks.empty()) glGetCompressedTexImage(GL_TEXTURE_2D, 0, driverBlocks.data());
     glDeleteTextures(1, &driverTexture);
 
-    bench::PrintFigures("capture V1 tail", capture, "(read-back, apply, compress with mipmaps)");
+    bench::PrintFigures("capture V1 tail", capture, "(main thread, all its frames: read-back, hand-over, blocks in)");
+    bench::PrintFigures("  worst frame", worstFrame, "(the largest single frame tail of a capture)");
     char floorNote[96];
     std::snprintf(floorNote, sizeof floorNote, "(read-back %.3f ms + compression on %d threads)", readBack.median,
                   engine::WorkerPool::Shared().Size());

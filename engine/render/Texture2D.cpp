@@ -163,6 +163,31 @@ void Texture2D::Compress(CompressionQuality compression) {
     ++_contentVersion;
 }
 
+void Texture2D::SetCompressedLevels(std::vector<ByteBuffer> levels) {
+    if (IsCompressed()) throw std::logic_error("Texture2D \"" + Name() + "\": already compressed");
+    const DxtFormat dxt = _format == TextureFormat::RGBA32 ? DxtFormat::DXT5 : DxtFormat::DXT1;
+    const int expected = MipmapCount();
+    if (static_cast<int>(levels.size()) != expected) {
+        throw std::invalid_argument("Texture2D \"" + Name() + "\": " + std::to_string(levels.size()) +
+                                    " compressed levels given for " + std::to_string(expected) + " levels");
+    }
+    int w = _width, h = _height;
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        if (levels[level].size() != DxtByteSize(w, h, dxt)) {
+            throw std::invalid_argument("Texture2D \"" + Name() + "\": compressed level " + std::to_string(level) + " has " +
+                                        std::to_string(levels[level].size()) + " bytes, not " +
+                                        std::to_string(DxtByteSize(w, h, dxt)));
+        }
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    _pendingClear = false;
+    _levels = std::move(levels);
+    _format = dxt == DxtFormat::DXT5 ? TextureFormat::DXT5 : TextureFormat::DXT1;
+    ++_contentVersion;
+    _mipmapVersion = _contentVersion;
+}
+
 void Texture2D::Apply(MipmapUpdate mipmaps) {
     // The upload itself waits for the first draw that needs the texture: a capture that compresses
     // right after applying then uploads only the compressed blocks.

@@ -104,6 +104,13 @@ public:
     // No effect on a texture that is already compressed.
     void Compress(CompressionQuality quality);
 
+    // Takes blocks compressed elsewhere (CompressDxtWithMipmapsInBackground of this texture's
+    // pixels) as its content: DXT5 for an RGBA32 texture, DXT1 for RGB24, one level per mip level of
+    // the texture (just level 0 without mipmaps), each of its level's byte size. Throws
+    // std::invalid_argument naming the texture when they do not fit, std::logic_error when the
+    // texture is already compressed.
+    void SetCompressedLevels(std::vector<ByteBuffer> levels);
+
     // ---- For the graphics backend --------------------------------------------------------------
     // The backend's copy (null until first drawn), and what it follows: the content version grows at
     // every Apply and Compress, the sampler version at every filter or wrap change. The mipmap

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <memory>
 #include <thread>
 #include <cstring>
@@ -234,7 +237,7 @@ void BoxRows(const std::uint8_t* src, int w, int h, int bpp, std::uint8_t* dst, 
 
 std::vector<ByteBuffer> CompressDxtWithMipmaps(const std::uint8_t* pixels, int width, int height,
                                                               int bytesPerPixel, DxtFormat format, DxtQuality quality,
-                                                              int threads) {
+                                                              int threads, WorkerPool* pool) {
     if (width <= 0 || height <= 0) {
         throw std::invalid_argument("CompressDxt: invalid image size " + std::to_string(width) + "x" + std::to_string(height));
     }
@@ -288,7 +291,7 @@ std::vector<ByteBuffer> CompressDxtWithMipmaps(const std::uint8_t* pixels, int w
     std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[firstFlag.back()]);
     for (std::size_t i = 0; i < firstFlag.back(); ++i) done[i].store(false, std::memory_order_relaxed);
 
-    WorkerPool::Shared().Run(static_cast<int>(order.size()), [&](int index) {
+    (pool ? *pool : WorkerPool::Shared()).Run(static_cast<int>(order.size()), [&](int index) {
         const Task task = order[static_cast<std::size_t>(index)];
         const int level = task.level;
         if (level == 0) {
@@ -347,6 +350,75 @@ std::vector<std::uint8_t> DecodeDxt(const std::uint8_t* blocks, int width, int h
         }
     }
     return out;
+}
+
+// ---- Background compression ----------------------------------------------------------------------
+
+namespace {
+
+// One thread that takes jobs in order and shares each out over a pool of its own; it finishes the
+// queued jobs before the process ends.
+class BackgroundCompressor {
+public:
+    static BackgroundCompressor& Shared() {
+        static BackgroundCompressor compressor;
+        return compressor;
+    }
+
+    void Post(std::packaged_task<std::vector<ByteBuffer>(WorkerPool&)> job) {
+        {
+            std::lock_guard lock(_mutex);
+            _jobs.push_back(std::move(job));
+        }
+        _wake.notify_one();
+    }
+
+    ~BackgroundCompressor() {
+        {
+            std::lock_guard lock(_mutex);
+            _stopping = true;
+        }
+        _wake.notify_one();
+        if (_thread.joinable()) _thread.join();
+    }
+
+private:
+    BackgroundCompressor() : _thread([this] { Loop(); }) {}
+
+    void Loop() {
+        WorkerPool pool(std::max(1, UsableCoreCount() / 2));
+        for (;;) {
+            std::packaged_task<std::vector<ByteBuffer>(WorkerPool&)> job;
+            {
+                std::unique_lock lock(_mutex);
+                _wake.wait(lock, [&] { return _stopping || !_jobs.empty(); });
+                if (_jobs.empty()) return;
+                job = std::move(_jobs.front());
+                _jobs.pop_front();
+            }
+            job(pool);
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<std::packaged_task<std::vector<ByteBuffer>(WorkerPool&)>> _jobs;
+    bool _stopping = false;
+    std::thread _thread;  // last: starts once the members above exist
+};
+
+}  // namespace
+
+std::future<std::vector<ByteBuffer>> CompressDxtWithMipmapsInBackground(ByteBuffer pixels, int width, int height,
+                                                                        int bytesPerPixel, DxtFormat format,
+                                                                        DxtQuality quality) {
+    std::packaged_task<std::vector<ByteBuffer>(WorkerPool&)> job(
+        [pixels = std::move(pixels), width, height, bytesPerPixel, format, quality](WorkerPool& pool) {
+            return CompressDxtWithMipmaps(pixels.data(), width, height, bytesPerPixel, format, quality, 0, &pool);
+        });
+    std::future<std::vector<ByteBuffer>> result = job.get_future();
+    BackgroundCompressor::Shared().Post(std::move(job));
+    return result;
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <new>
 #include <utility>
 #include <vector>
@@ -71,13 +72,23 @@ struct DxtSource {
 std::vector<ByteBuffer> CompressDxtImages(const std::vector<DxtSource>& images, int bytesPerPixel,
                                                          DxtFormat format, int threads = 0);
 
+class WorkerPool;
+
 // An image and its whole mip chain (each level the 2x2 box filter of the one above, sizes halved
 // and rounded down, at least 1), compressed in one hand-out to the pool: level 0 at `quality`, the
 // smaller levels with the fast encoder. The levels are built inside the same tasks that compress them,
 // so no thread waits for another between levels. Returns the compressed levels from level 0 down.
 std::vector<ByteBuffer> CompressDxtWithMipmaps(const std::uint8_t* pixels, int width, int height,
                                                               int bytesPerPixel, DxtFormat format, DxtQuality quality,
-                                                              int threads = 0);
+                                                              int threads = 0, WorkerPool* pool = nullptr);
+
+// CompressDxtWithMipmaps off the main thread, for work that must not stall a frame: the jobs run one
+// after another, in the order given, on a thread of their own that shares each job out over a pool
+// of its own (half the usable cores, at least 1), never the shared pool. The job owns `pixels`.
+// The same bytes as CompressDxtWithMipmaps; a failure is rethrown by the future's get().
+std::future<std::vector<ByteBuffer>> CompressDxtWithMipmapsInBackground(ByteBuffer pixels, int width, int height,
+                                                                        int bytesPerPixel, DxtFormat format,
+                                                                        DxtQuality quality);
 
 // Decodes a compressed image into width * height RGBA pixels.
 std::vector<std::uint8_t> DecodeDxt(const std::uint8_t* blocks, int width, int height, DxtFormat format);

@@ -1,12 +1,16 @@
 #include "game/camera/CameraScrenCapture.h"
 
+#include <algorithm>
 #include <exception>
+#include <future>
+#include <span>
 #include <string>
 
 #include "engine/async/Awaiters.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/TextureCompression.h"
 
 namespace Stagecraft::Common {
 
@@ -56,12 +60,21 @@ engine::Task<std::shared_ptr<Texture2D>> CameraScrenCapture::CaptureTextureAsync
     const std::shared_ptr<RenderTarget> previousActive = RenderTarget::Active();
     RenderTarget::Active(current);
     texture->ReadPixels(engine::Rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)}, 0, 0);
-    texture->Apply();
-    texture->Compress(engine::CompressionQuality::High);
 
     camera.TargetTexture(previousTarget);
     RenderTarget::Active(previousActive);
     if (_hackCamera) _hackCamera->Enabled(false);
+
+    // The compression runs beside the next frame instead of stalling this one; the texture is handed
+    // out at the end of that frame, waiting for the last of the work only when it is not done yet, so
+    // a capture always completes on the same frame.
+    const std::span<const std::uint8_t> read = texture->RawData();
+    engine::ByteBuffer pixels(read.size());
+    std::copy(read.begin(), read.end(), pixels.begin());
+    std::future<std::vector<engine::ByteBuffer>> blocks = engine::CompressDxtWithMipmapsInBackground(
+        std::move(pixels), w, h, 4, engine::DxtFormat::DXT5, engine::DxtQuality::High);
+    co_await engine::EndOfFrame();
+    texture->SetCompressedLevels(blocks.get());
     co_return texture;
 }
 

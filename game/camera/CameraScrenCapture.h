@@ -3,8 +3,10 @@
 // picture.
 //
 // CaptureTextureAsyncV1 (the one the game uses) points the camera at an off-screen target of 65 % of
-// the screen for two frames, reads it back at the end of the second, compresses the result and gives
-// the camera its earlier target back. The optional hack camera is on exactly while a capture runs.
+// the screen for two frames, reads it back at the end of the second and gives the camera its earlier
+// target back; the picture is compressed (DXT5 with mipmaps) on background threads during the third
+// frame, and the capture completes with the texture at the end of that frame. The optional hack
+// camera is on exactly while the camera draws off-screen (the first two frames).
 // Overlapping V1 captures on one component are not supported (the second would restore the first
 // one's target).
 //

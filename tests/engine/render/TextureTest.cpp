@@ -92,7 +92,46 @@ TEST(TextureCompression, MipmapsBuiltInsideTheTasksMatchTheChainBuiltFirst) {
         const auto expected = CompressDxtImages(sources, 4, DxtFormat::DXT5);
         EXPECT_EQ(CompressDxtWithMipmaps(image.data(), w, h, 4, DxtFormat::DXT5, DxtQuality::High), expected) << w << "x" << h;
         EXPECT_EQ(CompressDxtWithMipmaps(image.data(), w, h, 4, DxtFormat::DXT5, DxtQuality::High, 1), expected) << w << "x" << h;
+        // Off the main thread, on the background compressor's own pool: the very same bytes.
+        EXPECT_EQ(CompressDxtWithMipmapsInBackground(ByteBuffer(image.begin(), image.end()), w, h, 4, DxtFormat::DXT5,
+                                                     DxtQuality::High)
+                      .get(),
+                  expected)
+            << w << "x" << h;
     }
+}
+
+// Blocks compressed elsewhere become the texture's content when they fit it level by level, and are
+// refused with the texture's name when they do not.
+TEST(TextureCompression, CompressedLevelsFromTheBackgroundFitTheTextureOrAreRefused) {
+    const auto image = TestImage(37, 13);
+    auto blocks = CompressDxtWithMipmapsInBackground(ByteBuffer(image.begin(), image.end()), 37, 13, 4, DxtFormat::DXT5,
+                                                     DxtQuality::High)
+                      .get();
+    auto texture = Texture2D::Create(37, 13, TextureFormat::RGBA32, Mipmaps::Full);
+    texture->Name("Background Blocks");
+    auto missingLevel = blocks;
+    missingLevel.pop_back();
+    auto shortLevel = blocks;
+    shortLevel[1].resize(shortLevel[1].size() - 16);
+    for (auto* bad : {&missingLevel, &shortLevel}) {
+        try {
+            texture->SetCompressedLevels(*bad);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("Background Blocks"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(texture->Format(), TextureFormat::RGBA32);
+    }
+    const std::uint64_t before = texture->ContentVersion();
+    texture->SetCompressedLevels(blocks);
+    EXPECT_EQ(texture->Format(), TextureFormat::DXT5);
+    EXPECT_GT(texture->ContentVersion(), before);
+    EXPECT_EQ(texture->StoredLevelCount(), texture->MipmapCount());
+    EXPECT_EQ(texture->GetPixelsRGBA(), DecodeDxt(blocks[0].data(), 37, 13, DxtFormat::DXT5));
+    const auto level1 = texture->LevelData(1);
+    EXPECT_TRUE(std::equal(level1.begin(), level1.end(), blocks[1].begin(), blocks[1].end()));
+    EXPECT_THROW(texture->SetCompressedLevels(blocks), std::logic_error);
 }
 
 // The quick one-pass encoder (used for mip levels) is coarser than the careful one but still close,

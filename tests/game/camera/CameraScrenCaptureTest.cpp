@@ -113,18 +113,25 @@ INSTANTIATE_TEST_SUITE_P(Screens, CaptureSize,
                              return std::to_string(info.param.screenWidth) + "x" + std::to_string(info.param.screenHeight);
                          });
 
-TEST_F(Capture, CompletesAtTheEndOfTheSecondFrameNotSooner) {
+// Read back at the end of the second frame, compressed beside the third, handed out at its end: the
+// same frame every time, however quick the compression.
+TEST_F(Capture, ReadsBackAtTheEndOfTheSecondFrameAndCompletesAtTheEndOfTheThird) {
     Open(120, 200);
     auto task = capture->CaptureTextureAsyncV1();
     EXPECT_FALSE(task.IsDone());
     World().Step();
     EXPECT_FALSE(task.IsDone());
+    EXPECT_NE(camera->TargetTexture(), nullptr);
     World().Step();
-    EXPECT_TRUE(task.IsDone());
+    EXPECT_EQ(camera->TargetTexture(), nullptr);  // read back: the camera has the screen again
+    EXPECT_FALSE(task.IsDone());
+    World().Step();
+    ASSERT_TRUE(task.IsDone());
     EXPECT_FALSE(task.IsFaulted());
+    EXPECT_EQ(task.Result()->Format(), engine::TextureFormat::DXT5);
 }
 
-TEST_F(Capture, HackCameraIsOnExactlyWhileTheCaptureRunsAndTheScreenTargetComesBack) {
+TEST_F(Capture, HackCameraIsOnExactlyWhileTheCameraDrawsOffscreenAndTheScreenTargetComesBack) {
     Open(120, 200);
     EXPECT_FALSE(hack->Enabled());  // switched off when the component was created
     World().Step();
@@ -138,10 +145,12 @@ TEST_F(Capture, HackCameraIsOnExactlyWhileTheCaptureRunsAndTheScreenTargetComesB
     const Color32 during = Renderer().ReadScreen().Pixel(60, 100);
     EXPECT_LT(during.r, 100);
     World().Step();
+    // Read back: the camera draws on the screen again while the picture is compressed.
+    EXPECT_FALSE(hack->Enabled());
+    EXPECT_EQ(camera->TargetTexture(), nullptr);
+    World().Step();
     ASSERT_TRUE(task.IsDone());
     EXPECT_FALSE(hack->Enabled());
-    EXPECT_EQ(camera->TargetTexture(), nullptr);  // the screen again
-    World().Step();
     EXPECT_EQ(Renderer().ReadScreen().Pixel(60, 100), (Color32{255, 0, 0, 255}));
 }
 

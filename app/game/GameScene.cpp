@@ -125,6 +125,8 @@ void BuildProgressBar(engine::Compose& ui, engine::Compose& templates, const Gam
 }
 
 LevelNameLookups Lookups(const GameScene& scene) {
+    int males = 0, females = 0;
+    for (const auto& model : scene.casting.content->roster.AllModels()) (model->IsMale() ? males : females) += 1;
     return {
         .pose = [&scene](std::string_view name) { return scene.casting.content->FindPose(name); },
         .backdrop = [&scene](std::string_view name) -> engine::Ref<BackgroundModel> {
@@ -137,6 +139,8 @@ LevelNameLookups Lookups(const GameScene& scene) {
             }
             return nullptr;
         },
+        .rosterMales = males,
+        .rosterFemales = females,
     };
 }
 

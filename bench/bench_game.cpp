@@ -1,98 +1,120 @@
-// Frame cost of the game scene at 1080x1920 on the headless surface, beside a bare frame (clear,
-// present, finish) measured in the same run: during the boss briefing, and during a stage (character
-// selection, the model on the set and its screen), reached by a scripted tap. Each frame is timed from
-// the start of the world step to the end of a glFinish. Goal: each median <= 3 x the bare median.
+// The game's frame times, stage by stage: the perfect bot plays levels at 1080x1920 with a fixed step,
+// every frame is timed (step + GPU finish) and filed under the loop's phase, and a bare frame is timed
+// every tenth frame of the same run as the floor. Prints per phase p50 and p95 against the bare
+// frame's median (goal p95 <= 3 x), the worst frame of each level against that level's median
+// (goal <= 3 x; the retouch start and the captures are the usual suspects), and levels per minute of
+// wall time (the speed of the soak itself).
+//
+// Usage: bench_game [levels=13] [--size WxH]
 
-#include "bench/BenchFloor.h"
-#include "bench/BenchTiming.h"
 #include <epoxy/gl.h>
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
-#include "app/game/GameScene.h"
-#include "engine/core/World.h"
+#include "app/autoplay/AutoplayDriver.h"
+#include "bench/BenchFloor.h"
+#include "bench/BenchTiming.h"
+#include "bench/GameHost.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/PersistentStore.h"
-#include "engine/platform/PointerScript.h"
-#include "engine/platform/Screen.h"
-#include "engine/platform/Time.h"
-#include "engine/render/gl/GlContext.h"
-#include "engine/render/gl/Renderer.h"
-#include "engine/sdk/AttributionSdk.h"
-#include "engine/ui/UiRenderer.h"
 
 namespace {
 
-using bench::Figures;
-using bench::Summarise;
+using namespace Corvane::Covertake;
+using namespace Corvane::Covertake::App;
 
-template <typename F>
-std::vector<double> Time(int frames, F&& frame) {
-    return bench::TimeFrames(frames, frame, [] { glFinish(); });
-}
+constexpr double kStep = 1.0 / 60.0;
+constexpr int kBareEvery = 10;
+constexpr double kGoal = 3.0;
+
+struct Worst {
+    double ms = 0.0;
+    GamePhase phase = GamePhase::NotStarted;
+    std::vector<double> frames;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace Corvane::Covertake;
-    namespace fs = std::filesystem;
-    const int frames = argc > 1 ? std::max(20, std::atoi(argv[1])) : 300;
-    constexpr int kWidth = 1080, kHeight = 1920;
-    engine::LogToStderr(false);
-    auto context = engine::GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
-    engine::Screen::SetSize(kWidth, kHeight);
-    std::printf("bench_game: %dx%d, %s, %d frames each\n", kWidth, kHeight, context->RendererName().c_str(), frames);
-
-    auto bare = [&] { bench::BareFrame(*context, kWidth, kHeight); };
-    Time(60, bare);
-    const Figures floor = Summarise(Time(frames, bare));
-
-    // A fresh player: an empty store, the SDK stand-ins writing into a scratch folder.
-    engine::MemoryStore store;
-    engine::ScopedCurrentStore scopedStore(store);
-    const fs::path data = fs::temp_directory_path() / ("covertake-bench-game-" + std::to_string(::getpid()));
-    fs::create_directories(data);
-    engine::sdk::ScopedLocalSdks sdks(data);
-
-    engine::Time::Reset();
-    Figures briefing{}, stage{};
-    {
-        engine::World world;
-        world.FixedStep(1.0 / 60.0);
-        engine::Renderer renderer(world, *context);
-        renderer.UiOverlay(std::make_shared<engine::UiRenderer>(world));
-        engine::PointerScript script;
-        world.GetInput().Listen(engine::InputSource::Script);
-        world.Driver([&] { script.Play(world.GetInput(), engine::Time::UnscaledDeltaTime()); });
-        App::SceneContext sceneContext{world, kWidth, kHeight, context.get(), &renderer,
-                                       fs::path(COVERTAKE_SOURCE_DIR) / "content", fs::path(COVERTAKE_SOURCE_DIR) / "assets"};
-        world.GetScene().BeginLoad();
-        std::unique_ptr<App::GameScene> scene = App::BuildGameScene(sceneContext);
-        world.GetScene().EndLoad();
-
-        Time(30, [&] { world.Step(); });
-        briefing = Summarise(Time(frames, [&] { world.Step(); }));
-        script.Tap({kWidth * 0.5f, kHeight * 0.3f});
-        for (int i = 0; i < 120 && scene->game->Phase() != GamePhase::CharacterSelection; ++i) world.Step();
-        Time(30, [&] { world.Step(); });
-        if (scene->game->Phase() != GamePhase::CharacterSelection) {
-            std::fprintf(stderr, "bench_game: the tap did not reach character selection\n");
-            return 1;
+    int levels = 13;
+    int width = 1080;
+    int height = 1920;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--size" && i + 1 < argc) {
+            std::sscanf(argv[++i], "%dx%d", &width, &height);
+        } else {
+            levels = std::atoi(argv[i]);
         }
-        stage = Summarise(Time(frames, [&] { world.Step(); }));
-        world.Driver({});
     }
-    std::error_code ignored;
-    fs::remove_all(data, ignored);
+    if (levels < 1) {
+        std::fprintf(stderr, "usage: bench_game [levels] [--size WxH]\n");
+        return 2;
+    }
+    engine::LogToStderr(false);
+    bench::GameHost host("covertake-bench-game", width, height, kStep);
+    AutoplayDriver driver(host.world, *host.scene, nullptr, {AutoplayPolicy::Perfect, levels, std::nullopt, 1});
+    host.world.Driver([&driver] { driver.Frame(); });
 
-    std::printf("bare frame            median %7.3f ms   p95 %7.3f ms\n", floor.median, floor.p95);
-    std::printf("boss briefing         median %7.3f ms   p95 %7.3f ms   ratio %5.2f (goal <= 3)\n", briefing.median,
-                briefing.p95, briefing.median / floor.median);
-    std::printf("character selection   median %7.3f ms   p95 %7.3f ms   ratio %5.2f (goal <= 3)\n", stage.median,
-                stage.p95, stage.median / floor.median);
+    std::map<GamePhase, std::vector<double>> byPhase;
+    std::vector<double> bare;
+    std::vector<Worst> perLevel(1);
+    double gameMs = 0.0;
+    long frames = 0;
+    const auto wallStart = bench::Clock::now();
+    while (!driver.Finished()) {
+        const GamePhase phase = host.scene->game->Phase();
+        const auto start = bench::Clock::now();
+        host.world.Step();
+        glFinish();
+        const double ms = bench::Ms(start, bench::Clock::now());
+        gameMs += ms;
+        byPhase[phase].push_back(ms);
+        Worst& level = perLevel.back();
+        level.frames.push_back(ms);
+        if (ms > level.ms) {
+            level.ms = ms;
+            level.phase = phase;
+        }
+        if (driver.Summaries().size() >= perLevel.size()) perLevel.emplace_back();
+        if (++frames % kBareEvery == 0) {
+            const auto bareStart = bench::Clock::now();
+            bench::BareFrame(host.Gl(), host.Gl().Width(), host.Gl().Height());
+            glFinish();
+            bare.push_back(bench::Ms(bareStart, bench::Clock::now()));
+        }
+    }
+    const double wallMinutes = bench::Ms(wallStart, bench::Clock::now()) / 60000.0;
+    if (driver.Outcome() != AutoplayOutcome::Done) {
+        std::printf("the run ended early: %s\n", driver.Problem().c_str());
+        return 1;
+    }
+    const bench::Figures floor = bench::Summarise(bare);
+    std::printf("bench_game: %d levels at %dx%d, %ld frames; bare frame p50 %.2f ms\n", levels, width, height, frames,
+                floor.median);
+    std::printf("%-22s %8s %8s %8s %10s\n", "stage", "frames", "p50 ms", "p95 ms", "p95/bare");
+    bool met = true;
+    for (const auto& [phase, ms] : byPhase) {
+        const bench::Figures f = bench::Summarise(ms);
+        const double ratio = f.p95 / floor.median;
+        met = met && ratio <= kGoal;
+        std::printf("%-22s %8zu %8.2f %8.2f %9.2fx%s\n", std::string(GamePhaseName(phase)).c_str(), ms.size(), f.median,
+                    f.p95, ratio, ratio <= kGoal ? "" : "  over the goal");
+    }
+    std::printf("worst frame of each level against its median (goal <= %.0fx):\n", kGoal);
+    for (std::size_t i = 0; i < perLevel.size() && i < driver.Summaries().size(); ++i) {
+        const Worst& w = perLevel[i];
+        const double median = bench::Summarise(w.frames).median;
+        const double ratio = median > 0.0 ? w.ms / median : 0.0;
+        std::printf("  level %2zu: worst %7.2f ms in %-20s median %6.2f ms  %6.2fx%s\n", i + 1, w.ms,
+                    std::string(GamePhaseName(w.phase)).c_str(), median, ratio, ratio <= kGoal ? "" : "  over the goal");
+    }
+    std::printf("levels per minute of wall time: %.2f (game frames alone: %.2f)\n", levels / wallMinutes,
+                levels / (gameMs / 60000.0));
+    std::printf("%s\n", met ? "stage goals met" : "STAGE GOALS MISSED");
     return 0;
 }

@@ -9,8 +9,6 @@
 //   --check  exit 1 when a goal is missed (CI)
 //   --each   print the live GL objects after every level
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,26 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneRegistry.h"
 #include "app/autoplay/AutoplayDriver.h"
-#include "app/game/GameScene.h"
+#include "bench/GameHost.h"
 #include "engine/async/Task.h"
-#include "engine/core/World.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/PathChecks.h"
-#include "engine/platform/PersistentStore.h"
-#include "engine/platform/Random.h"
-#include "engine/platform/Screen.h"
-#include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/GlResources.h"
-#include "engine/render/gl/Renderer.h"
-#include "engine/sdk/AttributionSdk.h"
-#include "engine/ui/Font.h"
-#include "engine/ui/UiRenderer.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace Corvane::Covertake;
 using namespace Corvane::Covertake::App;
 
@@ -95,8 +81,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_soak [levels] [--size WxH] [--check] [--each]\n");
         return 2;
     }
-    const fs::path dataDir = fs::temp_directory_path() / ("covertake-soak-" + std::to_string(::getpid()));
-    fs::create_directories(dataDir);
     engine::LogToStderr(false);
     engine::LogCapture log;
 
@@ -107,28 +91,9 @@ int main(int argc, char** argv) {
     int errorLines = 0;
     std::string firstError;
     {
-        auto store = engine::SqliteStore::Open(dataDir);
-        engine::ScopedCurrentStore currentStore(*store);
-        engine::sdk::ScopedLocalSdks sdks(dataDir);
-        engine::Random::Seed(1);
-        engine::GlContextOptions glOptions;
-        glOptions.headless = true;
-        glOptions.width = width;
-        glOptions.height = height;
-        auto gl = engine::GlContext::Create(glOptions);
-        engine::Screen::SetSize(gl->Width(), gl->Height());
-
-        engine::World world;
-        engine::Renderer renderer(world, *gl);
-        world.FixedStep(kStep);
-        renderer.UiOverlay(std::make_shared<engine::UiRenderer>(world));
-        const fs::path root = COVERTAKE_SOURCE_DIR;
-        if (fs::exists(root / "assets" / "fonts")) engine::Fonts::AddSearchPath(root / "assets" / "fonts");
-        SceneContext context{world, gl->Width(), gl->Height(), gl.get(), &renderer, root / "content", root / "assets"};
-        world.GetScene().BeginLoad();
-        std::unique_ptr<GameScene> scene = BuildGameScene(context);
-        world.GetScene().EndLoad();
-
+        bench::GameHost host("covertake-soak", width, height, kStep);
+        engine::World& world = host.world;
+        GameScene* scene = host.scene.get();
         AutoplayDriver driver(world, *scene, nullptr, {AutoplayPolicy::Perfect, levels, std::nullopt, 1});
         world.Driver([&driver] { driver.Frame(); });
         const std::set<int> marks{10, 100, 1000, levels};
@@ -169,7 +134,6 @@ int main(int argc, char** argv) {
         const std::string report = driver.Report();
         std::printf("%s", report.substr(report.rfind('\n', report.size() - 2) + 1).c_str());
     }
-    fs::remove_all(dataDir);
 
     int maxLines = 0;
     long totalLines = 0;

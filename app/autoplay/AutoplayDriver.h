@@ -70,6 +70,10 @@ public:
     // The world's driver: decide, then play this frame of the script into the world's input.
     void Frame();
 
+    // Switches the policy from the next stage on (the soak alternates policies level by level).
+    void Policy(AutoplayPolicy policy) { _settings.policy = policy; }
+    AutoplayPolicy Policy() const { return _settings.policy; }
+
     bool Finished() const { return _outcome != AutoplayOutcome::Playing; }
     AutoplayOutcome Outcome() const { return _outcome; }
     const std::vector<LevelSummary>& Summaries() const { return _summaries; }

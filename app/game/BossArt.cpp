@@ -53,21 +53,34 @@ struct Canvas {
 
     explicit Canvas(int n) : size(n), pixel(1.0f / static_cast<float>(n)), pixels(static_cast<std::size_t>(n) * n) {}
 
-    // Paints `color` where the distance is negative, with a one-pixel soft edge.
+    // Paints `color` where the distance is negative, with a one-pixel soft edge. The distances are
+    // (close to) true distances, so a block of pixels whose centre lies farther out than the block's
+    // half diagonal is skipped whole.
     template <typename Shape>
     void Paint(Color color, Shape&& distance) {
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                const vec2 p{(static_cast<float>(x) + 0.5f) * pixel, (static_cast<float>(y) + 0.5f) * pixel};
-                const float d = distance(p);
-                const float cover = std::clamp(0.5f - d / pixel, 0.0f, 1.0f) * color.a;
-                if (cover <= 0.0f) continue;
-                Color& out = pixels[static_cast<std::size_t>(y) * size + x];
-                const float a = cover + out.a * (1.0f - cover);
-                auto mix = [&](float src, float dst) { return a > 0.0f ? (src * cover + dst * out.a * (1.0f - cover)) / a : 0.0f; };
-                out = Color(mix(color.r, out.r), mix(color.g, out.g), mix(color.b, out.b), a);
+        constexpr int kBlock = 8;
+        const float reach = static_cast<float>(kBlock) * pixel * 0.75f + 2.0f * pixel;
+        for (int by = 0; by < size; by += kBlock) {
+            for (int bx = 0; bx < size; bx += kBlock) {
+                const vec2 centre{(static_cast<float>(bx) + kBlock * 0.5f) * pixel, (static_cast<float>(by) + kBlock * 0.5f) * pixel};
+                if (distance(centre) > reach) continue;
+                for (int y = by; y < std::min(by + kBlock, size); ++y) {
+                    for (int x = bx; x < std::min(bx + kBlock, size); ++x) PaintPixel(color, x, y, distance);
+                }
             }
         }
+    }
+
+    template <typename Shape>
+    void PaintPixel(Color color, int x, int y, Shape& distance) {
+        const vec2 p{(static_cast<float>(x) + 0.5f) * pixel, (static_cast<float>(y) + 0.5f) * pixel};
+        const float d = distance(p);
+        const float cover = std::clamp(0.5f - d / pixel, 0.0f, 1.0f) * color.a;
+        if (cover <= 0.0f) return;
+        Color& out = pixels[static_cast<std::size_t>(y) * size + x];
+        const float a = cover + out.a * (1.0f - cover);
+        auto mix = [&](float src, float dst) { return a > 0.0f ? (src * cover + dst * out.a * (1.0f - cover)) / a : 0.0f; };
+        out = Color(mix(color.r, out.r), mix(color.g, out.g), mix(color.b, out.b), a);
     }
 };
 

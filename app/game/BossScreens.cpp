@@ -1,7 +1,11 @@
 #include "app/game/BossScreens.h"
 
+#include <algorithm>
+
 #include "app/game/BossArt.h"
 #include "engine/math/Quaternion.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Picture.h"
 #include "engine/ui/UiArt.h"
 #include "engine/ui/UiTween.h"
 #include "game/art/Icon.h"
@@ -20,6 +24,50 @@ using engine::UiArt;
 constexpr engine::Alignment kCenter = engine::Alignment::MiddleCenter;
 constexpr engine::Alignment kLeft = engine::Alignment::MiddleLeft;
 constexpr engine::Alignment kRight = engine::Alignment::MiddleRight;
+
+// Keeps the photo's print and the cover's frame at the shape of what they show: the photo's picture
+// once it has one, the placed cover once there is one (scaled to fill its frame), the screen
+// otherwise. Each rect is the largest of that shape inside its box, plus the print's border.
+class FramesFitTheirPictures final : public engine::Component {
+    ENGINE_FIELDS((Required, engine::Ref<engine::RectTransform>, _print),
+                  (Required, engine::Ref<engine::Image>, _photo),
+                  (Required, engine::Ref<engine::RectTransform>, _cover),
+                  (Required, engine::Ref<engine::RectTransform>, _placeholder),
+                  (Optional, glm::vec2, _box, 400.0f, 700.0f),
+                  (Optional, float, _printBorder, 16.0f))
+
+protected:
+    void OnEnable() override { Fit(); }
+    void OnLateUpdate() override { Fit(); }
+
+private:
+    static glm::vec2 Inside(glm::vec2 box, float aspect) {
+        return box.x / box.y > aspect ? glm::vec2(box.y * aspect, box.y) : glm::vec2(box.x, box.x / aspect);
+    }
+    void Fit() {
+        const float screen = static_cast<float>(std::max(1, engine::Screen::Width())) / static_cast<float>(std::max(1, engine::Screen::Height()));
+        float photo = screen;
+        if (const auto& picture = _photo->Picture()) {
+            const engine::Rect rect = picture->Rect();
+            if (rect.width > 0.0f && rect.height > 0.0f) photo = rect.width / rect.height;
+        }
+        const glm::vec2 border(2.0f * _printBorder);
+        const glm::vec2 print = Inside(_box - border, photo) + border;
+        if (_print->Size() != print) _print->Size(print);
+        engine::RectTransform* placed = nullptr;
+        for (int i = 0; i < _placeholder->ChildCount() && !placed; ++i) {
+            placed = dynamic_cast<engine::RectTransform*>(_placeholder->GetChild(i));
+        }
+        const glm::vec2 placedSize = placed ? placed->Size() : glm::vec2(0.0f);
+        const bool hasShape = placedSize.x > 0.0f && placedSize.y > 0.0f;
+        const glm::vec2 cover = Inside(_box, hasShape ? placedSize.x / placedSize.y : screen);
+        if (_cover->Size() != cover) _cover->Size(cover);
+        if (hasShape) {
+            const float scale = std::min(cover.x / placedSize.x, cover.y / placedSize.y);
+            placed->LocalScale({scale, scale, 1.0f});
+        }
+    }
+};
 
 // The portrait column: 1080 units across, the full height of the screen, centred.
 RectTransform* Column(engine::Compose& ui, const engine::Component* parent) {
@@ -49,12 +97,12 @@ void BuildBriefing(ScreenContext& context, RectTransform* screenRoot, StageEleme
     engine::Add<engine::UiTween>(column, {._duration = 0.25f, ._fromScale = 0.94f, ._fromAlpha = 0.0f});
 
     // The boss at the top, a speech line under him.
-    ui.Image(column, "Boss", Anchored({0.5f, 1.0f}, {0.0f, -330.0f}, {520.0f, 520.0f}), Portrait(BossMood::Briefing));
-    ui.Label(column, "Says", Anchored({0.5f, 1.0f}, {0.0f, -640.0f}, {1000.0f, 60.0f}),
+    ui.Image(column, "Boss", Anchored({0.5f, 1.0f}, {0.0f, -360.0f}, {600.0f, 600.0f}), Portrait(BossMood::Briefing));
+    ui.Label(column, "Says", Anchored({0.5f, 1.0f}, {0.0f, -700.0f}, {1000.0f, 60.0f}),
              art.Text("Today's cover shoot:", kHintSize, kMutedTextColor));
 
     // The briefing card.
-    Image* card = ui.Panel(column, "Briefing", Anchored({0.5f, 0.5f}, {0.0f, -200.0f}, {960.0f, 700.0f}), kPanelColor, 48);
+    Image* card = ui.Panel(column, "Briefing", Anchored({0.5f, 0.5f}, {0.0f, -250.0f}, {960.0f, 760.0f}), kPanelColor, 48);
     engine::Label* level = ui.Label(card, "Level", Anchored({0.5f, 1.0f}, {0.0f, -100.0f}, {900.0f, 100.0f}),
                                     art.Text("LEVEL 1", kTitleSize));
     RectTransform* money = ui.Rect(card, "Money", Anchored({0.5f, 1.0f}, {0.0f, -220.0f}, {600.0f, 80.0f}));
@@ -65,7 +113,7 @@ void BuildBriefing(ScreenContext& context, RectTransform* screenRoot, StageEleme
              art.Text("THE STAGES", kCaptionSize, kMutedTextColor));
     auto* icons = ui.Row(card, "Stages", Anchored({0.5f, 1.0f}, {0.0f, -440.0f}, {900.0f, 170.0f}),
                          {._spacing = 18.0f, ._childAlignment = kCenter});
-    ui.Label(card, "Tap", Anchored({0.5f, 0.0f}, {0.0f, 80.0f}, {900.0f, 60.0f}), art.Text("Tap to start", kHintSize));
+    ui.Label(card, "Tap", Anchored({0.5f, 0.0f}, {0.0f, 100.0f}, {900.0f, 60.0f}), art.Text("Tap to start", kHintSize));
 
     auto* view = engine::Add<BossStartView>(screen, {stageElement, &icons->GetTransform(), moneyText, level});
     out.bossStartView = view;
@@ -150,6 +198,8 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
     }
     out.coins = engine::Add<CoinFlight>(flight, {coins, {850.0f, 298.0f}, {330.0f, 193.0f}});
     flight->GetSceneObject()->SetActive(false);
+
+    engine::Add<FramesFitTheirPictures>(screen, {photoRoot, photo, magazineRoot, placeholder});
 
     auto* view = engine::Add<BossEndView>(panel, {win, current, flight->GetSceneObject(), take});
     out.bossEndView = view;

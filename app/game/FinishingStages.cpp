@@ -1,6 +1,7 @@
 #include "app/game/FinishingStages.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/platform/Screen.h"
 #include "engine/math/Quaternion.h"
@@ -166,6 +167,15 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
 
 // ---- Magazine text --------------------------------------------------------------------------------
 
+// The centre of the first of `count` equal slots that an OfferFlow of `box` lays out (rows centred,
+// from the top), from the box's centre.
+glm::vec2 FirstFlowSlot(glm::vec2 slot, std::size_t count, glm::vec2 box, glm::vec2 spacing) {
+    const float fit = std::floor((box.x + spacing.x) / (slot.x + spacing.x));
+    const float perRow = std::clamp(static_cast<float>(count), 1.0f, std::max(fit, 1.0f));
+    const float rowWidth = perRow * slot.x + (perRow - 1.0f) * spacing.x;
+    return {-rowWidth * 0.5f + slot.x * 0.5f, box.y * 0.5f - slot.y * 0.5f};
+}
+
 engine::SceneObject* ItemTemplate(engine::Compose& templates, std::string name, glm::vec2 slot, glm::vec2 image) {
     engine::RectTransform* root = templates.Rect(nullptr, name + " Slot", Centered(slot));
     engine::Image* picture = templates.Image(root, std::move(name), Centered(image), {._preserveAspect = true});
@@ -199,23 +209,34 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
     band.anchorMax = {1.0f, 0.0f};
     ui.Panel(screen, "ControlBand", band, kPanelColor, 48);
     ui.Label(screen, "Hint", Anchored({0.5f, 0.0f}, {0.0f, kTextPanelHeight - 50.0f}, {1000.0f, 60.0f}), art.Text("Make the cover", kHintSize));
-    engine::RectTransform* offer = ui.Rect(screen, "Offer", Anchored({0.5f, 0.0f}, {0.0f, 272.0f}, {1040.0f, 300.0f}));
-    engine::Add<OfferFlow>(offer, {._spacing = {12.0f, 10.0f}});
+    constexpr glm::vec2 kOfferCentre{0.0f, 272.0f};
+    constexpr glm::vec2 kOfferSize{1040.0f, 300.0f};
+    constexpr glm::vec2 kOfferSpacing{12.0f, 10.0f};
+    constexpr glm::vec2 kTitleSlot{470.0f, 124.0f};
+    constexpr glm::vec2 kSubtitleSlot{196.0f, 88.0f};
+    engine::RectTransform* offer = ui.Rect(screen, "Offer", Anchored({0.5f, 0.0f}, kOfferCentre, kOfferSize));
+    engine::Add<OfferFlow>(offer, {._spacing = kOfferSpacing});
     engine::Button* next = art.PrimaryButton(ui, screen, "Next", Anchored({0.5f, 0.0f}, {0.0f, 68.0f}, {380.0f, 104.0f}), "NEXT");
 
     TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "TextPointer");
     const float captionY = kTextPanelHeight - 100.0f;
-    // Where the hints point in the offer: the first row (not a child of the offer, which the stage clears).
-    engine::RectTransform* firstOffer = ui.Rect(screen, "FirstOffer", Anchored({0.5f, 0.0f}, {0.0f, 360.0f}, {220.0f, 100.0f}));
+    // Where the hints point in the offer: the first item of the offered titles or lines, where the flow
+    // lays it out (not a child of the offer, which the stage clears).
+    auto firstItem = [&](std::string name, glm::vec2 slot, std::size_t count) {
+        const glm::vec2 centre = FirstFlowSlot(slot, count, kOfferSize, kOfferSpacing) + kOfferCentre;
+        return ui.Rect(screen, std::move(name), Anchored({0.5f, 0.0f}, centre, slot));
+    };
+    engine::RectTransform* firstTitle = firstItem("FirstTitle", kTitleSlot, texts.titles.size());
+    engine::RectTransform* firstLine = firstItem("FirstLine", kSubtitleSlot, texts.subtitles.size());
     std::vector<engine::Ref<engine::SceneObject>> tutorials = {
-        Marker(ui, art, screen, "DragTitle", pointer, firstOffer, "Drag a title onto the cover", captionY),
-        Marker(ui, art, screen, "DragLine", pointer, firstOffer, "Now drag a cover line onto it", captionY),
-        Marker(ui, art, screen, "OneMore", pointer, firstOffer, "One more line", captionY),
+        Marker(ui, art, screen, "DragTitle", pointer, firstTitle, "Drag a title onto the cover", captionY),
+        Marker(ui, art, screen, "DragLine", pointer, firstLine, "Now drag a cover line onto it", captionY),
+        Marker(ui, art, screen, "OneMore", pointer, firstLine, "One more line", captionY),
         Marker(ui, art, screen, "TapNext", pointer, RectOf(next), "Looks great! Tap NEXT", captionY),
     };
 
-    engine::SceneObject* titlePrefab = ItemTemplate(context.templates, "Title", {470.0f, 124.0f}, {440.0f, 112.0f});
-    engine::SceneObject* subtitlePrefab = ItemTemplate(context.templates, "Subtitle", {196.0f, 88.0f}, {190.0f, 82.0f});
+    engine::SceneObject* titlePrefab = ItemTemplate(context.templates, "Title", kTitleSlot, {440.0f, 112.0f});
+    engine::SceneObject* subtitlePrefab = ItemTemplate(context.templates, "Subtitle", kSubtitleSlot, {190.0f, 82.0f});
 
     auto* service = engine::Add<TextService>(screen, {});
     service->Configure({._subtitlePrefab = subtitlePrefab,

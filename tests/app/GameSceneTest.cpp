@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/game/AutoPlayer.h"
+#include "app/autoplay/AutoplayDriver.h"
 #include "app/game/GameScene.h"
 #include "engine/async/Task.h"
 #include "engine/platform/Random.h"
@@ -208,8 +208,12 @@ TEST_F(GameSceneTest, AFailureEndsTheLoopAndIsReportedAsUnobserved) {
 }
 
 TEST_F(GameSceneTest, LevelOnePlaysEndToEndByScriptedInputAndIsStored) {
-    engine::Compose ui(world->GetScene());
-    AddAutoPlayer(ui, *scene, world->Pointer());
+    // The bot that follows the hints, as a new player: it only writes taps, holds and drags.
+    AutoplaySettings settings;
+    settings.policy = AutoplayPolicy::Newcomer;
+    settings.levels = 1;
+    AutoplayDriver bot(world->GetWorld(), *scene, nullptr, settings);
+    world->GetWorld().Driver([&bot] { bot.Frame(); });
     bool barHiddenInEveryBriefingFrame = true;
     bool barShownInEveryStageFrame = true;
     const auto watch = [&] {
@@ -248,6 +252,24 @@ TEST_F(GameSceneTest, LevelOnePlaysEndToEndByScriptedInputAndIsStored) {
     EXPECT_EQ(scene->boss.startLevel->Text(), "LEVEL 2");
     EXPECT_EQ(scene->boss.startMoney->Text(), "400");
     EXPECT_EQ(world->Logs().CountErrors(), 0);
+    world->GetWorld().Driver({});
+}
+
+// The bar's icons are made while the briefing hides the bar. The bar must keep knowing them once it is
+// shown: a bar created only then would forget them, leave them on screen for good and never mark the
+// stage under way.
+TEST_F(GameSceneTest, TheProgressBarKeepsTheIconsOfTheLevelItShowsAfterTheBriefing) {
+    world->Step(30);
+    ASSERT_FALSE(scene->mainView->GetSceneObject()->ActiveSelf()) << "the bar is hidden during the briefing";
+    const int icons = scene->mainView->ElementCount();
+    ASSERT_GT(icons, 0);
+
+    world->Pointer().Tap({540.0f, 960.0f});
+    world->Step(40);
+    ASSERT_TRUE(scene->mainView->GetSceneObject()->ActiveInHierarchy()) << "the briefing did not end on a tap";
+    EXPECT_EQ(scene->mainView->ElementCount(), icons);
+    engine::Transform& content = *scene->mainView->Settings()._contentTransform;
+    EXPECT_EQ(content.ChildCount(), icons);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The game as CI runs it: a long headless run of the default scene exits 0 with no error line; a
-# levels file with one broken entry exits 2 with one line naming the file and the entry, and nothing
-# is written to the save.
+# The game as CI runs it: a long headless run of the default scene exits 0 with no error line; a level
+# played to its end is there at the next start, money kept; a levels file with one broken entry exits
+# 2 with one line naming the file and the entry, and nothing is written to the save.
 set -u
 bin=$1
 work=$(mktemp -d)
@@ -15,6 +15,15 @@ if grep -q '^\[error\]' "$work/run/covertake.log"; then
     fail "the game run logged errors: $(grep '^\[error\]' "$work/run/covertake.log" | head -n 5)"
 fi
 grep -q "PlayerDataIndex 0 ." "$work/run/covertake.log" || fail "the game did not start its first level"
+
+# A level played to its end is stored; the next start opens on the next level with the money kept.
+"$bin" --headless --autoplay newcomer --levels 1 --data-dir "$work/resume" >"$work/out" 2>&1 ||
+    fail "autoplay of level 1 failed: $(tail -n 20 "$work/out")"
+"$bin" --headless --frames 30 --data-dir "$work/resume" >"$work/out" 2>&1 || fail "the second start failed: $(tail -n 20 "$work/out")"
+first=$(awk '/Content from/ { run = "" } /PlayerDataIndex/ && run == "" { run = $0 } END { print run }' "$work/resume/covertake.log")
+case "$first" in *"PlayerDataIndex 1 ."*) ;; *) fail "the second start opened '$first', expected level index 1" ;; esac
+money=$(sqlite3 "$work/resume/progress.db" "select value from ints where key = 'Money'")
+[ "$money" = "400" ] || fail "the money after level 1 is '$money', expected 400"
 
 mkdir -p "$work/content"
 cp -r "$(dirname "$0")/../../content/." "$work/content/"

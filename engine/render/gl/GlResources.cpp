@@ -21,13 +21,17 @@ namespace engine::gl {
 
 namespace {
 
+LiveObjectCounts gLive;  // the GL backend runs on one thread
+
 struct GlTexture final : GpuResource {
     GLuint name = 0;
     std::uint64_t generation = 0;
     std::uint64_t uploadedContent = 0;
     std::uint64_t uploadedSampler = 0;
     bool compressed = false;
+    GlTexture() { ++gLive.textures; }
     ~GlTexture() override {
+        --gLive.textures;
         if (name && IsCurrentGeneration(generation)) glDeleteTextures(1, &name);
     }
 };
@@ -161,7 +165,11 @@ struct GlFramebuffer final : GpuResource {
     GLuint colorTexture = 0;
     GLuint depthBuffer = 0;
     std::uint64_t generation = 0;
-    ~GlFramebuffer() override { Release(); }
+    GlFramebuffer() { ++gLive.targets; }
+    ~GlFramebuffer() override {
+        --gLive.targets;
+        Release();
+    }
     void Release() {
         if (IsCurrentGeneration(generation)) {
             if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
@@ -236,7 +244,10 @@ GLuint ColorTextureName(RenderTarget& target) { return FramebufferOf(target).col
 
 // ---- Mesh ---------------------------------------------------------------------------------------
 
+MeshBuffers::MeshBuffers() { ++gLive.meshes; }
+
 MeshBuffers::~MeshBuffers() {
+    --gLive.meshes;
     if (!IsCurrentGeneration(generation)) return;
     if (vertexArray) glDeleteVertexArrays(1, &vertexArray);
     if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
@@ -261,11 +272,15 @@ namespace {
 struct GlLut final : GpuResource {
     GLuint name = 0;
     std::uint64_t generation = 0;
+    GlLut() { ++gLive.luts; }
     ~GlLut() override {
+        --gLive.luts;
         if (name && IsCurrentGeneration(generation)) glDeleteTextures(1, &name);
     }
 };
 }  // namespace
+
+LiveObjectCounts LiveObjects() { return gLive; }
 
 GLuint LutTextureName(ColorLut& lut) {
     auto* half = static_cast<GlLut*>(lut.GpuHalf());

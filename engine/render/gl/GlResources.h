@@ -43,10 +43,22 @@ struct MeshBuffers final : GpuResource {
     GLuint indexBuffer = 0;
     std::uint64_t generation = 0;
     std::uint64_t uploadedVersion = 0;
+    MeshBuffers();
     ~MeshBuffers() override;
 };
 // The mesh's buffers of the current context (made empty when missing or of an old context).
 MeshBuffers& BuffersOf(Mesh& mesh);
+
+// ---- Counts -------------------------------------------------------------------------------------
+// The GL halves alive now, by asset kind: textures, render targets, meshes, colour tables. Each half
+// holds the GL names of one asset, so a count that keeps growing over many levels is a leak.
+struct LiveObjectCounts {
+    int textures = 0;
+    int targets = 0;
+    int meshes = 0;
+    int luts = 0;
+};
+LiveObjectCounts LiveObjects();
 
 // ---- Backend ------------------------------------------------------------------------------------
 // Installs the GL backend for the render assets' run-time calls; RemoveBackend takes it away.

@@ -6,6 +6,8 @@
 #include <random>
 
 #include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Picture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCompression.h"
@@ -250,6 +252,37 @@ TEST(Texture2D, PixelsFormatsAndPictures) {
     EXPECT_THROW(Picture::Create(texture, {600, 0, 200, 10}, {0.5f, 0.5f}), std::invalid_argument);
     EXPECT_THROW(Picture::Create(nullptr, {0, 0, 1, 1}, {0.5f, 0.5f}), std::invalid_argument);
     EXPECT_THROW(Picture::Create(texture, {0, 0, 1, 1}, {0.5f, 0.5f}, 0.0f), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// The soak reads these counts to prove that captures do not leak GL objects: each kind counts the
+// halves made on first use and forgets them when their asset goes.
+TEST_F(RenderTest, LiveGlObjectCountsFollowTheAssetsThatHoldThem) {
+    Open(64, 64);
+    const gl::LiveObjectCounts before = gl::LiveObjects();
+    {
+        auto texture = Texture2D::Create(8, 8);
+        auto target = RenderTarget::Create(16, 16);
+        auto mesh = Mesh::Box({1.0f, 1.0f, 1.0f});
+        EXPECT_EQ(gl::LiveObjects().textures, before.textures) << "no half before the first use";
+        gl::TextureName(*texture);
+        gl::FramebufferName(*target);
+        gl::BuffersOf(*mesh);
+        gl::TextureName(*texture);  // a second use makes nothing new
+        const gl::LiveObjectCounts during = gl::LiveObjects();
+        EXPECT_EQ(during.textures, before.textures + 1);
+        EXPECT_EQ(during.targets, before.targets + 1);
+        EXPECT_EQ(during.meshes, before.meshes + 1);
+    }
+    const gl::LiveObjectCounts after = gl::LiveObjects();
+    EXPECT_EQ(after.textures, before.textures);
+    EXPECT_EQ(after.targets, before.targets);
+    EXPECT_EQ(after.meshes, before.meshes);
 }
 
 }  // namespace

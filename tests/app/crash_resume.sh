@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Kills the self-playing game with SIGKILL at random moments and restarts it on the same data folder.
+# After every kill: the save opens, LevelIndex and Money never go down, Money grows by no more than the
+# levels completed since (plus one replay of a level whose ending was cut between its money write and
+# its index write), and the outbox holds exactly one install event. Every fourth kill waits for the
+# money write of an ending and kills right after it, before the level index is written.
+#
+# Usage: crash_resume.sh COVERTAKE [KILLS=200] [SEED=1]
+set -u
+bin=$1
+kills=${2:-200}
+seed=${3:-1}
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL after $done_kills kills: $*"; exit 1; }
+RANDOM=$seed
+data=$work/data
+max_level_reward=3000  # more than any level pays with every stage right
+
+read_int() {  # key -> value (0 when absent); fails the run when the save does not open
+    local v
+    v=$(sqlite3 -cmd ".timeout 2000" "$data/progress.db" "select value from ints where key='$1'" 2>&1) ||
+        fail "the save does not open: $v"
+    echo "${v:-0}"
+}
+
+start() {
+    "$bin" --headless --size 270x480 --fixed-dt 0.0166667 --seed $((seed + done_kills)) --autoplay random \
+        --data-dir "$data" >>"$work/out" 2>&1 &
+    pid=$!
+}
+
+done_kills=0
+index=0
+money=0
+replays=0
+in_ending=0
+while [ "$done_kills" -lt "$kills" ]; do
+    start
+    if [ $((done_kills % 4)) -eq 3 ] && [ -f "$data/progress.db" ]; then
+        # Inside the ending: right after the money write, before the index write.
+        start_money=$(read_int Money)
+        for _ in $(seq 1 400); do
+            sleep 0.05
+            [ "$(read_int Money)" != "$start_money" ] && break
+        done
+    else
+        sleep "$((RANDOM % 60 / 10)).$((RANDOM % 10))"
+    fi
+    kill -0 "$pid" 2>/dev/null || fail "the game exited by itself: $(tail -5 "$work/out")"
+    kill -9 "$pid"
+    wait "$pid" 2>/dev/null
+    pid=
+    done_kills=$((done_kills + 1))
+    [ -f "$data/progress.db" ] || continue
+    new_index=$(read_int LevelIndex)
+    new_money=$(read_int Money)
+    [ "$new_index" -ge "$index" ] || fail "LevelIndex went down from $index to $new_index"
+    [ "$new_money" -ge "$money" ] || fail "Money went down from $money to $new_money"
+    levels=$((new_index - index))
+    [ $((new_money - money)) -le $(((levels + 1) * max_level_reward)) ] ||
+        fail "Money grew by $((new_money - money)) over $levels completed levels"
+    # Paid without the index written: the ending was cut, the level plays (and may pay) again.
+    if [ "$new_money" -gt "$money" ] && [ "$levels" -eq 0 ]; then replays=$((replays + 1)); fi
+    index=$new_index
+    money=$new_money
+done
+
+# A clean run on the same folder finishes a level and exits 0.
+"$bin" --headless --size 270x480 --fixed-dt 0.0166667 --seed "$seed" --autoplay perfect --levels 1 \
+    --data-dir "$data" >"$work/last" 2>&1 || fail "the clean restart exited $?: $(tail -5 "$work/last")"
+final_index=$(read_int LevelIndex)
+[ "$final_index" -eq $((index + 1)) ] || fail "the clean restart did not resume at level index $index (now $final_index)"
+installs=$(grep -c '"event":"install"' "$data/attribution-outbox.jsonl")
+[ "$installs" -eq 1 ] || fail "the outbox holds $installs install events"
+echo "crash resume: $kills kills, level index $final_index, money $money, $replays endings cut after their money write (replayed)"

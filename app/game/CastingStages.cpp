@@ -18,7 +18,7 @@ using engine::UiArt;
 namespace {
 
 // Control band rows, in canvas units from the bottom of the screen.
-constexpr float kButtonRow = 200.0f;
+constexpr float kButtonRow = 190.0f;
 constexpr float kTutorialRow = 64.0f;
 // The middle of the set band (440 to 1500 from the top), from the screen's centre.
 constexpr float kSetBandCentre = 960.0f - (kTopBandHeight + 1500.0f) * 0.5f;
@@ -88,9 +88,9 @@ SelectionScreen BuildSelectionScreen(engine::Compose& ui, const GameArt& art, co
     art.HintLabel(ui, screen, "Pick the model");
     engine::Image* instruction = InstructionCard(ui, art, screen);
     SelectionScreen built{};
-    built.previous = ArrowButton(ui, art, screen, "Previous", {-400.0f, kButtonRow}, "\xE2\x97\x80");  // U+25C0
-    built.next = ArrowButton(ui, art, screen, "Next", {-220.0f, kButtonRow}, "\xE2\x96\xB6");           // U+25B6
-    built.complete = art.PrimaryButton(ui, screen, "Complete", BottomCentre({220.0f, kButtonRow}, {480.0f, 140.0f}), "DONE");
+    built.previous = ArrowButton(ui, art, screen, "Previous", {-390.0f, kButtonRow}, "\xE2\x97\x80");  // U+25C0
+    built.next = ArrowButton(ui, art, screen, "Next", {-210.0f, kButtonRow}, "\xE2\x96\xB6");           // U+25B6
+    built.complete = art.PrimaryButton(ui, screen, "Complete", BottomCentre({250.0f, kButtonRow}, kPrimaryButtonSize), "DONE");
     engine::SceneObject* nextHint = TutorialLine(ui, art, screen, "NextHint", "Tap \xE2\x96\xB6 to see the next model");
     engine::SceneObject* doneHint = TutorialLine(ui, art, screen, "DoneHint", "That's the one! Tap DONE");
     built.view = engine::Add<CharacterSelectionView>(
@@ -134,14 +134,14 @@ PhotographScreen BuildPhotographScreen(engine::Compose& ui, const GameArt& art, 
     ReferenceFrame* reference = art.ReferenceCard(ui, screen);
     art.ControlBand(ui, screen);
     art.HintLabel(ui, screen, "Tap when the pose matches");
-    engine::Image* ring = ui.Image(screen, "ShutterRing", BottomCentre({0.0f, kButtonRow - 10.0f}, {236.0f, 236.0f}),
+    engine::Image* ring = ui.Image(screen, "ShutterRing", BottomCentre({0.0f, kButtonRow}, {236.0f, 236.0f}),
                                    {._picture = UiArt::Ring(236, 16), ._color = kMarkerColor, ._raycastTarget = false});
-    engine::Image* shutter = ui.Image(screen, "Shutter", BottomCentre({0.0f, kButtonRow - 10.0f}, {180.0f, 180.0f}),
+    engine::Image* shutter = ui.Image(screen, "Shutter", BottomCentre({0.0f, kButtonRow}, {180.0f, 180.0f}),
                                       {._picture = UiArt::Disc(180), ._color = kTextColor, ._raycastTarget = false});
     ui.Image(shutter, "Glyph", Centered({96.0f, 96.0f}),
              {._picture = IconPicture(Icon::Camera, 112), ._color = kPanelColor, ._preserveAspect = true,
               ._raycastTarget = false});
-    engine::Image* now = ui.Panel(screen, "NowBadge", BottomCentre({-330.0f, kButtonRow - 10.0f}, {230.0f, 100.0f}), kMarkerColor, 50);
+    engine::Image* now = ui.Panel(screen, "NowBadge", BottomCentre({-330.0f, kButtonRow}, {230.0f, 100.0f}), kMarkerColor, 50);
     now->RaycastTarget(false);
     ui.Label(now, "Label", Stretched(), art.Text("NOW!", kButtonTextSize))->RaycastTarget(false);
     ui.Label(screen, "TapAnywhere", BottomCentre({0.0f, kTutorialRow - 20.0f}, {800.0f, 44.0f}),

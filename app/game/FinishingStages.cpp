@@ -131,7 +131,7 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
 
     art.ControlBand(ui, screen);
     art.HintLabel(ui, screen, "Pick the look");
-    engine::Button* done = art.PrimaryButton(ui, screen, "Done", Anchored({0.5f, 0.0f}, {0.0f, 150.0f}, {420.0f, 120.0f}), "DONE");
+    engine::Button* done = art.PrimaryButton(ui, screen, "Done", Anchored({0.5f, 0.0f}, {0.0f, 150.0f}, kPrimaryButtonSize), "DONE");
 
     TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "RetouchPointer");
     engine::SceneObject* seek = Marker(ui, art, screen, "FindTheLook", pointer, engine::AsRectTransform(row->GetTransform()),
@@ -216,7 +216,7 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
     constexpr glm::vec2 kSubtitleSlot{196.0f, 88.0f};
     engine::RectTransform* offer = ui.Rect(screen, "Offer", Anchored({0.5f, 0.0f}, kOfferCentre, kOfferSize));
     engine::Add<OfferFlow>(offer, {._spacing = kOfferSpacing});
-    engine::Button* next = art.PrimaryButton(ui, screen, "Next", Anchored({0.5f, 0.0f}, {0.0f, 68.0f}, {380.0f, 104.0f}), "NEXT");
+    engine::Button* next = art.PrimaryButton(ui, screen, "Next", Anchored({0.5f, 0.0f}, {0.0f, 76.0f}, kPrimaryButtonSize), "NEXT");
 
     TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "TextPointer");
     const float captionY = kTextPanelHeight - 100.0f;

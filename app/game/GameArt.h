@@ -38,6 +38,7 @@ inline constexpr float kCaptionSize = 30.0f;
 inline constexpr float kTopBandHeight = 440.0f;       // the progress bar
 inline constexpr float kControlBandHeight = 420.0f;   // stage controls, at the bottom
 inline constexpr float kRoundButtonSize = 132.0f;
+inline constexpr glm::vec2 kPrimaryButtonSize{420.0f, 120.0f};  // the pill of every stage's primary action
 inline constexpr float kReferenceCardWidth = 300.0f;  // the reference card on a portrait screen
 
 class GameArt {

@@ -19,7 +19,7 @@ namespace {
 
 // Control band rows, in canvas units from the bottom of the screen.
 constexpr float kButtonRow = 190.0f;
-constexpr float kTutorialRow = 64.0f;
+constexpr float kTapAnywhereRow = 44.0f;
 // The middle of the set band (440 to 1500 from the top), from the screen's centre.
 constexpr float kSetBandCentre = 960.0f - (kTopBandHeight + 1500.0f) * 0.5f;
 
@@ -52,8 +52,8 @@ engine::Button* ArrowButton(engine::Compose& ui, const GameArt& art, const engin
 // A line of the control band that only a tutorial shows.
 engine::SceneObject* TutorialLine(engine::Compose& ui, const GameArt& art, const engine::Component* parent,
                                   std::string name, const std::string& text) {
-    engine::Label* label = ui.Label(parent, std::move(name), BottomCentre({0.0f, kTutorialRow}, {1000.0f, 56.0f}),
-                                    art.Text(text, kHintSize, kMoneyColor));
+    engine::Label* label = ui.Label(parent, std::move(name), BottomCentre({0.0f, kTutorialLineY}, {1000.0f, 48.0f}),
+                                    art.Text(text, kCaptionSize, kMoneyColor));
     label->RaycastTarget(false);
     label->GetSceneObject()->SetActive(false);
     return label->GetSceneObject();
@@ -144,7 +144,7 @@ PhotographScreen BuildPhotographScreen(engine::Compose& ui, const GameArt& art, 
     engine::Image* now = ui.Panel(screen, "NowBadge", BottomCentre({-330.0f, kButtonRow}, {230.0f, 100.0f}), kMarkerColor, 50);
     now->RaycastTarget(false);
     ui.Label(now, "Label", Stretched(), art.Text("NOW!", kButtonTextSize))->RaycastTarget(false);
-    ui.Label(screen, "TapAnywhere", BottomCentre({0.0f, kTutorialRow - 20.0f}, {800.0f, 44.0f}),
+    ui.Label(screen, "TapAnywhere", BottomCentre({0.0f, kTapAnywhereRow}, {800.0f, 44.0f}),
              art.Text("Tap anywhere", kCaptionSize, kMutedTextColor))
         ->RaycastTarget(false);
     for (engine::SceneObject* marker : {frame->GetSceneObject(), ring->GetSceneObject(), now->GetSceneObject()}) {

@@ -135,11 +135,11 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
 
     TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "RetouchPointer");
     engine::SceneObject* seek = Marker(ui, art, screen, "FindTheLook", pointer, engine::AsRectTransform(row->GetTransform()),
-                                       "Tap the look that matches the TARGET", kControlBandHeight - 108.0f);
+                                       "Tap the look that matches the TARGET", kTutorialLineY);
     // The hand of the preview itself points at it; this step only speaks.
     seek->GetComponent<TutorialMarker>()->Enabled(false);
     engine::SceneObject* finish = Marker(ui, art, screen, "TapDone", pointer, RectOf(done),
-                                         "That's the one! Tap DONE", kControlBandHeight - 108.0f);
+                                         "That's the one! Tap DONE", kTutorialLineY);
 
     EffectView* previewTemplate = PreviewTemplate(context.templates, art, pointer, previewHeight);
     std::vector<engine::Ref<Stagecraft::Common::CameraScrenCapture>> effectTemplates;

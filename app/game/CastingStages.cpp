@@ -62,7 +62,9 @@ engine::SceneObject* TutorialLine(engine::Compose& ui, const GameArt& art, const
 // The card of the wanted gender at the top right of the set band, where later stages show their
 // reference; its picture is set by the stage.
 engine::Image* InstructionCard(engine::Compose& ui, const GameArt& art, const engine::Component* parent) {
-    const RectPlacement card = Anchored({1.0f, 1.0f}, {-40.0f - 130.0f, -kTopBandHeight - 60.0f - 150.0f}, {260.0f, 300.0f});
+    // As wide as the reference card of the later stages, with the same top right corner.
+    constexpr glm::vec2 kCard{kReferenceCardWidth, 340.0f};
+    const RectPlacement card = Anchored({1.0f, 1.0f}, {-40.0f - kCard.x * 0.5f, -kTopBandHeight - 60.0f - kCard.y * 0.5f}, kCard);
     engine::Image* shadow = ui.Panel(parent, "InstructionShadow", card, Color(0.0f, 0.0f, 0.0f, 0.35f), 20);
     shadow->GetRectTransform().AnchoredPosition(card.anchoredPosition + glm::vec2(6.0f, -8.0f));
     shadow->RaycastTarget(false);
@@ -70,9 +72,9 @@ engine::Image* InstructionCard(engine::Compose& ui, const GameArt& art, const en
     frame->RaycastTarget(false);
     ui.Label(frame, "Caption", Anchored({0.5f, 1.0f}, {0.0f, 30.0f}, {300.0f, 44.0f}), art.Text("WANTED", kCaptionSize))
         ->RaycastTarget(false);
-    engine::Image* disc = ui.Image(frame, "Badge", Centered({220.0f, 220.0f}, {0.0f, 10.0f}),
-                                   {._picture = UiArt::Disc(220), ._color = kAccentColor, ._raycastTarget = false});
-    return ui.Image(disc, "Figure", Centered({170.0f, 170.0f}),
+    engine::Image* disc = ui.Image(frame, "Badge", Centered({250.0f, 250.0f}),
+                                   {._picture = UiArt::Disc(256), ._color = kAccentColor, ._raycastTarget = false});
+    return ui.Image(disc, "Figure", Centered({190.0f, 190.0f}),
                     {._color = kTextColor, ._preserveAspect = true, ._raycastTarget = false});
 }
 

@@ -131,15 +131,15 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
 
     art.ControlBand(ui, screen);
     art.HintLabel(ui, screen, "Pick the look");
-    engine::Button* done = art.PrimaryButton(ui, screen, "Done", Anchored({0.5f, 0.0f}, {0.0f, 150.0f}, {420.0f, 120.0f}), "DONE");
+    engine::Button* done = art.PrimaryButton(ui, screen, "Done", Anchored({0.5f, 0.0f}, {0.0f, 150.0f}, kPrimaryButtonSize), "DONE");
 
     TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "RetouchPointer");
     engine::SceneObject* seek = Marker(ui, art, screen, "FindTheLook", pointer, engine::AsRectTransform(row->GetTransform()),
-                                       "Tap the look that matches the TARGET", kControlBandHeight - 108.0f);
+                                       "Tap the look that matches the TARGET", kTutorialLineY);
     // The hand of the preview itself points at it; this step only speaks.
     seek->GetComponent<TutorialMarker>()->Enabled(false);
     engine::SceneObject* finish = Marker(ui, art, screen, "TapDone", pointer, RectOf(done),
-                                         "That's the one! Tap DONE", kControlBandHeight - 108.0f);
+                                         "That's the one! Tap DONE", kTutorialLineY);
 
     EffectView* previewTemplate = PreviewTemplate(context.templates, art, pointer, previewHeight);
     std::vector<engine::Ref<Stagecraft::Common::CameraScrenCapture>> effectTemplates;
@@ -216,7 +216,7 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
     constexpr glm::vec2 kSubtitleSlot{196.0f, 88.0f};
     engine::RectTransform* offer = ui.Rect(screen, "Offer", Anchored({0.5f, 0.0f}, kOfferCentre, kOfferSize));
     engine::Add<OfferFlow>(offer, {._spacing = kOfferSpacing});
-    engine::Button* next = art.PrimaryButton(ui, screen, "Next", Anchored({0.5f, 0.0f}, {0.0f, 68.0f}, {380.0f, 104.0f}), "NEXT");
+    engine::Button* next = art.PrimaryButton(ui, screen, "Next", Anchored({0.5f, 0.0f}, {0.0f, 76.0f}, kPrimaryButtonSize), "NEXT");
 
     TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "TextPointer");
     const float captionY = kTextPanelHeight - 100.0f;

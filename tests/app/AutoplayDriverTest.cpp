@@ -1,0 +1,135 @@
+// The autoplay bot on the real game scene (headless, with a renderer): the perfect policy's levels and
+// summary lines, a missed expectation, and a stall when the shown screen never lets the bot act.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/autoplay/AutoplayDriver.h"
+#include "app/game/GameScene.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/Renderer.h"
+#include "engine/sdk/AttributionSdk.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/UiRenderer.h"
+#include "tests/support/TestWorld.h"
+
+namespace Corvane::Covertake::App {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AutoplayDriverTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 540;
+    static constexpr int kHeight = 960;
+
+    void SetUp() override {
+        std::string folder = (fs::temp_directory_path() / "covertake-autoplay-XXXXXX").string();
+        _dataDir = ::mkdtemp(folder.data());
+        _sdks = std::make_unique<engine::sdk::ScopedLocalSdks>(_dataDir);
+        world = std::make_unique<engine::test::TestWorld>(
+            engine::test::TestWorldOptions{.screenWidth = kWidth, .screenHeight = kHeight});
+        _context = engine::GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
+        _renderer = std::make_unique<engine::Renderer>(world->GetWorld(), *_context);
+        _renderer->UiOverlay(std::make_shared<engine::UiRenderer>(world->GetWorld()));
+        const fs::path source = COVERTAKE_SOURCE_DIR;
+        engine::Fonts::AddSearchPath(source / "assets" / "fonts");
+        SceneContext context{world->GetWorld(), kWidth, kHeight, _context.get(), _renderer.get(), source / "content",
+                             source / "assets"};
+        world->GetScene().BeginLoad();
+        scene = BuildGameScene(context);
+        world->GetScene().EndLoad();
+    }
+    void TearDown() override {
+        world->GetWorld().Driver({});
+        bot.reset();
+        engine::RenderTarget::Active(nullptr);
+        scene.reset();
+        _renderer.reset();
+        world.reset();
+        _context.reset();
+        _sdks.reset();
+        std::error_code ignored;
+        fs::remove_all(_dataDir, ignored);
+    }
+
+    AutoplayDriver& StartBot(AutoplayPolicy policy, long levels) {
+        bot = std::make_unique<AutoplayDriver>(world->GetWorld(), *scene, nullptr, AutoplaySettings{policy, levels, {}, 1});
+        world->GetWorld().Driver([this] { bot->Frame(); });
+        return *bot;
+    }
+    int RunUntilFinished(int maxFrames) {
+        return world->StepUntil([this] { return bot->Finished(); }, maxFrames);
+    }
+
+    std::unique_ptr<engine::test::TestWorld> world;
+    std::unique_ptr<GameScene> scene;
+    std::unique_ptr<AutoplayDriver> bot;
+
+private:
+    fs::path _dataDir;
+    std::unique_ptr<engine::sdk::ScopedLocalSdks> _sdks;
+    std::unique_ptr<engine::GlContext> _context;
+    std::unique_ptr<engine::Renderer> _renderer;
+};
+
+TEST_F(AutoplayDriverTest, PerfectPlaysEveryLevelAtShareOneAndSummarisesEachLevel) {
+    AutoplayDriver& driver = StartBot(AutoplayPolicy::Perfect, 3);
+    ASSERT_GE(RunUntilFinished(6000), 0) << driver.Report();
+    EXPECT_EQ(driver.Outcome(), AutoplayOutcome::Done);
+    ASSERT_EQ(driver.Summaries().size(), 3u);
+    int money = 0;
+    for (const LevelSummary& level : driver.Summaries()) {
+        EXPECT_EQ(level.levelIndex, level.number - 1);
+        EXPECT_TRUE(level.authored);
+        EXPECT_EQ(level.rightStages, level.stagesEnabled) << SummaryLine(level);
+        EXPECT_FLOAT_EQ(level.share, 1.0f);
+        EXPECT_TRUE(level.expectationMet);
+        money += level.reward;
+        EXPECT_EQ(level.moneyAfter, money);
+    }
+    EXPECT_EQ(world->Store().GetInt("Money"), money);
+    EXPECT_EQ(world->Store().GetInt("LevelIndex"), 3);
+    EXPECT_EQ(driver.ExitCode(), 0);
+    EXPECT_EQ(SummaryLine(driver.Summaries()[0]),
+              "level 1 (index 0, authored): stages 2, right 2, share 1, reward 400, money 400");
+    EXPECT_NE(driver.Report().find("autoplay perfect: 3 levels completed\n"), std::string::npos);
+    EXPECT_EQ(world->Logs().CountErrors(), 0);
+}
+
+TEST_F(AutoplayDriverTest, ALevelJudgedUnderPerfectBelowShareOneFailsTheRunWithItsOwnCode) {
+    // Played wrong, judged as the perfect policy: the expectation is checked on the verdict itself.
+    AutoplayDriver& driver = StartBot(AutoplayPolicy::Wrong, 1);
+    ASSERT_GE(world->StepUntil([&] { return scene->game->Phase() == GamePhase::Text; }, 3000), 0);
+    driver.Policy(AutoplayPolicy::Perfect);
+    ASSERT_GE(RunUntilFinished(3000), 0) << driver.Report();
+    ASSERT_EQ(driver.Summaries().size(), 1u);
+    EXPECT_LT(driver.Summaries()[0].share, 1.0f);
+    EXPECT_FALSE(driver.Summaries()[0].expectationMet);
+    EXPECT_EQ(driver.ExitCode(), AutoplayDriver::kExitExpectationMissed);
+    EXPECT_NE(SummaryLine(driver.Summaries()[0]).find("EXPECTATION MISSED"), std::string::npos);
+    EXPECT_NE(driver.Report().find("1 levels missed the policy's expectation"), std::string::npos);
+}
+
+TEST_F(AutoplayDriverTest, AScreenThatNeverLetsTheBotActStallsTheRunAfterSixtySecondsOfGameTime) {
+    AutoplayDriver& driver = StartBot(AutoplayPolicy::Perfect, 1);
+    ASSERT_GE(world->StepUntil([&] { return scene->game->Phase() == GamePhase::CharacterSelection; }, 600), 0);
+    // The stage waits for Complete, but its buttons are gone: the bot sees nothing it can press.
+    for (const auto& button : {scene->casting.previousButton, scene->casting.nextButton, scene->casting.completeButton}) {
+        button->GetSceneObject()->SetActive(false);
+    }
+    const int frames = RunUntilFinished(4000);
+    ASSERT_GE(frames, 0);
+    EXPECT_GE(frames, static_cast<int>(AutoplayDriver::kStallSeconds * 60.0) - 2);
+    EXPECT_EQ(driver.Outcome(), AutoplayOutcome::Stalled);
+    EXPECT_EQ(driver.ExitCode(), AutoplayDriver::kExitStalled);
+    EXPECT_NE(driver.Problem().find("level 1 stalled in the character selection phase: no stage progress for 60 s"), std::string::npos) << driver.Problem();
+}
+
+}  // namespace
+}  // namespace Corvane::Covertake::App

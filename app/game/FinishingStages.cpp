@@ -120,7 +120,7 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
     // Beside the column the card grows rightward, away from it.
     card.pivot = {besideColumn ? 0.0f : 1.0f, 1.0f};
     ReferenceFrame* reference = PhotoCard(ui, screen, "Reference", card, 10.0f, 18, nullptr);
-    ui.Label(reference, "Caption", Anchored({0.5f, 1.0f}, {0.0f, 30.0f}, {300.0f, 44.0f}), art.Text("TARGET", kCaptionSize));
+    art.CardCaption(ui, reference, "TARGET");
 
     // The preview strip just above the control band; SetTutorialState brings it to the front. On a wide
     // screen the previews are wide too: the strip may reach past the column up to the window's edges,

@@ -87,8 +87,16 @@ ReferenceFrame* GameArt::ReferenceCard(engine::Compose& ui, const engine::Compon
     engine::Image* frame = ui.Panel(parent, "ReferenceCard", card, kTextColor, 18);
     frame->RaycastTarget(false);
     engine::Image* photo = ui.Image(frame, "Photo", Stretched(10.0f), {._preserveAspect = true, ._raycastTarget = false});
-    ui.Label(frame, "Caption", Anchored({0.5f, 1.0f}, {0.0f, 30.0f}, {300.0f, 44.0f}), Text("TARGET", kCaptionSize, kTextColor));
+    CardCaption(ui, frame, "TARGET");
     return engine::Add<ReferenceFrame>(frame, {photo, &frame->GetRectTransform()});
+}
+
+engine::Label* GameArt::CardCaption(engine::Compose& ui, const engine::Component* card, const std::string& text) const {
+    engine::Image* pill = ui.Panel(card, "CaptionPill", Anchored({0.5f, 1.0f}, {0.0f, 36.0f}, {200.0f, 48.0f}), kPanelColor, 24);
+    pill->RaycastTarget(false);
+    engine::Label* caption = ui.Label(pill, "Caption", Stretched(), Text(text, kCaptionSize, kTextColor));
+    caption->RaycastTarget(false);
+    return caption;
 }
 
 TutorialPointer* GameArt::Pointer(engine::Compose& ui, const engine::Component* canvasRoot, std::string name) const {

@@ -82,6 +82,10 @@ public:
     // beside the column it stands there instead, large, clear of the model.
     ReferenceFrame* ReferenceCard(engine::Compose& ui, const engine::Component* parent) const;
 
+    // The small caption above a card ("TARGET", "WANTED"), on a dark pill so it reads over any part of
+    // the set.
+    engine::Label* CardCaption(engine::Compose& ui, const engine::Component* card, const std::string& text) const;
+
     // The tutorial pointer (hand and pulsing ring), hidden until PointAt. Build it under the canvas root
     // after the screens so it draws above them.
     TutorialPointer* Pointer(engine::Compose& ui, const engine::Component* canvasRoot, std::string name) const;

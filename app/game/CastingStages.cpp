@@ -70,8 +70,7 @@ engine::Image* InstructionCard(engine::Compose& ui, const GameArt& art, const en
     shadow->RaycastTarget(false);
     engine::Image* frame = ui.Panel(parent, "InstructionCard", card, kTextColor, 18);
     frame->RaycastTarget(false);
-    ui.Label(frame, "Caption", Anchored({0.5f, 1.0f}, {0.0f, 30.0f}, {300.0f, 44.0f}), art.Text("WANTED", kCaptionSize))
-        ->RaycastTarget(false);
+    art.CardCaption(ui, frame, "WANTED");
     engine::Image* disc = ui.Image(frame, "Badge", Centered({250.0f, 250.0f}),
                                    {._picture = UiArt::Disc(256), ._color = kAccentColor, ._raycastTarget = false});
     return ui.Image(disc, "Figure", Centered({190.0f, 190.0f}),

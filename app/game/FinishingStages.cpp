@@ -94,11 +94,16 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
     const GameArt& art = context.art;
     engine::RectTransform* screen = StageObject(ui, context.canvasRoot, "RetouchService");
 
-    // The big print on the left of the set band, sized to the photo's aspect within its box.
+    // The big print on the left of the set band, sized to the photo's aspect within its box. On a
+    // landscape screen with room beside the column, the print and the card stand on either side of
+    // it, clear of the model.
     const float aspect = ScreenAspect();
-    const float printWidth = std::min(540.0f, 740.0f * aspect);
+    const float side = ColumnSideRoom();
+    const bool besideColumn = side >= kMinSideRoom;
+    const float printWidth = besideColumn ? std::min(side - 80.0f, kMaxSideCardWidth) : std::min(540.0f, 740.0f * aspect);
     const glm::vec2 print{printWidth + 28.0f, printWidth / aspect + 28.0f};
-    engine::RectTransform* printHolder = ui.Rect(screen, "Print", Anchored({0.0f, 1.0f}, {60.0f + print.x * 0.5f, -kTopBandHeight - 30.0f - print.y * 0.5f}, print));
+    const float printX = besideColumn ? -40.0f - print.x * 0.5f : 60.0f + print.x * 0.5f;
+    engine::RectTransform* printHolder = ui.Rect(screen, "Print", Anchored({0.0f, 1.0f}, {printX, -kTopBandHeight - 30.0f - print.y * 0.5f}, print));
     engine::Image* printShadow = ui.Panel(printHolder, "Shadow", Stretched(), Color(0.0f, 0.0f, 0.0f, 0.35f), 16);
     printShadow->GetRectTransform().AnchoredPosition({8.0f, -10.0f});
     printShadow->RaycastTarget(false);
@@ -107,13 +112,15 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
     // The photo as taken lies as a slightly turned print.
     printHolder->LocalRotation(engine::AngleAxis(2.0f, {0.0f, 0.0f, 1.0f}));
 
-    // The card keeps its height when it takes the photo's aspect: on a wide screen it starts lower, and
-    // it grows leftward from the right edge.
-    const float cardHeight = std::min(533.0f, 400.0f / aspect);
-    engine::RectPlacement card = Anchored({1.0f, 1.0f}, {-40.0f, -kTopBandHeight - 70.0f}, {cardHeight * 0.5625f, cardHeight});
-    card.pivot = {1.0f, 1.0f};
+    // The card keeps its height when it takes the photo's aspect: in the column it grows leftward from
+    // the right edge.
+    const float cardHeight = besideColumn ? std::min(side - 80.0f, kMaxSideCardWidth) / aspect : std::min(533.0f, 400.0f / aspect);
+    engine::RectPlacement card = Anchored({1.0f, 1.0f}, {besideColumn ? 40.0f : -40.0f, -kTopBandHeight - 70.0f},
+                                          {cardHeight * 0.5625f, cardHeight});
+    // Beside the column the card grows rightward, away from it.
+    card.pivot = {besideColumn ? 0.0f : 1.0f, 1.0f};
     ReferenceFrame* reference = PhotoCard(ui, screen, "Reference", card, 10.0f, 18, nullptr);
-    ui.Label(reference, "Caption", Anchored({0.5f, 1.0f}, {0.0f, 30.0f}, {300.0f, 44.0f}), art.Text("TARGET", kCaptionSize));
+    art.CardCaption(ui, reference, "TARGET");
 
     // The preview strip just above the control band; SetTutorialState brings it to the front. On a wide
     // screen the previews are wide too: the strip may reach past the column up to the window's edges,

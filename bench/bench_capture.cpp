@@ -160,12 +160,16 @@ int main(int argc, char** argv) {
     const Figures readBack = Summarise(readMs);
     const Figures blockRatio = Summarise(blockRatios);
 
-    // The quality checks below compare with the set as the last capture saw it: draw the floor's
-    // target again right after it.
+    // The quality checks below compare a capture with the floor's read-back of the same picture:
+    // time stands still while both are taken.
+    engine::Time::TimeScale(0.0f);
+    for (int i = 0; i < 3; ++i) world.Step();
+    captureOnce(ignoredWorst);
     rig->Camera()->TargetTexture(target);
     world.Step();
     rig->Camera()->TargetTexture(screenTarget);
     floorOnce(ignoredRead);
+    engine::Time::TimeScale(1.0f);
 
     // ---- Context: one thread, identical bytes, quality, the driver's own compression ----------------
     std::vector<double> singleMs;

@@ -23,12 +23,10 @@ constexpr glm::vec2 kBottomCentre{0.5f, 0.0f};
 constexpr glm::vec2 kZoomOutAt{-390.0f, 190.0f};
 constexpr glm::vec2 kZoomInAt{-210.0f, 190.0f};
 constexpr glm::vec2 kZoomDoneAt{250.0f, 190.0f};
-constexpr glm::vec2 kZoomDoneSize{420.0f, 124.0f};
-constexpr float kColorRowY = 212.0f;
+constexpr float kColorRowY = 226.0f;
 constexpr float kColorButtonSize = 104.0f;
 constexpr float kColorSpacing = 34.0f;
-constexpr glm::vec2 kBackgroundDoneAt{0.0f, 70.0f};
-constexpr glm::vec2 kBackgroundDoneSize{400.0f, 100.0f};
+constexpr glm::vec2 kBackgroundDoneAt{0.0f, 88.0f};
 
 // A screen stretched over the canvas: the service's object and, under it, the view's.
 engine::RectTransform* ScreenRoot(engine::Compose& ui, const engine::Component* parent, std::string name) {
@@ -118,9 +116,9 @@ CameraStages BuildCameraStages(ScreenContext& context) {
     engine::Button* zoomIn = art.RoundButton(ui, zoomScreen, "ZoomIn", Anchored(kBottomCentre, kZoomInAt, {}), Icon::ZoomIn);
     auto* zoomOutTrigger = zoomOut->GetSceneObject()->AddComponent<engine::EventTrigger>();
     auto* zoomInTrigger = zoomIn->GetSceneObject()->AddComponent<engine::EventTrigger>();
-    engine::Button* zoomDone = art.PrimaryButton(ui, zoomScreen, "Complete", Anchored(kBottomCentre, kZoomDoneAt, kZoomDoneSize), "DONE");
-    engine::Label* zoomHoldLine = TutorialLine(art, ui, zoomScreen, "HoldHint", "Hold to zoom until it matches", 300.0f);
-    engine::Label* zoomDoneLine = TutorialLine(art, ui, zoomScreen, "DoneHint", "That's it! Tap DONE", 300.0f);
+    engine::Button* zoomDone = art.PrimaryButton(ui, zoomScreen, "Complete", Anchored(kBottomCentre, kZoomDoneAt, kPrimaryButtonSize), "DONE");
+    engine::Label* zoomHoldLine = TutorialLine(art, ui, zoomScreen, "HoldHint", "Hold to zoom until it matches", kTutorialLineY);
+    engine::Label* zoomDoneLine = TutorialLine(art, ui, zoomScreen, "DoneHint", "That's it! Tap DONE", kTutorialLineY);
     TutorialPointer* zoomHand = HandOn(art, ui, zoomScreen, "ZoomHand", RectOf(zoomIn));
     TutorialPointer* zoomDoneHand = HandOn(art, ui, zoomScreen, "DoneHand", RectOf(zoomDone));
     stages.zoomView = engine::Add<ZoomView>(
@@ -145,11 +143,11 @@ CameraStages BuildCameraStages(ScreenContext& context) {
     ReferenceFrame* backgroundReference = art.ReferenceCard(ui, backgroundScreen);
     // DONE before the row, so the hands on the colour buttons draw over it.
     engine::Button* backgroundDone = art.PrimaryButton(ui, backgroundScreen, "Complete",
-                                                       Anchored(kBottomCentre, kBackgroundDoneAt, kBackgroundDoneSize), "DONE");
+                                                       Anchored(kBottomCentre, kBackgroundDoneAt, kPrimaryButtonSize), "DONE");
     auto* row = ui.Row(backgroundScreen, "ColorButtons", Anchored({0.5f, 0.0f}, {0.0f, kColorRowY}, {1040.0f, 160.0f}),
                        {._spacing = kColorSpacing, ._childAlignment = engine::Alignment::MiddleCenter});
-    engine::Label* pickLine = TutorialLine(art, ui, backgroundScreen, "PickHint", "Tap or swipe to the matching colour", 306.0f);
-    engine::Label* pickedLine = TutorialLine(art, ui, backgroundScreen, "DoneHint", "Matched! Tap DONE", 306.0f);
+    engine::Label* pickLine = TutorialLine(art, ui, backgroundScreen, "PickHint", "Tap or swipe to the matching colour", kTutorialLineY);
+    engine::Label* pickedLine = TutorialLine(art, ui, backgroundScreen, "DoneHint", "Matched! Tap DONE", kTutorialLineY);
     TutorialPointer* backgroundDoneHand = HandOn(art, ui, backgroundScreen, "DoneHand", RectOf(backgroundDone));
     ColorElement* colorTemplate = BuildColorElementTemplate(art, context.templates);
     stages.backgroundView = engine::Add<BackgroundView>(

@@ -18,8 +18,8 @@ using engine::UiArt;
 namespace {
 
 // Control band rows, in canvas units from the bottom of the screen.
-constexpr float kButtonRow = 200.0f;
-constexpr float kTutorialRow = 64.0f;
+constexpr float kButtonRow = 190.0f;
+constexpr float kTapAnywhereRow = 44.0f;
 // The middle of the set band (440 to 1500 from the top), from the screen's centre.
 constexpr float kSetBandCentre = 960.0f - (kTopBandHeight + 1500.0f) * 0.5f;
 
@@ -52,8 +52,8 @@ engine::Button* ArrowButton(engine::Compose& ui, const GameArt& art, const engin
 // A line of the control band that only a tutorial shows.
 engine::SceneObject* TutorialLine(engine::Compose& ui, const GameArt& art, const engine::Component* parent,
                                   std::string name, const std::string& text) {
-    engine::Label* label = ui.Label(parent, std::move(name), BottomCentre({0.0f, kTutorialRow}, {1000.0f, 56.0f}),
-                                    art.Text(text, kHintSize, kMoneyColor));
+    engine::Label* label = ui.Label(parent, std::move(name), BottomCentre({0.0f, kTutorialLineY}, {1000.0f, 48.0f}),
+                                    art.Text(text, kCaptionSize, kMoneyColor));
     label->RaycastTarget(false);
     label->GetSceneObject()->SetActive(false);
     return label->GetSceneObject();
@@ -62,17 +62,18 @@ engine::SceneObject* TutorialLine(engine::Compose& ui, const GameArt& art, const
 // The card of the wanted gender at the top right of the set band, where later stages show their
 // reference; its picture is set by the stage.
 engine::Image* InstructionCard(engine::Compose& ui, const GameArt& art, const engine::Component* parent) {
-    const RectPlacement card = Anchored({1.0f, 1.0f}, {-40.0f - 130.0f, -kTopBandHeight - 60.0f - 150.0f}, {260.0f, 300.0f});
+    // As wide as the reference card of the later stages, with the same top right corner.
+    constexpr glm::vec2 kCard{kReferenceCardWidth, 340.0f};
+    const RectPlacement card = Anchored({1.0f, 1.0f}, {-40.0f - kCard.x * 0.5f, -kTopBandHeight - 60.0f - kCard.y * 0.5f}, kCard);
     engine::Image* shadow = ui.Panel(parent, "InstructionShadow", card, Color(0.0f, 0.0f, 0.0f, 0.35f), 20);
     shadow->GetRectTransform().AnchoredPosition(card.anchoredPosition + glm::vec2(6.0f, -8.0f));
     shadow->RaycastTarget(false);
     engine::Image* frame = ui.Panel(parent, "InstructionCard", card, kTextColor, 18);
     frame->RaycastTarget(false);
-    ui.Label(frame, "Caption", Anchored({0.5f, 1.0f}, {0.0f, 30.0f}, {300.0f, 44.0f}), art.Text("WANTED", kCaptionSize))
-        ->RaycastTarget(false);
-    engine::Image* disc = ui.Image(frame, "Badge", Centered({220.0f, 220.0f}, {0.0f, 10.0f}),
-                                   {._picture = UiArt::Disc(220), ._color = kAccentColor, ._raycastTarget = false});
-    return ui.Image(disc, "Figure", Centered({170.0f, 170.0f}),
+    art.CardCaption(ui, frame, "WANTED");
+    engine::Image* disc = ui.Image(frame, "Badge", Centered({250.0f, 250.0f}),
+                                   {._picture = UiArt::Disc(256), ._color = kAccentColor, ._raycastTarget = false});
+    return ui.Image(disc, "Figure", Centered({190.0f, 190.0f}),
                     {._color = kTextColor, ._preserveAspect = true, ._raycastTarget = false});
 }
 
@@ -88,9 +89,9 @@ SelectionScreen BuildSelectionScreen(engine::Compose& ui, const GameArt& art, co
     art.HintLabel(ui, screen, "Pick the model");
     engine::Image* instruction = InstructionCard(ui, art, screen);
     SelectionScreen built{};
-    built.previous = ArrowButton(ui, art, screen, "Previous", {-400.0f, kButtonRow}, "\xE2\x97\x80");  // U+25C0
-    built.next = ArrowButton(ui, art, screen, "Next", {-220.0f, kButtonRow}, "\xE2\x96\xB6");           // U+25B6
-    built.complete = art.PrimaryButton(ui, screen, "Complete", BottomCentre({220.0f, kButtonRow}, {480.0f, 140.0f}), "DONE");
+    built.previous = ArrowButton(ui, art, screen, "Previous", {-390.0f, kButtonRow}, "\xE2\x97\x80");  // U+25C0
+    built.next = ArrowButton(ui, art, screen, "Next", {-210.0f, kButtonRow}, "\xE2\x96\xB6");           // U+25B6
+    built.complete = art.PrimaryButton(ui, screen, "Complete", BottomCentre({250.0f, kButtonRow}, kPrimaryButtonSize), "DONE");
     engine::SceneObject* nextHint = TutorialLine(ui, art, screen, "NextHint", "Tap \xE2\x96\xB6 to see the next model");
     engine::SceneObject* doneHint = TutorialLine(ui, art, screen, "DoneHint", "That's the one! Tap DONE");
     built.view = engine::Add<CharacterSelectionView>(
@@ -134,17 +135,17 @@ PhotographScreen BuildPhotographScreen(engine::Compose& ui, const GameArt& art, 
     ReferenceFrame* reference = art.ReferenceCard(ui, screen);
     art.ControlBand(ui, screen);
     art.HintLabel(ui, screen, "Tap when the pose matches");
-    engine::Image* ring = ui.Image(screen, "ShutterRing", BottomCentre({0.0f, kButtonRow - 10.0f}, {236.0f, 236.0f}),
+    engine::Image* ring = ui.Image(screen, "ShutterRing", BottomCentre({0.0f, kButtonRow}, {236.0f, 236.0f}),
                                    {._picture = UiArt::Ring(236, 16), ._color = kMarkerColor, ._raycastTarget = false});
-    engine::Image* shutter = ui.Image(screen, "Shutter", BottomCentre({0.0f, kButtonRow - 10.0f}, {180.0f, 180.0f}),
+    engine::Image* shutter = ui.Image(screen, "Shutter", BottomCentre({0.0f, kButtonRow}, {180.0f, 180.0f}),
                                       {._picture = UiArt::Disc(180), ._color = kTextColor, ._raycastTarget = false});
     ui.Image(shutter, "Glyph", Centered({96.0f, 96.0f}),
              {._picture = IconPicture(Icon::Camera, 112), ._color = kPanelColor, ._preserveAspect = true,
               ._raycastTarget = false});
-    engine::Image* now = ui.Panel(screen, "NowBadge", BottomCentre({-330.0f, kButtonRow - 10.0f}, {230.0f, 100.0f}), kMarkerColor, 50);
+    engine::Image* now = ui.Panel(screen, "NowBadge", BottomCentre({-330.0f, kButtonRow}, {230.0f, 100.0f}), kMarkerColor, 50);
     now->RaycastTarget(false);
     ui.Label(now, "Label", Stretched(), art.Text("NOW!", kButtonTextSize))->RaycastTarget(false);
-    ui.Label(screen, "TapAnywhere", BottomCentre({0.0f, kTutorialRow - 20.0f}, {800.0f, 44.0f}),
+    ui.Label(screen, "TapAnywhere", BottomCentre({0.0f, kTapAnywhereRow}, {800.0f, 44.0f}),
              art.Text("Tap anywhere", kCaptionSize, kMutedTextColor))
         ->RaycastTarget(false);
     for (engine::SceneObject* marker : {frame->GetSceneObject(), ring->GetSceneObject(), now->GetSceneObject()}) {

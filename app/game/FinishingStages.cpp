@@ -94,11 +94,16 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
     const GameArt& art = context.art;
     engine::RectTransform* screen = StageObject(ui, context.canvasRoot, "RetouchService");
 
-    // The big print on the left of the set band, sized to the photo's aspect within its box.
+    // The big print on the left of the set band, sized to the photo's aspect within its box. On a
+    // landscape screen with room beside the column, the print and the card stand on either side of
+    // it, clear of the model.
     const float aspect = ScreenAspect();
-    const float printWidth = std::min(540.0f, 740.0f * aspect);
+    const float side = ColumnSideRoom();
+    const bool besideColumn = side >= kMinSideRoom;
+    const float printWidth = besideColumn ? std::min(side - 80.0f, kMaxSideCardWidth) : std::min(540.0f, 740.0f * aspect);
     const glm::vec2 print{printWidth + 28.0f, printWidth / aspect + 28.0f};
-    engine::RectTransform* printHolder = ui.Rect(screen, "Print", Anchored({0.0f, 1.0f}, {60.0f + print.x * 0.5f, -kTopBandHeight - 30.0f - print.y * 0.5f}, print));
+    const float printX = besideColumn ? -40.0f - print.x * 0.5f : 60.0f + print.x * 0.5f;
+    engine::RectTransform* printHolder = ui.Rect(screen, "Print", Anchored({0.0f, 1.0f}, {printX, -kTopBandHeight - 30.0f - print.y * 0.5f}, print));
     engine::Image* printShadow = ui.Panel(printHolder, "Shadow", Stretched(), Color(0.0f, 0.0f, 0.0f, 0.35f), 16);
     printShadow->GetRectTransform().AnchoredPosition({8.0f, -10.0f});
     printShadow->RaycastTarget(false);
@@ -107,13 +112,15 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
     // The photo as taken lies as a slightly turned print.
     printHolder->LocalRotation(engine::AngleAxis(2.0f, {0.0f, 0.0f, 1.0f}));
 
-    // The card keeps its height when it takes the photo's aspect: on a wide screen it starts lower, and
-    // it grows leftward from the right edge.
-    const float cardHeight = std::min(533.0f, 400.0f / aspect);
-    engine::RectPlacement card = Anchored({1.0f, 1.0f}, {-40.0f, -kTopBandHeight - 70.0f}, {cardHeight * 0.5625f, cardHeight});
-    card.pivot = {1.0f, 1.0f};
+    // The card keeps its height when it takes the photo's aspect: in the column it grows leftward from
+    // the right edge.
+    const float cardHeight = besideColumn ? std::min(side - 80.0f, kMaxSideCardWidth) / aspect : std::min(533.0f, 400.0f / aspect);
+    engine::RectPlacement card = Anchored({1.0f, 1.0f}, {besideColumn ? 40.0f : -40.0f, -kTopBandHeight - 70.0f},
+                                          {cardHeight * 0.5625f, cardHeight});
+    // Beside the column the card grows rightward, away from it.
+    card.pivot = {besideColumn ? 0.0f : 1.0f, 1.0f};
     ReferenceFrame* reference = PhotoCard(ui, screen, "Reference", card, 10.0f, 18, nullptr);
-    ui.Label(reference, "Caption", Anchored({0.5f, 1.0f}, {0.0f, 30.0f}, {300.0f, 44.0f}), art.Text("TARGET", kCaptionSize));
+    art.CardCaption(ui, reference, "TARGET");
 
     // The preview strip just above the control band; SetTutorialState brings it to the front. On a wide
     // screen the previews are wide too: the strip may reach past the column up to the window's edges,
@@ -131,15 +138,15 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
 
     art.ControlBand(ui, screen);
     art.HintLabel(ui, screen, "Pick the look");
-    engine::Button* done = art.PrimaryButton(ui, screen, "Done", Anchored({0.5f, 0.0f}, {0.0f, 150.0f}, {420.0f, 120.0f}), "DONE");
+    engine::Button* done = art.PrimaryButton(ui, screen, "Done", Anchored({0.5f, 0.0f}, {0.0f, 150.0f}, kPrimaryButtonSize), "DONE");
 
     TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "RetouchPointer");
     engine::SceneObject* seek = Marker(ui, art, screen, "FindTheLook", pointer, engine::AsRectTransform(row->GetTransform()),
-                                       "Tap the look that matches the TARGET", kControlBandHeight - 108.0f);
+                                       "Tap the look that matches the TARGET", kTutorialLineY);
     // The hand of the preview itself points at it; this step only speaks.
     seek->GetComponent<TutorialMarker>()->Enabled(false);
     engine::SceneObject* finish = Marker(ui, art, screen, "TapDone", pointer, RectOf(done),
-                                         "That's the one! Tap DONE", kControlBandHeight - 108.0f);
+                                         "That's the one! Tap DONE", kTutorialLineY);
 
     EffectView* previewTemplate = PreviewTemplate(context.templates, art, pointer, previewHeight);
     std::vector<engine::Ref<Stagecraft::Common::CameraScrenCapture>> effectTemplates;
@@ -216,7 +223,7 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
     constexpr glm::vec2 kSubtitleSlot{196.0f, 88.0f};
     engine::RectTransform* offer = ui.Rect(screen, "Offer", Anchored({0.5f, 0.0f}, kOfferCentre, kOfferSize));
     engine::Add<OfferFlow>(offer, {._spacing = kOfferSpacing});
-    engine::Button* next = art.PrimaryButton(ui, screen, "Next", Anchored({0.5f, 0.0f}, {0.0f, 68.0f}, {380.0f, 104.0f}), "NEXT");
+    engine::Button* next = art.PrimaryButton(ui, screen, "Next", Anchored({0.5f, 0.0f}, {0.0f, 76.0f}, kPrimaryButtonSize), "NEXT");
 
     TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "TextPointer");
     const float captionY = kTextPanelHeight - 100.0f;

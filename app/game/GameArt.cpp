@@ -12,6 +12,12 @@ using engine::Centered;
 using engine::Stretched;
 using engine::UiArt;
 
+float ColumnSideRoom() {
+    if (engine::Screen::Width() <= 0 || engine::Screen::Height() <= 0) return 0.0f;
+    const float aspect = static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height());
+    return std::max(0.0f, (1920.0f * aspect - 1080.0f) * 0.5f);
+}
+
 GameArt::GameArt() : _bold(engine::Fonts::Bold()), _regular(engine::Fonts::Regular()) {}
 
 engine::Label::Setup GameArt::Text(std::string text, float size, engine::Color color, engine::Alignment alignment) const {
@@ -66,18 +72,31 @@ ReferenceFrame* GameArt::ReferenceCard(engine::Compose& ui, const engine::Compon
     const float aspect = engine::Screen::Height() > 0
                              ? static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height())
                              : 0.5625f;
-    const float height = std::min(533.0f, kReferenceCardWidth / std::max(aspect, 0.1f));
-    const float width = std::min(kReferenceCardWidth, height * aspect);
-    const engine::RectPlacement card =
-        Anchored({1.0f, 1.0f}, {-40.0f - width * 0.5f, -kTopBandHeight - 60.0f - height * 0.5f}, {width, height});
+    float height = std::min(533.0f, kReferenceCardWidth / std::max(aspect, 0.1f));
+    float width = std::min(kReferenceCardWidth, height * aspect);
+    float centreX = -40.0f - width * 0.5f;
+    if (const float side = ColumnSideRoom(); side >= kMinSideRoom) {
+        width = std::min(side - 80.0f, kMaxSideCardWidth);
+        height = width / aspect;
+        centreX = 40.0f + width * 0.5f;
+    }
+    const engine::RectPlacement card = Anchored({1.0f, 1.0f}, {centreX, -kTopBandHeight - 60.0f - height * 0.5f}, {width, height});
     engine::Image* shadow = ui.Panel(parent, "ReferenceShadow", card, engine::Color(0.0f, 0.0f, 0.0f, 0.35f), 20);
     shadow->GetRectTransform().AnchoredPosition(card.anchoredPosition + glm::vec2(6.0f, -8.0f));
     shadow->RaycastTarget(false);
     engine::Image* frame = ui.Panel(parent, "ReferenceCard", card, kTextColor, 18);
     frame->RaycastTarget(false);
     engine::Image* photo = ui.Image(frame, "Photo", Stretched(10.0f), {._preserveAspect = true, ._raycastTarget = false});
-    ui.Label(frame, "Caption", Anchored({0.5f, 1.0f}, {0.0f, 30.0f}, {300.0f, 44.0f}), Text("TARGET", kCaptionSize, kTextColor));
+    CardCaption(ui, frame, "TARGET");
     return engine::Add<ReferenceFrame>(frame, {photo, &frame->GetRectTransform()});
+}
+
+engine::Label* GameArt::CardCaption(engine::Compose& ui, const engine::Component* card, const std::string& text) const {
+    engine::Image* pill = ui.Panel(card, "CaptionPill", Anchored({0.5f, 1.0f}, {0.0f, 36.0f}, {200.0f, 48.0f}), kPanelColor, 24);
+    pill->RaycastTarget(false);
+    engine::Label* caption = ui.Label(pill, "Caption", Stretched(), Text(text, kCaptionSize, kTextColor));
+    caption->RaycastTarget(false);
+    return caption;
 }
 
 TutorialPointer* GameArt::Pointer(engine::Compose& ui, const engine::Component* canvasRoot, std::string name) const {

@@ -37,8 +37,19 @@ inline constexpr float kCaptionSize = 30.0f;
 // ---- Screen bands of the 1080x1920 reference canvas -------------------------------------------------
 inline constexpr float kTopBandHeight = 440.0f;       // the progress bar
 inline constexpr float kControlBandHeight = 420.0f;   // stage controls, at the bottom
+inline constexpr float kTutorialLineY = kControlBandHeight - 110.0f;  // a tutorial's caption, under the hint
 inline constexpr float kRoundButtonSize = 132.0f;
+inline constexpr glm::vec2 kPrimaryButtonSize{420.0f, 120.0f};  // the pill of every stage's primary action
 inline constexpr float kReferenceCardWidth = 300.0f;  // the reference card on a portrait screen
+
+// The canvas units beside the 1080-wide column on each side: zero on a portrait screen, the free
+// sides of the set on a landscape one (the canvas keeps its reference height there).
+float ColumnSideRoom();
+
+// A card on a landscape screen is placed beside the column when its side has this much room.
+inline constexpr float kMinSideRoom = 440.0f;
+// The widest a card beside the column grows.
+inline constexpr float kMaxSideCardWidth = 640.0f;
 
 class GameArt {
 public:
@@ -67,8 +78,13 @@ public:
     engine::Label* HintLabel(engine::Compose& ui, const engine::Component* parent, const std::string& text) const;
 
     // The reference card at the top right of the set band: white border, a small "TARGET" caption and
-    // the ReferenceFrame that shows the level's reference picture.
+    // the ReferenceFrame that shows the level's reference picture. On a landscape screen with room
+    // beside the column it stands there instead, large, clear of the model.
     ReferenceFrame* ReferenceCard(engine::Compose& ui, const engine::Component* parent) const;
+
+    // The small caption above a card ("TARGET", "WANTED"), on a dark pill so it reads over any part of
+    // the set.
+    engine::Label* CardCaption(engine::Compose& ui, const engine::Component* card, const std::string& text) const;
 
     // The tutorial pointer (hand and pulsing ring), hidden until PointAt. Build it under the canvas root
     // after the screens so it draws above them.

@@ -5,6 +5,8 @@
 
 #include "app/game/GameScene.h"
 
+#include <vector>
+
 #include "engine/compose/Compose.h"
 #include "engine/core/Fields.h"
 #include "engine/math/Quaternion.h"
@@ -34,6 +36,22 @@ using engine::UiArt;
 constexpr engine::Alignment kLeft = engine::Alignment::MiddleLeft;
 constexpr engine::Alignment kRight = engine::Alignment::MiddleRight;
 constexpr float kFieldOfView = 36.0f;
+
+// Switches the rig's camera off while a screen that covers the whole window shows (the boss briefing
+// and verdict): nothing of the set is seen then, so it is not drawn. Checked after each frame's
+// updates, so the camera draws again in the very frame such a screen closes. (Camera::CopyFrom copies
+// settings, not this switch, so cameras made from the rig's are not affected.)
+class DrawnWhenUncovered final : public engine::Component {
+    using Screens = std::vector<engine::Ref<engine::SceneObject>>;
+    ENGINE_FIELDS((Required, engine::Ref<engine::Camera>, _camera), (Required, Screens, _covering))
+
+protected:
+    void OnLateUpdate() override {
+        bool covered = false;
+        for (const auto& screen : _covering) covered = covered || screen->ActiveInHierarchy();
+        if (_camera->Enabled() == covered) _camera->Enabled(!covered);
+    }
+};
 
 RectTransform* PortraitColumn(engine::Compose& ui, const engine::Component* root) {
     engine::RectPlacement placement;
@@ -107,6 +125,8 @@ void BuildProgressBar(engine::Compose& ui, engine::Compose& templates, const Gam
 }
 
 LevelNameLookups Lookups(const GameScene& scene) {
+    int males = 0, females = 0;
+    for (const auto& model : scene.casting.content->roster.AllModels()) (model->IsMale() ? males : females) += 1;
     return {
         .pose = [&scene](std::string_view name) { return scene.casting.content->FindPose(name); },
         .backdrop = [&scene](std::string_view name) -> engine::Ref<BackgroundModel> {
@@ -119,6 +139,8 @@ LevelNameLookups Lookups(const GameScene& scene) {
             }
             return nullptr;
         },
+        .rosterMales = males,
+        .rosterFemales = females,
     };
 }
 
@@ -152,6 +174,9 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     // ---- The progress bar and the boss screens (above the stage screens) -------------------------------
     BuildProgressBar(ui, templates, *scene->art, column, *scene);
     scene->boss = BuildBossScreens(screens, root, BuildStageElementTemplate(templates));
+
+    ui.Object<DrawnWhenUncovered>("DrawnWhenUncovered", nullptr,
+                                  {scene->rig->Camera(), {scene->boss.bossStart->GetSceneObject(), scene->boss.bossEnd->GetSceneObject()}});
 
     // ---- The loop and the generator ---------------------------------------------------------------------
     scene->generator = ui.Object<RandomLevelDataGenerator>(

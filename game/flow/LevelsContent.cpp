@@ -64,6 +64,11 @@ struct Reader {
         }
         const bool isMale = target == "male";
         if ((isMale ? male : female) < 1) content::Fail(file, entry, "the line-up holds no model of the target gender");
+        if ((lookups.rosterMales >= 0 && male > lookups.rosterMales) || (lookups.rosterFemales >= 0 && female > lookups.rosterFemales)) {
+            content::Fail(file, entry,
+                          fmt::format("the line-up asks for {0} male and {1} female models; roster.json has {2} and {3}", male,
+                                      female, lookups.rosterMales, lookups.rosterFemales));
+        }
         return CharacterSelectionData(rewards.maxReward, rewards.minReward, male, female, isMale);
     }
 
@@ -148,6 +153,10 @@ LevelsContent LoadLevels(const std::filesystem::path& file, const LevelNameLooku
     const json root = content::ReadJsonFile(file);
     return content::ReadingFile(fileName, [&] {
         if (!root.is_object()) content::Fail(fileName, "", "must be an object with \"leftOut\" and \"levels\"");
+        if ((lookups.rosterMales == 0 || lookups.rosterFemales == 0)) {
+            content::Fail("roster.json", "", fmt::format("needs models of both genders for the casting tutorial (has {0} male, {1} female)",
+                                                         lookups.rosterMales, lookups.rosterFemales));
+        }
         const Reader reader{fileName, lookups};
         LevelsContent result;
         result.leftOut = reader.Level(content::Member(root, "leftOut", fileName, ""), "leftOut");

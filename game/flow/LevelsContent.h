@@ -19,7 +19,9 @@
 // - rewards are 0..100000 with maxReward >= minReward, and a left-out record pays maxReward > 0
 //   (a left-out stage pays 0, and the verdict counts a stage right when it pays its maxReward);
 // - the line-up holds the target gender, and at most six models;
-// - "leftOut" leaves out all six stages.
+// - "leftOut" leaves out all six stages;
+// - given the roster's counts: the roster has both genders (a tutorial line-up opens with a model of
+//   the gender not wanted) and no line-up asks for more models of a gender than the roster has.
 
 #include <filesystem>
 #include <functional>
@@ -46,6 +48,9 @@ struct LevelNameLookups {
     std::function<engine::Ref<AnimationData>(std::string_view)> pose;
     std::function<engine::Ref<BackgroundModel>(std::string_view)> backdrop;
     std::function<engine::Ref<Stagecraft::Common::CameraScrenCapture>(std::string_view)> effect;
+    // The roster's models of each gender; -1 leaves the line-ups unchecked against the roster.
+    int rosterMales = -1;
+    int rosterFemales = -1;
 };
 
 struct LevelsContent {

@@ -100,6 +100,7 @@ TEST_F(GameSceneTest, AFreshInstallOpensOnTheBriefingOfLevelOneWithTheBarHidden)
     EXPECT_EQ(scene->boss.startMoney->Text(), "0");
     EXPECT_EQ(scene->boss.bossStartView->Stages().size(), 2u);  // level 1: casting and photograph
     EXPECT_FALSE(scene->mainView->GetSceneObject()->ActiveSelf());
+    EXPECT_FALSE(scene->rig->Camera()->Enabled());  // the briefing covers the set: it is not drawn
     EXPECT_EQ(Store().GetInt("Install"), 1);
     EXPECT_EQ(world->Logs().Count("PlayerDataIndex 0 ."), 1);
     // A tap ends the briefing; the bar shows from stage 1 on.
@@ -107,6 +108,7 @@ TEST_F(GameSceneTest, AFreshInstallOpensOnTheBriefingOfLevelOneWithTheBarHidden)
     ASSERT_GE(world->StepUntil([&] { return Game().Phase() == GamePhase::CharacterSelection; }, 10), 0);
     EXPECT_TRUE(scene->mainView->GetSceneObject()->ActiveSelf());
     EXPECT_EQ(scene->mainView->ElementCount(), 2);
+    EXPECT_TRUE(scene->rig->Camera()->Enabled());
 }
 
 TEST_F(GameSceneTest, WithThreeAuthoredLevelsIndicesZeroAndOneAreAuthoredAndTheRestRandom) {

@@ -46,7 +46,7 @@ struct Names {
         }
     }
 
-    LevelNameLookups Lookups() {
+    LevelNameLookups Lookups(int males = 4, int females = 4) {
         return {
             .pose = [this](std::string_view name) -> engine::Ref<AnimationData> {
                 auto it = poses.find(name);
@@ -60,6 +60,8 @@ struct Names {
                 auto it = effects.find(name);
                 return it == effects.end() ? nullptr : it->second;
             },
+            .rosterMales = males,
+            .rosterFemales = females,
         };
     }
 };
@@ -145,6 +147,12 @@ TEST(LevelsFile, EachBrokenEntryIsRefusedNamingTheFileTheEntryAndTheRule) {
         {"too few levels", [](json& j) { j["levels"].erase(j["levels"].begin() + 3, j["levels"].end()); },
          "levels: holds 3 levels; at least 12"},
         {"a missing record", [](json& j) { j["levels"][6].erase("retouch"); }, "levels[6] ('City nights')"},
+        {"a line-up larger than the roster", 
+         [](json& j) {
+             j["levels"][8]["characterSelection"]["male"] = 5;
+             j["levels"][8]["characterSelection"]["female"] = 1;
+         },
+         "levels[8] ('Beauty special').characterSelection: the line-up asks for 5 male and 1 female models; roster.json has 4 and 4"},
         {"enabled that is not a truth value", [](json& j) { j["levels"][7]["text"]["enabled"] = "yes"; },
          "'enabled' must be true or false"},
     };
@@ -159,6 +167,18 @@ TEST(LevelsFile, EachBrokenEntryIsRefusedNamingTheFileTheEntryAndTheRule) {
         } catch (const engine::ContentError& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.name << ": " << error.what();
             EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos) << c.name;
+        }
+    }
+}
+
+TEST(LevelsFile, ARosterWithoutBothGendersIsRefusedForTheCastingTutorial) {
+    Names names;
+    for (const auto& [males, females] : {std::pair{0, 4}, std::pair{4, 0}}) {
+        try {
+            LoadLevels(SourceDir() / "content" / "levels.json", names.Lookups(males, females));
+            ADD_FAILURE() << males << " male, " << females << " female: accepted";
+        } catch (const engine::ContentError& error) {
+            EXPECT_NE(std::string(error.what()).find("roster.json: needs models of both genders"), std::string::npos) << error.what();
         }
     }
 }

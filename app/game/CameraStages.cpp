@@ -48,7 +48,7 @@ ColorElement* BuildColorElementTemplate(const GameArt& art, engine::Compose& tem
     const int size = static_cast<int>(kColorButtonSize);
     engine::Button* button = templates.Button(nullptr, "ColorElement", Centered({kColorButtonSize, kColorButtonSize}),
                                               {._picture = engine::UiArt::Disc(size), ._color = kTextColor},
-                                              {._disabledTint = engine::Color(1.0f, 1.0f, 1.0f, 0.55f)});
+                                              {._disabledTint = engine::Color(1.0f, 1.0f, 1.0f, 0.4f)});
     engine::Image* swatch = templates.Image(button, "Swatch", Centered({kColorButtonSize - 16.0f, kColorButtonSize - 16.0f}),
                                             {._picture = engine::UiArt::Disc(size), ._raycastTarget = false});
     auto& rect = static_cast<engine::RectTransform&>(button->GetTransform());

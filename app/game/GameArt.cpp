@@ -92,7 +92,7 @@ ReferenceFrame* GameArt::ReferenceCard(engine::Compose& ui, const engine::Compon
 }
 
 engine::Label* GameArt::CardCaption(engine::Compose& ui, const engine::Component* card, const std::string& text) const {
-    engine::Image* pill = ui.Panel(card, "CaptionPill", Anchored({0.5f, 1.0f}, {0.0f, 36.0f}, {200.0f, 48.0f}), kPanelColor, 24);
+    engine::Image* pill = ui.Panel(card, "CaptionPill", Anchored({0.5f, 1.0f}, {0.0f, 30.0f}, {200.0f, 44.0f}), kPanelColor, 22);
     pill->RaycastTarget(false);
     engine::Label* caption = ui.Label(pill, "Caption", Stretched(), Text(text, kCaptionSize, kTextColor));
     caption->RaycastTarget(false);

@@ -61,8 +61,11 @@ void TutorialPointer::Follow() {
         _ringImage->Color(color);
     }
     // Hand: sits below and right of the target's centre and bobs toward it.
+    // A control near the bottom edge lifts the hand so it stays whole on the screen.
     const float bob = _bobDistance * 0.5f * (1.0f - std::cos(2.0f * std::numbers::pi_v<float> * phase));
-    const glm::vec2 rest = glm::vec2(0.5f, -0.5f) * side * 0.5f + glm::vec2(24.0f, -24.0f);
+    glm::vec2 rest = glm::vec2(0.5f, -0.5f) * side * 0.5f + glm::vec2(24.0f, -24.0f);
+    const float lowest = kEdgeMargin + _hand->Size().y * 0.5f - self.AnchoredPosition().y;
+    rest.y = std::max(rest.y, lowest);
     _hand->AnchoredPosition(rest - glm::vec2(bob, -bob) * 0.7071f);
 }
 

@@ -5,7 +5,8 @@
 // shows it on a control: every late update it follows the target's rect (so it stays on a control
 // that a layout or a slide moves), the ring pulses on the target (scale 1.0 to 1.25, fading) and the
 // hand bobs toward it (8 canvas units, 0.6 s loop). Hide() takes it away at once. Real time drives the
-// motion, so the hint keeps moving while the game's time scale is 0.
+// motion, so the hint keeps moving while the game's time scale is 0. The hand rests below and right of
+// the target, but never closer than kEdgeMargin to the parent's bottom edge.
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -34,6 +35,7 @@ protected:
 
 private:
     void Follow();
+    static constexpr float kEdgeMargin = 8.0f;
     float _startTime = 0.0f;
 };
 

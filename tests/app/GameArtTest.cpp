@@ -63,6 +63,16 @@ TEST_F(GameArtTest, PointerFollowsItsTargetAndPulsesUntilTheTargetGoes) {
     EXPECT_LE(largest, 1.25f);
     EXPECT_GT(largest - smallest, 0.15f);
 
+    // A control at the bottom edge: the hand stays whole above the edge all through its bob.
+    target.AnchoredPosition({-230.0f, 60.0f});
+    float handBottom = 1e6f;
+    for (int i = 0; i < 40; ++i) {
+        world.Step();
+        const auto corners = static_cast<engine::RectTransform*>(self.GetChild(1))->WorldCorners();
+        handBottom = std::min(handBottom, corners[0].y - root->WorldCorners()[0].y);
+    }
+    EXPECT_GE(handBottom, 0.0f) << "the hand is cut off by the bottom edge";
+
     // The control goes with its screen: the hint vanishes instead of pointing at nothing.
     engine::Destroy(done->GetSceneObject());
     world.Step(2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <stdexcept>
 #include <system_error>
 #include <unordered_set>
 
@@ -119,7 +120,13 @@ std::vector<CoverLine> ReadLines(const json& root, const char* list, std::size_t
         }
         if (text.find_first_not_of(" \n") == std::string::npos) content::Fail(file, where, "has no text to draw");
         if (!seen.insert(text).second) content::Fail(file, where, "repeats the text of an earlier entry");
-        auto picture = engine::RenderTextPicture(style.font, text, lineStyle);
+        std::shared_ptr<engine::Picture> picture;
+        try {
+            picture = engine::RenderTextPicture(style.font, text, lineStyle);
+        } catch (const std::invalid_argument& error) {
+            // A line too long or too large to draw is a fault of this entry, not of the program.
+            content::Fail(file, where, error.what());
+        }
         picture->Name(text);
         lines.push_back({std::move(text), std::move(picture)});
     }
@@ -140,7 +147,13 @@ std::vector<EffectDefinition> ParseEffects(std::string_view jsonText, std::strin
     return content::ReadingFile(fileName, [&] {
         OnlyKnownMembers(root, std::array{"looks", "effects"}, fileName, "");
         const std::string looksName = content::String(root, "looks", fileName, "");
-        const std::vector<engine::PostEffectLook> looks = engine::LoadPostEffectLooks(folder / looksName);
+        std::vector<engine::PostEffectLook> looks;
+        try {
+            looks = engine::LoadPostEffectLooks(folder / looksName);
+        } catch (const engine::ContentError& error) {
+            // Say which entry sent the reader to the looks file, not only what is wrong with it.
+            content::Fail(fileName, "\"looks\"", error.what());
+        }
         const json& entries = content::Array(root, "effects", fileName, "");
         if (entries.empty()) content::Fail(fileName, "\"effects\"", "is empty; the retouch stage needs at least one effect");
         std::vector<EffectDefinition> effects;

@@ -109,7 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"twice", R"({"looks": "looks.json", "effects": [{"name": "A", "look": "Mono"}, {"name": "A", "look": "Noir"}]})",
                               "effects[1] ('A'): has the name of an earlier effect"},
                       BadFile{"misspelt", R"({"looks": "looks.json", "effects": [{"name": "A", "lok": "Mono"}]})",
-                              "unknown member 'lok'"}),
+                              "unknown member 'lok'"},
+                      BadFile{"missing looks file", R"({"looks": "no-such-looks.json", "effects": [{"name": "A", "look": "Mono"}]})",
+                              "\"looks\": "}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& c : name) if (c == ' ') c = '_';
@@ -149,7 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{CoverFile(R"("ONE", "ONE")", kFour, kPlaces), std::string("titles[1] ('ONE'): repeats")},
                       std::pair{CoverFile(R"("ONE", "  ")", kFour, kPlaces), std::string("titles[1]")},
                       std::pair{CoverFile(R"("ONE", "TWO")", kFour, kPlaces, "NoSuchFace.otf"),
-                                std::string("\"title\": font 'NoSuchFace.otf' not found")}));
+                                std::string("\"title\": font 'NoSuchFace.otf' not found")},
+                      // Too long to draw: refused as this entry's fault, not as a failure of the game.
+                      std::pair{CoverFile(R"("ONE", ")" + std::string(400, 'W') + R"(")", kFour, kPlaces),
+                                std::string("titles[1]")}));
 
 TEST(TitleItem, AClickRaisesSubtitleClickedWithTheItem) {
     engine::test::TestWorld world;

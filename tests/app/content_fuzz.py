@@ -20,10 +20,7 @@ import tempfile
 
 # Faults found and reported, not yet mended where they live: (file, outcome, a fragment of the output).
 # They are printed as KNOWN and do not fail the run; anything else does.
-KNOWN_FAULTS = [
-    ("roster.json", "exit 1", "the roster has no male model to put first"),
-    ("roster.json", "exit 1", "the roster has no female model to put first"),
-]
+KNOWN_FAULTS = []
 
 BAD_VALUES = ["x", 7, -1, 0, 2147483648, -2147483649, 1e308, -1e308, 0.5, [], {}, None, True, ""]
 RAW_NUMBERS = ["1e400", "-1e400", "NaN", "Infinity", "-0", "99999999999999999999999"]

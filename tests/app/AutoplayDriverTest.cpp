@@ -3,19 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 
 #include "app/autoplay/AutoplayDriver.h"
 #include "app/game/GameScene.h"
-#include "engine/render/RenderTarget.h"
-#include "engine/render/gl/GlContext.h"
-#include "engine/render/gl/Renderer.h"
-#include "engine/sdk/AttributionSdk.h"
-#include "engine/ui/Font.h"
-#include "engine/ui/UiRenderer.h"
+#include "tests/app/GameSceneHost.h"
 #include "tests/support/TestWorld.h"
 
 namespace Corvane::Covertake::App {
@@ -29,33 +22,14 @@ protected:
     static constexpr int kHeight = 960;
 
     void SetUp() override {
-        std::string folder = (fs::temp_directory_path() / "covertake-autoplay-XXXXXX").string();
-        _dataDir = ::mkdtemp(folder.data());
-        _sdks = std::make_unique<engine::sdk::ScopedLocalSdks>(_dataDir);
-        world = std::make_unique<engine::test::TestWorld>(
-            engine::test::TestWorldOptions{.screenWidth = kWidth, .screenHeight = kHeight});
-        _context = engine::GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
-        _renderer = std::make_unique<engine::Renderer>(world->GetWorld(), *_context);
-        _renderer->UiOverlay(std::make_shared<engine::UiRenderer>(world->GetWorld()));
-        const fs::path source = COVERTAKE_SOURCE_DIR;
-        engine::Fonts::AddSearchPath(source / "assets" / "fonts");
-        SceneContext context{world->GetWorld(), kWidth, kHeight, _context.get(), _renderer.get(), source / "content",
-                             source / "assets"};
-        world->GetScene().BeginLoad();
-        scene = BuildGameScene(context);
-        world->GetScene().EndLoad();
+        _host = std::make_unique<test::GameSceneHost>(kWidth, kHeight);
+        world = _host->world.get();
+        scene = _host->scene.get();
     }
     void TearDown() override {
         world->GetWorld().Driver({});
         bot.reset();
-        engine::RenderTarget::Active(nullptr);
-        scene.reset();
-        _renderer.reset();
-        world.reset();
-        _context.reset();
-        _sdks.reset();
-        std::error_code ignored;
-        fs::remove_all(_dataDir, ignored);
+        _host.reset();
     }
 
     AutoplayDriver& StartBot(AutoplayPolicy policy, long levels) {
@@ -67,15 +41,12 @@ protected:
         return world->StepUntil([this] { return bot->Finished(); }, maxFrames);
     }
 
-    std::unique_ptr<engine::test::TestWorld> world;
-    std::unique_ptr<GameScene> scene;
+    engine::test::TestWorld* world = nullptr;
+    GameScene* scene = nullptr;
     std::unique_ptr<AutoplayDriver> bot;
 
 private:
-    fs::path _dataDir;
-    std::unique_ptr<engine::sdk::ScopedLocalSdks> _sdks;
-    std::unique_ptr<engine::GlContext> _context;
-    std::unique_ptr<engine::Renderer> _renderer;
+    std::unique_ptr<test::GameSceneHost> _host;
 };
 
 TEST_F(AutoplayDriverTest, PerfectPlaysEveryLevelAtShareOneAndSummarisesEachLevel) {

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -14,12 +12,7 @@
 #include "app/game/GameScene.h"
 #include "engine/async/Task.h"
 #include "engine/platform/Random.h"
-#include "engine/render/RenderTarget.h"
-#include "engine/sdk/AttributionSdk.h"
-#include "engine/render/gl/GlContext.h"
-#include "engine/render/gl/Renderer.h"
-#include "engine/ui/Font.h"
-#include "engine/ui/UiRenderer.h"
+#include "tests/app/GameSceneHost.h"
 #include "tests/support/TestWorld.h"
 
 namespace Corvane::Covertake::App {
@@ -27,48 +20,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SourceDir() { return fs::path(COVERTAKE_SOURCE_DIR); }
-
 class GameSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string folder = (fs::temp_directory_path() / "covertake-game-XXXXXX").string();
-        _dataDir = ::mkdtemp(folder.data());
-        _sdks = std::make_unique<engine::sdk::ScopedLocalSdks>(_dataDir);
-        world = std::make_unique<engine::test::TestWorld>();
-        _context = engine::GlContext::Create({.headless = true, .width = 1080, .height = 1920, .vsync = false});
-        _renderer = std::make_unique<engine::Renderer>(world->GetWorld(), *_context);
-        _renderer->UiOverlay(std::make_shared<engine::UiRenderer>(world->GetWorld()));
-        engine::Fonts::AddSearchPath(SourceDir() / "assets" / "fonts");
-        SceneContext context{world->GetWorld(), 1080, 1920, _context.get(), _renderer.get(), SourceDir() / "content",
-                             SourceDir() / "assets"};
-        world->GetScene().BeginLoad();
-        scene = BuildGameScene(context);
-        world->GetScene().EndLoad();
+        _host = std::make_unique<test::GameSceneHost>(1080, 1920);
+        world = _host->world.get();
+        scene = _host->scene.get();
     }
-    void TearDown() override {
-        engine::RenderTarget::Active(nullptr);
-        scene.reset();
-        _renderer.reset();
-        world.reset();
-        _context.reset();
-        _sdks.reset();
-        std::error_code ignored;
-        fs::remove_all(_dataDir, ignored);
-    }
+    void TearDown() override { _host.reset(); }
 
     GameService& Game() { return *scene->game; }
     RandomLevelDataGenerator& Generator() { return *scene->generator; }
     engine::MemoryStore& Store() { return world->Store(); }
 
-    std::unique_ptr<engine::test::TestWorld> world;
-    std::unique_ptr<GameScene> scene;
+    engine::test::TestWorld* world = nullptr;
+    GameScene* scene = nullptr;
 
 private:
-    fs::path _dataDir;
-    std::unique_ptr<engine::sdk::ScopedLocalSdks> _sdks;
-    std::unique_ptr<engine::GlContext> _context;
-    std::unique_ptr<engine::Renderer> _renderer;
+    std::unique_ptr<test::GameSceneHost> _host;
 };
 
 // Everything a record decides, to compare two levels.

@@ -1,4 +1,4 @@
-#include "tests/engine/render/RenderFixture.h"
+#include "tests/engine/render/ColourPatchesFixture.h"
 
 #include <cmath>
 #include <fstream>
@@ -16,39 +16,15 @@ std::filesystem::path ContentDir() {
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content";
 }
 
-// The screen filled by an unlit picture of four colour patches (warm, green, blue, mid grey) seen
-// through a camera that carries the shipped look under test.
-class ShippedLooks : public RenderTest {
+// The colour patches through each shipped look.
+class ShippedLooks : public ColourPatchesTest {
 protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        camera = MakeCamera("Effect Camera");
-        auto patches = Texture2D::Create(2, 2, TextureFormat::RGBA32, Mipmaps::None);
-        patches->Filter(FilterMode::Point);
-        patches->SetPixel(0, 0, {200, 90, 60, 255});
-        patches->SetPixel(1, 0, {70, 170, 80, 255});
-        patches->SetPixel(0, 1, {60, 90, 190, 255});
-        patches->SetPixel(1, 1, {128, 128, 128, 255});
-        patches->Apply();
-        MeshRenderer* quad = MakeQuad("Patches", Color::kWhite, {0, 0, 0}, 8.0f);
-        quad->Material()->MainTexture(patches);
-    }
-
     // The image through the named look, or without an effect for null.
     ScreenImage Render(const char* lookName) {
-        for (PostEffect* old : camera->GetSceneObject()->GetComponents<PostEffect>()) old->Enabled(false);
-        if (lookName) {
-            const PostEffectLook* look = FindLook(looks, lookName);
-            if (!look) throw std::runtime_error(std::string("no look ") + lookName + " in looks.json");
-            camera->GetSceneObject()->AddComponent<PostEffect>()->Configure(look->setup);
-        }
-        World().Step();
-        return GetRenderer().ReadScreen();
-    }
-    // Centres of the four patches on the 64 x 64 screen.
-    static Color32 Patch(const ScreenImage& image, int index) {
-        const int x = index % 2 == 0 ? 16 : 48, y = index < 2 ? 16 : 48;
-        return image.Pixel(x, y);
+        if (!lookName) return ColourPatchesTest::Render(nullptr);
+        const PostEffectLook* look = FindLook(looks, lookName);
+        if (!look) throw std::runtime_error(std::string("no look ") + lookName + " in looks.json");
+        return ColourPatchesTest::Render(&look->setup);
     }
     static double MeanDifference(const ScreenImage& a, const ScreenImage& b) {
         double sum = 0;
@@ -59,7 +35,6 @@ protected:
     }
 
     std::vector<PostEffectLook> looks = LoadPostEffectLooks(ContentDir() / "looks.json");
-    Camera* camera = nullptr;
 };
 
 TEST_F(ShippedLooks, NeutralLeavesTheImageAsItWas) {

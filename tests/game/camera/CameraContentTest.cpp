@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -12,6 +11,7 @@
 #include "engine/content/ContentError.h"
 #include "engine/math/Quaternion.h"
 #include "game/camera/CameraContent.h"
+#include "tests/engine/content/ScratchDir.h"
 
 namespace Corvane::Covertake {
 namespace {
@@ -59,15 +59,9 @@ TEST(ShippedFramings, GoFromFullHeightToTheHead) {
     }
 }
 
+// Each case writes into a folder of its own: cases run side by side in separate processes.
 class BrokenContent : public ::testing::Test {
 protected:
-    BrokenContent()
-        : _dir(std::filesystem::temp_directory_path() /
-               ("camera-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                std::to_string(reinterpret_cast<std::uintptr_t>(this)))) {
-        std::filesystem::create_directories(_dir);
-    }
-    ~BrokenContent() override { std::filesystem::remove_all(_dir); }
     std::filesystem::path Write(const std::string& name, const std::string& text) {
         const auto file = _dir / name;
         std::ofstream(file) << text;
@@ -75,7 +69,7 @@ protected:
     }
 
 private:
-    std::filesystem::path _dir;
+    engine::test::ScratchDir _dir;
 };
 
 struct PaletteCase {

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Picture.h"
 #include "game/casting/CastingContent.h"
+#include "tests/engine/content/ScratchDir.h"
 #include "tests/support/TestWorld.h"
 
 namespace Corvane::Covertake {
@@ -23,13 +24,10 @@ class CastingContentTest : public ::testing::Test {
 protected:
     // A copy of the shipped content in a scratch folder, to break one file at a time.
     std::filesystem::path CopyContent() {
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("casting-content-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        const std::filesystem::path& dir = scratch.Path();
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
         for (const char* file : {"poses.json", "roster.json"}) std::filesystem::copy(ContentDir() / file, dir / file);
         std::filesystem::copy(ContentDir() / "poses", dir / "poses");
-        scratch = dir;
         return dir;
     }
     static void Replace(const std::filesystem::path& file, const std::string& from, const std::string& to) {
@@ -48,12 +46,8 @@ protected:
         }
         return "";
     }
-    ~CastingContentTest() override {
-        if (!scratch.empty()) std::filesystem::remove_all(scratch);
-    }
-
     engine::test::TestWorld world;
-    std::filesystem::path scratch;
+    engine::test::ScratchDir scratch;
 };
 
 TEST_F(CastingContentTest, ShippedContentGivesPosesWithPicturesAndPosableModelTemplates) {

@@ -87,7 +87,7 @@ struct Canvas {
     }
 };
 
-std::vector<std::uint8_t> Draw(BossMood mood, int size) {
+engine::ByteBuffer Draw(BossMood mood, int size) {
     Canvas c(size);
     const Color suit(0.16f, 0.17f, 0.24f), shirt(0.96f, 0.96f, 0.98f), skin(0.93f, 0.74f, 0.60f),
         hair(0.55f, 0.56f, 0.60f), brow(0.35f, 0.33f, 0.34f), ink(0.12f, 0.10f, 0.12f), lens(0.85f, 0.92f, 1.0f, 0.35f);
@@ -176,7 +176,7 @@ std::vector<std::uint8_t> Draw(BossMood mood, int size) {
     }
 
     // Rows run bottom-up, as textures keep them: the canvas's y already points up.
-    std::vector<std::uint8_t> rgba(c.pixels.size() * 4);
+    engine::ByteBuffer rgba(c.pixels.size() * 4);
     for (std::size_t i = 0; i < c.pixels.size(); ++i) {
         const engine::Color32 pixel = engine::Color32::FromColor(c.pixels[i]);
         rgba[i * 4] = pixel.r;
@@ -191,10 +191,10 @@ std::vector<std::uint8_t> Draw(BossMood mood, int size) {
 
 BossPortraitPixels PaintBossPortrait(BossMood mood, int size) { return {mood, size, Draw(mood, size)}; }
 
-std::shared_ptr<engine::Picture> MakeBossPortrait(const BossPortraitPixels& painted) {
+std::shared_ptr<engine::Picture> MakeBossPortrait(BossPortraitPixels painted) {
     auto texture = engine::Texture2D::Create(painted.size, painted.size);
     texture->Name("Boss portrait");
-    texture->SetPixels(painted.rgba);
+    texture->SetPixels(std::move(painted.rgba));
     texture->Apply(engine::MipmapUpdate::Rebuild);
     const float s = static_cast<float>(painted.size);
     return engine::Picture::Create(texture, engine::Rect{0, 0, s, s}, {0.5f, 0.5f});

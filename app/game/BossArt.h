@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/TextureCompression.h"
+
 namespace engine {
 class Picture;
 }
@@ -25,10 +27,10 @@ std::shared_ptr<engine::Picture> BossPortrait(BossMood mood, int size = 384);
 struct BossPortraitPixels {
     BossMood mood = BossMood::Briefing;
     int size = 0;
-    std::vector<std::uint8_t> rgba;  // size x size RGBA pixels, rows bottom-up
+    engine::ByteBuffer rgba;  // size x size RGBA pixels, rows bottom-up
 };
 BossPortraitPixels PaintBossPortrait(BossMood mood, int size = 384);
-std::shared_ptr<engine::Picture> MakeBossPortrait(const BossPortraitPixels& painted);
+std::shared_ptr<engine::Picture> MakeBossPortrait(BossPortraitPixels painted);
 
 // Every mood (in the order of BossMood), painted at once on the loading threads.
 std::vector<BossPortraitPixels> PaintBossPortraits(int size = 384);

@@ -79,14 +79,14 @@ RectTransform* Column(engine::Compose& ui, const engine::Component* parent) {
     return ui.Rect(parent, "Column", placement);
 }
 
-// The painted moods (every one of them); each picture is made where a screen first shows it.
+// The painted moods (every one of them); each picture is made, once, where its screen shows it.
 class PaintedPortraits {
 public:
     explicit PaintedPortraits(std::vector<BossPortraitPixels> painted) : _painted(std::move(painted)) {}
 
-    Image::Setup Portrait(BossMood mood) const {
+    Image::Setup Portrait(BossMood mood) {
         const auto found = std::find_if(_painted.begin(), _painted.end(), [&](const BossPortraitPixels& p) { return p.mood == mood; });
-        return {._picture = MakeBossPortrait(*found), ._preserveAspect = true, ._raycastTarget = false};
+        return {._picture = MakeBossPortrait(std::move(*found)), ._preserveAspect = true, ._raycastTarget = false};
     }
 
 private:
@@ -101,7 +101,7 @@ Image* Coin(engine::Compose& ui, const engine::Component* parent, std::string na
     return coin;
 }
 
-void BuildBriefing(ScreenContext& context, const PaintedPortraits& portraits, RectTransform* screenRoot, StageElement* stageElement,
+void BuildBriefing(ScreenContext& context, PaintedPortraits& portraits, RectTransform* screenRoot, StageElement* stageElement,
                    BossScreens& out) {
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
@@ -138,7 +138,7 @@ void BuildBriefing(ScreenContext& context, const PaintedPortraits& portraits, Re
     screen->GetSceneObject()->SetActive(false);
 }
 
-void BuildVerdict(ScreenContext& context, const PaintedPortraits& portraits, RectTransform* screenRoot, BossScreens& out) {
+void BuildVerdict(ScreenContext& context, PaintedPortraits& portraits, RectTransform* screenRoot, BossScreens& out) {
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
     RectTransform* screen = ui.Rect(screenRoot, "BossEnd", Stretched());
@@ -232,7 +232,7 @@ void BuildVerdict(ScreenContext& context, const PaintedPortraits& portraits, Rec
 
 BossScreens BuildBossScreens(ScreenContext& context, RectTransform* screenRoot, StageElement* stageElement,
                              std::future<std::vector<BossPortraitPixels>> portraits) {
-    const PaintedPortraits painted(portraits.valid() ? portraits.get() : PaintBossPortraits());
+    PaintedPortraits painted(portraits.valid() ? portraits.get() : PaintBossPortraits());
     BossScreens screens;
     BuildBriefing(context, painted, screenRoot, stageElement, screens);
     BuildVerdict(context, painted, screenRoot, screens);

@@ -32,7 +32,7 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, int maxSide) {
     stbi_uc* pixels = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
     if (!pixels) throw ContentError(file.string() + ": the picture cannot be read (" + stbi_failure_reason() + ")");
 
-    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width) * height * 4);
+    ByteBuffer bottomUp(static_cast<std::size_t>(width) * height * 4);
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {
         std::copy_n(pixels + static_cast<std::size_t>(height - 1 - y) * row, row, bottomUp.data() + y * row);
@@ -41,14 +41,14 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, int maxSide) {
     return {width, height, std::move(bottomUp)};
 }
 
-std::shared_ptr<Texture2D> MakeTexture(const DecodedPicture& decoded) {
+std::shared_ptr<Texture2D> MakeTexture(DecodedPicture decoded) {
     auto texture = Texture2D::Create(decoded.width, decoded.height);
-    texture->SetPixels(decoded.rgba);
+    texture->SetPixels(std::move(decoded.rgba));
     return texture;
 }
 
-std::shared_ptr<Picture> MakePicture(const DecodedPicture& decoded) {
-    std::shared_ptr<Texture2D> texture = MakeTexture(decoded);
+std::shared_ptr<Picture> MakePicture(DecodedPicture decoded) {
+    std::shared_ptr<Texture2D> texture = MakeTexture(std::move(decoded));
     const Rect rect{0.0f, 0.0f, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
     return Picture::Create(std::move(texture), rect, {0.5f, 0.5f});
 }

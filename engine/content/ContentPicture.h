@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/TextureCompression.h"
+
 namespace engine {
 
 class Picture;
@@ -32,10 +34,10 @@ std::shared_ptr<Picture> LoadPicture(const std::filesystem::path& file, int maxS
 struct DecodedPicture {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;  // rows bottom-up
+    ByteBuffer rgba;  // rows bottom-up
 };
 DecodedPicture DecodePicture(const std::filesystem::path& file, int maxSide = kMaxPictureSide);
-std::shared_ptr<Texture2D> MakeTexture(const DecodedPicture& decoded);
-std::shared_ptr<Picture> MakePicture(const DecodedPicture& decoded);
+std::shared_ptr<Texture2D> MakeTexture(DecodedPicture decoded);
+std::shared_ptr<Picture> MakePicture(DecodedPicture decoded);
 
 }  // namespace engine

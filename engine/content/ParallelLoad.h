@@ -19,7 +19,10 @@
 namespace engine {
 
 // The number of threads loading may use: the processors this process is allowed to run on (so a
-// process pinned to two cores uses two), at least 1.
+// process pinned to two cores uses two), at least 1 and at most kMaxLoadThreads. Loading items are a
+// few milliseconds each and mostly fresh memory: past four threads, starting them and their contention
+// for the address space (page faults) cost more than they give.
+inline constexpr int kMaxLoadThreads = 4;
 int LoadThreadCount();
 
 // Runs run(i) for every i in [0, count) on up to min(count, LoadThreadCount()) threads, the calling

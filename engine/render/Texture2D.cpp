@@ -120,6 +120,16 @@ void Texture2D::SetPixel(int x, int y, Color32 color) {
     if (bpp == 4) p[3] = color.a;
 }
 
+void Texture2D::SetPixels(ByteBuffer&& rgba) {
+    if (_format != TextureFormat::RGBA32 || IsCompressed() ||
+        rgba.size() != static_cast<std::size_t>(_width) * _height * 4) {
+        SetPixels(std::span<const std::uint8_t>(rgba));  // converts, or refuses with its message
+        return;
+    }
+    _pendingClear = false;
+    _levels[0] = std::move(rgba);
+}
+
 void Texture2D::SetPixels(std::span<const std::uint8_t> rgba) {
     RequireEditable("SetPixels");
     const std::size_t count = static_cast<std::size_t>(_width) * _height;
@@ -144,7 +154,14 @@ void Texture2D::Fill(Color32 color) {
     const int bpp = BytesPerPixel();
     const std::uint8_t c[4] = {color.r, color.g, color.b, color.a};
     auto& data = _levels[0];
-    for (std::size_t i = 0; i < data.size(); i += bpp) std::copy(c, c + bpp, data.begin() + i);
+    // One pixel, then the filled part copied onto the rest, doubling: a few large copies instead of a
+    // loop over every pixel (the UI atlas alone is 8 MB).
+    std::copy(c, c + bpp, data.begin());
+    for (std::size_t filled = bpp; filled < data.size();) {
+        const std::size_t chunk = std::min(filled, data.size() - filled);
+        std::copy_n(data.begin(), chunk, data.begin() + static_cast<std::ptrdiff_t>(filled));
+        filled += chunk;
+    }
     _pendingClear = false;
 }
 

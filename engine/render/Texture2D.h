@@ -86,6 +86,8 @@ public:
     // Edits (uncompressed only; throw std::logic_error on a compressed texture).
     void SetPixel(int x, int y, Color32 color);
     void SetPixels(std::span<const std::uint8_t> rgba);  // width * height RGBA pixels
+    // The same taking the buffer over (no copy for an RGBA32 texture): for pixels made elsewhere.
+    void SetPixels(ByteBuffer&& rgba);
     void Fill(Color32 color);
 
     // Copies `source` (pixels, origin bottom left) of the active render target (RenderTarget::Active(),

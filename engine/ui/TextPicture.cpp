@@ -216,7 +216,7 @@ TextPixels RenderTextPixels(Font& font, std::string_view text, const TextPicture
     if (outline) layers.push_back({&*outline, style.outline->color, 0, 0});
     layers.push_back({&fill, style.color, 0, 0});
 
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 0);
+    ByteBuffer rgba(static_cast<std::size_t>(width) * height * 4, std::uint8_t{0});
     for (int cy = 0; cy < height; ++cy) {
         const int y = cy - originY;
         std::uint8_t* out = &rgba[static_cast<std::size_t>(height - 1 - cy) * width * 4];  // textures run bottom-up
@@ -243,9 +243,9 @@ TextPixels RenderTextPixels(Font& font, std::string_view text, const TextPicture
     return TextPixels{width, height, std::move(rgba), style.pixelsPerUnit};
 }
 
-std::shared_ptr<Picture> MakeTextPicture(const TextPixels& pixels) {
+std::shared_ptr<Picture> MakeTextPicture(TextPixels pixels) {
     auto texture = Texture2D::Create(pixels.width, pixels.height);
-    texture->SetPixels(pixels.rgba);
+    texture->SetPixels(std::move(pixels.rgba));
     texture->Apply();
     return Picture::Create(std::move(texture),
                            Rect{0.0f, 0.0f, static_cast<float>(pixels.width), static_cast<float>(pixels.height)},

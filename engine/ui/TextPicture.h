@@ -27,6 +27,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/math/Color.h"
+#include "engine/render/TextureCompression.h"
 #include "engine/ui/Alignment.h"
 
 namespace engine {
@@ -66,7 +67,7 @@ struct TextPictureStyle {
 struct TextPixels {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;
+    ByteBuffer rgba;
     float pixelsPerUnit = 100.0f;
 };
 
@@ -74,8 +75,9 @@ struct TextPixels {
 // thread that has `font` to itself (texts drawn at load on worker threads; see ParallelLoad.h).
 // Throws std::invalid_argument as RenderTextPicture does.
 TextPixels RenderTextPixels(Font& font, std::string_view text, const TextPictureStyle& style);
-// The picture of drawn pixels: a texture (RGBA, with mipmaps, marked for upload), pivot at its centre.
-std::shared_ptr<Picture> MakeTextPicture(const TextPixels& pixels);
+// The picture of drawn pixels, which it takes over: a texture (RGBA, with mipmaps, marked for upload),
+// pivot at its centre.
+std::shared_ptr<Picture> MakeTextPicture(TextPixels pixels);
 
 // Draws UTF-8 `text` in `font` into a new picture. The picture and its texture (RGBA, with mipmaps,
 // marked for upload) belong to the caller. Invalid UTF-8 bytes show as U+FFFD.

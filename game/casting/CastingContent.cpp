@@ -57,13 +57,13 @@ CastingContent LoadCastingContent(const std::filesystem::path& contentDir, engin
     for (std::size_t i = 0; i < entries.size(); ++i) {
         owners.push_back(posesName + ": " + engine::content::EntryName("poses", i, posesJson.at("poses").at(i), "state"));
     }
-    const std::vector<engine::DecodedPicture> pictures = engine::ParallelLoad(
+    std::vector<engine::DecodedPicture> pictures = engine::ParallelLoad(
         entries.size(), [&](std::size_t i) { return DecodePosePicture(contentDir / entries[i].picture, owners[i]); });
 
     CastingContent content;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const PoseEntry& entry = entries[i];
-        auto pose = std::make_unique<AnimationData>(entry.state, entry.windows, engine::MakePicture(pictures[i]));
+        auto pose = std::make_unique<AnimationData>(entry.state, entry.windows, engine::MakePicture(std::move(pictures[i])));
         pose->Name(entry.state);
         content.poses.push_back(std::move(pose));
     }

@@ -270,7 +270,7 @@ CoverTexts MakeCoverTexts(DrawnCoverTexts drawn) {
     texts.placeholders = std::move(drawn.placeholders);
     auto make = [](std::vector<DrawnCoverTexts::Line>& from, std::vector<CoverLine>& to) {
         for (DrawnCoverTexts::Line& line : from) {
-            std::shared_ptr<engine::Picture> picture = engine::MakeTextPicture(line.pixels);
+            std::shared_ptr<engine::Picture> picture = engine::MakeTextPicture(std::move(line.pixels));
             picture->Name(line.text);
             to.push_back({std::move(line.text), std::move(picture)});
         }

@@ -262,6 +262,33 @@ namespace {
 
 // The soak reads these counts to prove that captures do not leak GL objects: each kind counts the
 // halves made on first use and forgets them when their asset goes.
+TEST(Texture2D, FillReachesEveryPixelAndTakenPixelsReplaceTheCopy) {
+    // Sizes whose byte counts are no power of two, so the doubling fill ends on a partial copy.
+    struct Case {
+        int width, height;
+        TextureFormat format;
+    };
+    for (const Case& c : {Case{1, 1, TextureFormat::RGBA32}, Case{7, 5, TextureFormat::RGBA32}, Case{33, 3, TextureFormat::RGB24}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto texture = Texture2D::Create(c.width, c.height, c.format, Mipmaps::None);
+        texture->Fill({10, 20, 30, 40});
+        const std::uint8_t alpha = c.format == TextureFormat::RGB24 ? 255 : 40;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) ASSERT_EQ(texture->GetPixel(x, y), (Color32{10, 20, 30, alpha})) << x << "," << y;
+        }
+    }
+
+    auto texture = Texture2D::Create(2, 1);
+    ByteBuffer pixels{1, 2, 3, 4, 5, 6, 7, 8};
+    texture->SetPixels(std::move(pixels));
+    EXPECT_EQ(texture->GetPixel(1, 0), (Color32{5, 6, 7, 8}));
+    // An RGB texture takes the colours of a taken RGBA buffer; a buffer of the wrong size is refused.
+    auto rgb = Texture2D::Create(2, 1, TextureFormat::RGB24, Mipmaps::None);
+    rgb->SetPixels(ByteBuffer{1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(rgb->GetPixel(1, 0), (Color32{5, 6, 7, 255}));
+    EXPECT_THROW(texture->SetPixels(ByteBuffer(5)), std::invalid_argument);
+}
+
 TEST_F(RenderTest, LiveGlObjectCountsFollowTheAssetsThatHoldThem) {
     Open(64, 64);
     const gl::LiveObjectCounts before = gl::LiveObjects();

@@ -13,6 +13,7 @@
 int main(int argc, char** argv) {
     using namespace Corvane::Covertake::App;
     TuneHeap();
+    HugePagesForHeap();
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) {

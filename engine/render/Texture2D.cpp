@@ -12,8 +12,12 @@
 
 namespace engine {
 namespace {
+// std::lround of v * 255 for v in 0..1, without the library call (colours are converted per pixel):
+// the product is a float of at most 255, so adding one half in double is exact and truncating the
+// non-negative sum rounds halves up, as lround does.
 std::uint8_t ToByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    const float scaled = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(scaled) + 0.5));
 }
 
 std::string SizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }

@@ -141,8 +141,12 @@ Mask Grow(const Mask& mask, float radius) {
 
 std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
+// std::lround of value * 255 for value in 0..1, without the library call (this runs for every drawn
+// pixel and channel): the product is a float of at most 255, so adding one half in double is exact
+// and truncating the non-negative sum rounds halves up, as lround does.
 std::uint8_t ToByte(float value) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    const float scaled = std::clamp(value, 0.0f, 1.0f) * 255.0f;
+    return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(scaled) + 0.5));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "engine/async/Awaiters.h"
 #include "engine/compose/Compose.h"
@@ -74,6 +75,8 @@ private:
 }  // namespace
 
 std::unique_ptr<BossShowcaseScene> BuildBossShowcase(SceneContext& context, float percentage) {
+    // The portraits are painted on loading threads while the rest is built.
+    std::future<std::vector<BossPortraitPixels>> portraits = PaintBossPortraitsInBackground();
     auto value = std::make_unique<BossShowcaseScene>();
     value->store.SetInt(PlayerData::kMoneyKey, 500);
     value->store.SetInt(PlayerData::kLevelIndexKey, 2);
@@ -85,7 +88,7 @@ std::unique_ptr<BossShowcaseScene> BuildBossShowcase(SceneContext& context, floa
     ui.Object<engine::EventSystem>("EventSystem");
     ScreenContext screenContext{context.world, ui, templates, root, context.contentDir, context.assetsDir, *value->art};
     StageElement* element = BuildStageElementTemplate(templates);
-    value->screens = BuildBossScreens(screenContext, root, element);
+    value->screens = BuildBossScreens(screenContext, root, element, std::move(portraits));
 
     std::vector<engine::Ref<ServiceBase>> stages;
     for (Icon icon : {Icon::User, Icon::Magnifier, Icon::Camera, Icon::Palette, Icon::Text}) {

@@ -1,6 +1,7 @@
 #include "app/scenes/FinishingShowcase.h"
 
 #include <algorithm>
+#include <future>
 #include <string>
 
 #include <fmt/format.h>
@@ -118,6 +119,8 @@ private:
 }  // namespace
 
 std::unique_ptr<FinishingShowcaseScene> BuildFinishingShowcase(SceneContext& context) {
+    // The cover texts are drawn on loading threads while the set is built.
+    std::future<DrawnCoverTexts> coverTexts = DrawCoverTextsInBackground(context.contentDir);
     auto value = std::make_unique<FinishingShowcaseScene>();
     value->set = BenchSet::Build(context.world.GetScene());
     // The rig holds still and the side camera rests: the stages capture the set as it stands.
@@ -130,7 +133,7 @@ std::unique_ptr<FinishingShowcaseScene> BuildFinishingShowcase(SceneContext& con
     engine::RectTransform* root = &ui.Canvas("Canvas")->Root();
     ui.Object<engine::EventSystem>("EventSystem");
     ScreenContext screens{context.world, ui, templates, root, context.contentDir, context.assetsDir, *value->art};
-    value->stages = BuildFinishingStages(screens);
+    value->stages = BuildFinishingStages(screens, std::move(coverTexts));
 
     // Where the finished covers are shown at the end, as the boss ending shows one.
     engine::Image* shelf = ui.Panel(root, "Covers", engine::Centered({1040.0f, 1000.0f}, {0.0f, -40.0f}), kPanelColor, 36);

@@ -6,9 +6,16 @@
 // include process start and teardown alike.
 // Goal: every scene <= 1.5 x bare (median of the run-by-run ratios).
 //
+// The game sets its heap up at start (HeapSettings.h: trim and mmap thresholds, huge pages over the
+// first tens of megabytes), which also speeds up the parts it shares with the bare process (opening
+// and closing the GL surface). So a second floor runs beside it: the same bare process with the
+// game's heap settings. The goal stays against the plain bare process; the ratio against the tuned
+// one shows what the scene itself costs beyond the surface.
+//
 // Usage: bench_startup [runs] [--scene NAME]... [--program PATH]
 //        (default 7 runs, every scene but "empty", the covertake built beside this bench)
 
+#include "app/HeapSettings.h"
 #include "bench/BenchFloor.h"
 #include "bench/BenchTiming.h"
 
@@ -75,7 +82,11 @@ std::vector<std::string> ListScenes(const fs::path& program) {
     return scenes;
 }
 
-int Bare() {
+int Bare(bool gameHeap) {
+    if (gameHeap) {
+        Corvane::Covertake::App::TuneHeap();
+        Corvane::Covertake::App::HugePagesForHeap();
+    }
     engine::GlContextOptions options;
     options.headless = true;
     options.vsync = false;
@@ -87,7 +98,8 @@ int Bare() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--bare") return Bare();
+    if (argc > 1 && std::string(argv[1]) == "--bare") return Bare(false);
+    if (argc > 1 && std::string(argv[1]) == "--bare-game-heap") return Bare(true);
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     int runs = 7;
     std::vector<std::string> scenes;
@@ -110,15 +122,23 @@ int main(int argc, char** argv) {
     }
     const fs::path data = fs::temp_directory_path() / ("covertake-bench-startup-" + std::to_string(::getpid()));
 
-    std::vector<double> bare;
-    std::vector<std::vector<double>> started(scenes.size()), ratios(scenes.size());
+    std::vector<double> bare, tunedBare;
+    std::vector<std::vector<double>> started(scenes.size()), ratios(scenes.size()), tunedRatios(scenes.size());
     for (int i = 0; i < runs + 1; ++i) {  // the first round warms the file cache and is not counted
         const double b = RunMs({self.string(), "--bare"});
         if (b < 0) {
             std::fprintf(stderr, "bench_startup: the bare run failed\n");
             return 1;
         }
-        if (i > 0) bare.push_back(b);
+        const double t = RunMs({self.string(), "--bare-game-heap"});
+        if (t < 0) {
+            std::fprintf(stderr, "bench_startup: the bare run with the game's heap settings failed\n");
+            return 1;
+        }
+        if (i > 0) {
+            bare.push_back(b);
+            tunedBare.push_back(t);
+        }
         for (std::size_t s = 0; s < scenes.size(); ++s) {
             // A fresh data folder each run: a first start, as a new player has it.
             std::error_code ignored;
@@ -132,6 +152,7 @@ int main(int argc, char** argv) {
             if (i > 0) {
                 started[s].push_back(g);
                 ratios[s].push_back(g / b);
+                tunedRatios[s].push_back(g / t);
             }
         }
     }
@@ -142,6 +163,14 @@ int main(int argc, char** argv) {
     const bench::Figures bareFigures = bench::Summarise(bare);
     std::printf("  %-22s median %7.1f ms   min %7.1f   max %7.1f\n", "bare SDL + GL", bareFigures.median,
                 *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()));
+    const bench::Figures tunedFigures = bench::Summarise(tunedBare);
+    std::printf("  %-22s median %7.1f ms   min %7.1f   max %7.1f   (%.2f x bare)\n", "bare, game's heap", tunedFigures.median,
+                *std::min_element(tunedBare.begin(), tunedBare.end()), *std::max_element(tunedBare.begin(), tunedBare.end()),
+                bench::Summarise([&] {
+                    std::vector<double> r;
+                    for (std::size_t i = 0; i < bare.size(); ++i) r.push_back(tunedBare[i] / bare[i]);
+                    return r;
+                }()).median);
     int over = 0;
     for (std::size_t s = 0; s < scenes.size(); ++s) {
         const bench::Figures f = bench::Summarise(started[s]);
@@ -149,8 +178,9 @@ int main(int argc, char** argv) {
         const double low = *std::min_element(ratios[s].begin(), ratios[s].end());
         const double high = *std::max_element(ratios[s].begin(), ratios[s].end());
         if (r.median > 1.5) ++over;
-        std::printf("  %-22s median %7.1f ms   ratio %.2f x (%.2f..%.2f)%s\n", scenes[s].c_str(), f.median, r.median,
-                    low, high, r.median > 1.5 ? "   over 1.5" : "");
+        std::printf("  %-22s median %7.1f ms   ratio %.2f x (%.2f..%.2f)   %.2f x bare with the game's heap%s\n",
+                    scenes[s].c_str(), f.median, r.median, low, high, bench::Summarise(tunedRatios[s]).median,
+                    r.median > 1.5 ? "   over 1.5" : "");
     }
     std::printf("  goal: every scene <= 1.5 x bare; %d of %zu over\n", over, scenes.size());
     return 0;

@@ -191,22 +191,30 @@ engine::ByteBuffer Draw(BossMood mood, int size) {
 
 BossPortraitPixels PaintBossPortrait(BossMood mood, int size) { return {mood, size, Draw(mood, size)}; }
 
-std::shared_ptr<engine::Picture> MakeBossPortrait(BossPortraitPixels painted) {
-    auto texture = engine::Texture2D::Create(painted.size, painted.size);
+std::shared_ptr<engine::Picture> BlankBossPortrait(int size) {
+    auto texture = engine::Texture2D::Create(size, size);
     texture->Name("Boss portrait");
-    texture->SetPixels(std::move(painted.rgba));
-    texture->Apply(engine::MipmapUpdate::Rebuild);
-    const float s = static_cast<float>(painted.size);
+    const float s = static_cast<float>(size);
     return engine::Picture::Create(texture, engine::Rect{0, 0, s, s}, {0.5f, 0.5f});
 }
 
-std::vector<BossPortraitPixels> PaintBossPortraits(int size) {
-    static constexpr std::array<BossMood, 4> kMoods{BossMood::Briefing, BossMood::Angry, BossMood::SoSo, BossMood::Delighted};
-    return engine::ParallelLoad(kMoods.size(), [size](std::size_t i) { return PaintBossPortrait(kMoods[i], size); });
+void FillBossPortrait(engine::Texture2D& texture, BossPortraitPixels painted) {
+    texture.SetPixels(std::move(painted.rgba));
+    texture.Apply(engine::MipmapUpdate::Rebuild);
 }
 
-std::future<std::vector<BossPortraitPixels>> PaintBossPortraitsInBackground(int size) {
-    return std::async(std::launch::async, [size] { return PaintBossPortraits(size); });
+std::shared_ptr<engine::Picture> MakeBossPortrait(BossPortraitPixels painted) {
+    std::shared_ptr<engine::Picture> picture = BlankBossPortrait(painted.size);
+    FillBossPortrait(*picture->Texture(), std::move(painted));
+    return picture;
+}
+
+std::vector<BossPortraitPixels> PaintBossPortraits(std::span<const BossMood> moods, int size) {
+    return engine::ParallelLoad(moods.size(), [&](std::size_t i) { return PaintBossPortrait(moods[i], size); });
+}
+
+std::future<std::vector<BossPortraitPixels>> PaintBossPortraitsInBackground(std::vector<BossMood> moods, int size) {
+    return std::async(std::launch::async, [moods = std::move(moods), size] { return PaintBossPortraits(moods, size); });
 }
 
 std::shared_ptr<engine::Picture> BossPortrait(BossMood mood, int size) { return MakeBossPortrait(PaintBossPortrait(mood, size)); }

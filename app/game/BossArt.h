@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/render/TextureCompression.h"
 
 namespace engine {
 class Picture;
+class Texture2D;
 }
 
 namespace Corvane::Covertake::App {
@@ -32,10 +34,16 @@ struct BossPortraitPixels {
 BossPortraitPixels PaintBossPortrait(BossMood mood, int size = 384);
 std::shared_ptr<engine::Picture> MakeBossPortrait(BossPortraitPixels painted);
 
-// Every mood (in the order of BossMood), painted at once on the loading threads.
-std::vector<BossPortraitPixels> PaintBossPortraits(int size = 384);
-// The same started on a thread of its own: the main thread takes the result (get()) when it builds
-// the screens. The painting shares nothing with the main thread.
-std::future<std::vector<BossPortraitPixels>> PaintBossPortraitsInBackground(int size = 384);
+// A picture to paint into later: its texture has the portrait's size and name but no pixels yet
+// (transparent); FillBossPortrait gives it the painted pixels (and marks it for upload). MakeBossPortrait
+// is the two at once.
+std::shared_ptr<engine::Picture> BlankBossPortrait(int size = 384);
+void FillBossPortrait(engine::Texture2D& texture, BossPortraitPixels painted);
+
+// The moods given, painted at once on the loading threads, in the order given.
+std::vector<BossPortraitPixels> PaintBossPortraits(std::span<const BossMood> moods, int size = 384);
+// The same started on a thread of its own: the main thread takes the result (get()) when it needs the
+// pictures. The painting shares nothing with the main thread.
+std::future<std::vector<BossPortraitPixels>> PaintBossPortraitsInBackground(std::vector<BossMood> moods, int size = 384);
 
 }  // namespace Corvane::Covertake::App

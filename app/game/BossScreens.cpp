@@ -79,19 +79,52 @@ RectTransform* Column(engine::Compose& ui, const engine::Component* parent) {
     return ui.Rect(parent, "Column", placement);
 }
 
-// The painted moods (every one of them); each picture is made, once, where its screen shows it.
-class PaintedPortraits {
-public:
-    explicit PaintedPortraits(std::vector<BossPortraitPixels> painted) : _painted(std::move(painted)) {}
+// The verdict's three moods are seen only when a level ends. Their pictures are made with the screen,
+// blank at the size they will have, and painted on a loading thread once the first frame is out (at the
+// second update); opening the verdict waits for the paint (or paints, if it has not begun) before the
+// screen is first drawn. The painting touches only its own pixels; the main thread takes them through
+// the future and is the only one to touch the textures.
+class VerdictPortraits final : public engine::Component {
+    using Pictures = std::vector<std::shared_ptr<engine::Picture>>;
+    using Moods = std::vector<BossMood>;
+    ENGINE_FIELDS((Optional, Pictures, _pictures), (Optional, Moods, _moods))
 
-    Image::Setup Portrait(BossMood mood) {
-        const auto found = std::find_if(_painted.begin(), _painted.end(), [&](const BossPortraitPixels& p) { return p.mood == mood; });
-        return {._picture = MakeBossPortrait(std::move(*found)), ._preserveAspect = true, ._raycastTarget = false};
+public:
+    // Gives every picture its painted pixels, once; waits for the painting or paints here.
+    void Complete() {
+        if (_complete) return;
+        _complete = true;
+        std::vector<BossPortraitPixels> painted = _painting->result.valid() ? _painting->result.get() : PaintBossPortraits(_moods);
+        for (std::size_t i = 0; i < _pictures.size(); ++i) FillBossPortrait(*_pictures[i]->Texture(), std::move(painted[i]));
+    }
+
+protected:
+    void OnUpdate() override {
+        if (++_updates == 2 && !_complete && !_painting->result.valid()) {
+            _painting->result = PaintBossPortraitsInBackground(_moods);
+        }
     }
 
 private:
-    std::vector<BossPortraitPixels> _painted;
+    struct Painting {
+        std::future<std::vector<BossPortraitPixels>> result;
+    };
+    std::shared_ptr<Painting> _painting = std::make_shared<Painting>();  // shared: clone copies components
+    int _updates = 0;
+    bool _complete = false;
 };
+
+// On the verdict screen: its portraits are complete before it is first drawn.
+class PortraitsBeforeShowing final : public engine::Component {
+    ENGINE_FIELDS((Required, engine::Ref<VerdictPortraits>, _portraits))
+
+protected:
+    void OnEnable() override { _portraits->Complete(); }
+};
+
+Image::Setup PortraitLook(std::shared_ptr<engine::Picture> picture) {
+    return {._picture = std::move(picture), ._preserveAspect = true, ._raycastTarget = false};
+}
 
 // A gold coin with its mark, `size` units across.
 Image* Coin(engine::Compose& ui, const engine::Component* parent, std::string name, const engine::RectPlacement& at, float size) {
@@ -101,7 +134,7 @@ Image* Coin(engine::Compose& ui, const engine::Component* parent, std::string na
     return coin;
 }
 
-void BuildBriefing(ScreenContext& context, PaintedPortraits& portraits, RectTransform* screenRoot, StageElement* stageElement,
+void BuildBriefing(ScreenContext& context, BossPortraitPixels portrait, RectTransform* screenRoot, StageElement* stageElement,
                    BossScreens& out) {
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
@@ -111,7 +144,7 @@ void BuildBriefing(ScreenContext& context, PaintedPortraits& portraits, RectTran
     engine::Add<engine::UiTween>(column, {._duration = 0.25f, ._fromScale = 0.94f, ._fromAlpha = 0.0f});
 
     // The boss at the top, a speech line under him.
-    ui.Image(column, "Boss", Anchored({0.5f, 1.0f}, {0.0f, -360.0f}, {600.0f, 600.0f}), portraits.Portrait(BossMood::Briefing));
+    ui.Image(column, "Boss", Anchored({0.5f, 1.0f}, {0.0f, -360.0f}, {600.0f, 600.0f}), PortraitLook(MakeBossPortrait(std::move(portrait))));
     ui.Label(column, "Says", Anchored({0.5f, 1.0f}, {0.0f, -700.0f}, {1000.0f, 60.0f}),
              art.Text("Today's cover shoot:", kHintSize, kMutedTextColor));
 
@@ -138,7 +171,7 @@ void BuildBriefing(ScreenContext& context, PaintedPortraits& portraits, RectTran
     screen->GetSceneObject()->SetActive(false);
 }
 
-void BuildVerdict(ScreenContext& context, PaintedPortraits& portraits, RectTransform* screenRoot, BossScreens& out) {
+void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens& out) {
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
     RectTransform* screen = ui.Rect(screenRoot, "BossEnd", Stretched());
@@ -156,9 +189,10 @@ void BuildVerdict(ScreenContext& context, PaintedPortraits& portraits, RectTrans
                                    {BossMood::SoSo, "SoSo", "Hmm. It will do.", kMutedTextColor},
                                    {BossMood::Delighted, "Delighted", "Brilliant cover!", kSuccessColor}};
     std::vector<engine::Ref<engine::SceneObject>> bosses;
+    std::vector<std::shared_ptr<engine::Picture>> portraits;
     for (int i = 0; i < 3; ++i) {
         RectTransform* reaction = ui.Rect(column, reactions[i].name, Anchored({0.5f, 1.0f}, {0.0f, -260.0f}, {1000.0f, 500.0f}));
-        ui.Image(reaction, "Boss", Anchored({0.5f, 1.0f}, {0.0f, -190.0f}, {400.0f, 400.0f}), portraits.Portrait(reactions[i].mood));
+        ui.Image(reaction, "Boss", Anchored({0.5f, 1.0f}, {0.0f, -190.0f}, {400.0f, 400.0f}), PortraitLook(portraits.emplace_back(BlankBossPortrait())));
         ui.Label(reaction, "Says", Anchored({0.5f, 0.0f}, {0.0f, -10.0f}, {1000.0f, 80.0f}),
                  art.Text(reactions[i].line, kMoneySize, reactions[i].color));
         engine::Add<engine::UiTween>(reaction, {._duration = 0.35f, ._fromScale = 0.8f, ._fromAlpha = 0.0f, ._ease = engine::Ease::OutBack});
@@ -214,6 +248,9 @@ void BuildVerdict(ScreenContext& context, PaintedPortraits& portraits, RectTrans
     flight->GetSceneObject()->SetActive(false);
 
     engine::Add<FramesFitTheirPictures>(screen, {photoRoot, photo, magazineRoot, placeholder});
+    auto* painter = ui.Object<VerdictPortraits>("VerdictPortraits", nullptr,
+                                                {portraits, {reactions[0].mood, reactions[1].mood, reactions[2].mood}});
+    engine::Add<PortraitsBeforeShowing>(screen, {painter});
 
     auto* view = engine::Add<BossEndView>(panel, {win, current, flight->GetSceneObject(), take});
     out.bossEndView = view;
@@ -231,11 +268,12 @@ void BuildVerdict(ScreenContext& context, PaintedPortraits& portraits, RectTrans
 }  // namespace
 
 BossScreens BuildBossScreens(ScreenContext& context, RectTransform* screenRoot, StageElement* stageElement,
-                             std::future<std::vector<BossPortraitPixels>> portraits) {
-    PaintedPortraits painted(portraits.valid() ? portraits.get() : PaintBossPortraits());
+                             std::future<std::vector<BossPortraitPixels>> briefingPortrait) {
+    constexpr BossMood kBriefing[] = {BossMood::Briefing};
+    std::vector<BossPortraitPixels> briefing = briefingPortrait.valid() ? briefingPortrait.get() : PaintBossPortraits(kBriefing);
     BossScreens screens;
-    BuildBriefing(context, painted, screenRoot, stageElement, screens);
-    BuildVerdict(context, painted, screenRoot, screens);
+    BuildBriefing(context, std::move(briefing.front()), screenRoot, stageElement, screens);
+    BuildVerdict(context, screenRoot, screens);
     return screens;
 }
 

@@ -38,9 +38,11 @@ struct BossScreens {
 
 // Builds both screens under `screenRoot` (the canvas root: they cover it whole) with their content
 // in `column` (the portrait column of 1080 canvas units across). `stageElement` is the stage icon
-// template the briefing clones. `portraits` are the boss's portraits painted ahead
-// (PaintBossPortraitsInBackground, started early in the build); without them they are painted here.
+// template the briefing clones. `briefingPortrait` is the briefing's portrait painted ahead
+// (PaintBossPortraitsInBackground({BossMood::Briefing}), started early in the build); without it, it is
+// painted here. The verdict's portraits are painted in the background after the first frame and are
+// complete before the verdict first shows.
 BossScreens BuildBossScreens(ScreenContext& context, engine::RectTransform* screenRoot, StageElement* stageElement,
-                             std::future<std::vector<BossPortraitPixels>> portraits = {});
+                             std::future<std::vector<BossPortraitPixels>> briefingPortrait = {});
 
 }  // namespace Corvane::Covertake::App

@@ -150,9 +150,10 @@ LevelNameLookups Lookups(const GameScene& scene) {
 
 std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     // The art that is pure CPU work starts on loading threads now and is ready by the time the builder
-    // reaches the screens that show it (the cover texts and the boss portraits, a few milliseconds each).
+    // reaches the screens that show it (the cover texts and the briefing's portrait, a few milliseconds
+    // each; the verdict's portraits are painted after the first frame, see BossScreens.h).
     std::future<DrawnCoverTexts> coverTexts = DrawCoverTextsInBackground(context.contentDir);
-    std::future<std::vector<BossPortraitPixels>> portraits = PaintBossPortraitsInBackground();
+    std::future<std::vector<BossPortraitPixels>> portraits = PaintBossPortraitsInBackground({BossMood::Briefing});
     auto scene = std::make_unique<GameScene>();
     scene->art = std::make_unique<GameArt>();
     scene->playerData = std::make_unique<PlayerData>();

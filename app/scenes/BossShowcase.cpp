@@ -75,8 +75,8 @@ private:
 }  // namespace
 
 std::unique_ptr<BossShowcaseScene> BuildBossShowcase(SceneContext& context, float percentage) {
-    // The portraits are painted on loading threads while the rest is built.
-    std::future<std::vector<BossPortraitPixels>> portraits = PaintBossPortraitsInBackground();
+    // The briefing's portrait is painted on a loading thread while the rest is built.
+    std::future<std::vector<BossPortraitPixels>> portraits = PaintBossPortraitsInBackground({BossMood::Briefing});
     auto value = std::make_unique<BossShowcaseScene>();
     value->store.SetInt(PlayerData::kMoneyKey, 500);
     value->store.SetInt(PlayerData::kLevelIndexKey, 2);

@@ -11,6 +11,7 @@
 #include "app/game/BossScreens.h"
 #include "engine/core/Fields.h"
 #include "engine/render/Picture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/PointerGestures.h"
@@ -188,6 +189,24 @@ TEST(BossVerdict, MoneyNearTheLargestValueSaturatesInsteadOfOverflowing) {
     auto task = scene.screens.bossEnd->ShowEnding(scene.MakeCover(), MakePicture(), 700, 0.5f, &scene.playerData);
     scene.StepUntilTakeIsOffered();
     EXPECT_EQ(scene.world.Store().GetInt("Money"), INT_MAX);
+}
+
+// The verdict's portraits are painted after the first frame, on a loading thread, yet they are the
+// boss's portraits whenever the verdict first opens: before that paint began (frame 1), and long after.
+TEST(BossVerdict, ThePortraitsAreCompleteWhenTheVerdictFirstOpens) {
+    const BossMood moods[3] = {BossMood::Angry, BossMood::SoSo, BossMood::Delighted};
+    for (const int framesBeforeOpening : {0, 30}) {
+        SCOPED_TRACE("opened after " + std::to_string(framesBeforeOpening + 1) + " frames");
+        BossScene scene;  // built and stepped once
+        scene.world.Step(framesBeforeOpening);
+        scene.screens.bossEnd->GetSceneObject()->SetActive(true);
+        for (int i = 0; i < 3; ++i) {
+            const auto& reaction = scene.screens.reactions[static_cast<std::size_t>(i)];
+            const auto& picture = reaction->GetComponentInChildren<engine::Image>(engine::InactiveObjects::Include)->Picture();
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->Texture()->GetPixelsRGBA(), BossPortrait(moods[i])->Texture()->GetPixelsRGBA()) << "reaction " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -24,10 +24,13 @@ inline void TuneHeap() {
 
 // Start-up faults in tens of megabytes of fresh heap (the scene's pictures, the driver's copies of
 // them and its framebuffers), one 4 KiB page at a time, and those faults contend for the address
-// space's locks with the driver's threads. This grows the heap once by `bytes` (kept, being below the
-// trim threshold) and asks for transparent huge pages over it, so most of those pages come 2 MiB at a
-// time. Only advice: where the system gives no huge pages nothing changes. Call after TuneHeap,
-// before anything allocates much.
+// space's locks with the driver's threads. This grows the heap once by `bytes` plus TuneHeap's top pad
+// (about 46 MiB in all, kept: below the trim threshold) and asks for transparent huge pages over it, so
+// most of those pages come 2 MiB at a time. Only advice: where the system gives no huge pages nothing
+// changes. `bytes` must stay below the mmap threshold (a larger block would be mapped on its own, not
+// taken from the heap). Measured: 30 MiB beat 14 MiB and none. Call after TuneHeap, before anything
+// allocates much. The frame benchmarks call TuneHeap alone; bench_startup measures a bare process with
+// both beside the plain one.
 inline void HugePagesForHeap(std::size_t bytes = 30 * 1024 * 1024) {
     const auto begin = reinterpret_cast<std::uintptr_t>(sbrk(0));
     void* growth = std::malloc(bytes);  // below the mmap threshold: served from the heap's top

@@ -84,9 +84,12 @@ struct Resolution {
     int skirtSegments;
 };
 
-// Full: smooth at close-up sizes. Crowd and Far: for models a few hundred pixels tall, where a
-// triangle costs more than the eye can tell (the software rasteriser is bound by triangle set-up).
-constexpr Resolution kFull{14, 4, 18, 10, 14, 7, 8, 4, 16, 18};
+// Full: smooth at close-up sizes (a model up to a full screen tall), and no finer: a close-up
+// figure's cost is its triangles, and limbs, head and skirt cut finer than this look the same at
+// 1080 x 1920. The small round parts and the torso keep their cut, where fewer facets show.
+// Crowd and Far: for models a few hundred pixels tall, where a triangle costs more than the eye can
+// tell (the software rasteriser is bound by triangle set-up).
+constexpr Resolution kFull{10, 3, 16, 8, 12, 6, 8, 4, 16, 16};
 constexpr Resolution kCrowd{5, 1, 6, 3, 4, 2, 4, 1, 6, 6};
 constexpr Resolution kFar{4, -1, 5, 2, 4, 1, 3, 1, 5, 5};
 

@@ -543,10 +543,14 @@ void Renderer::CollectItems() {
 }
 
 void Renderer::ClearUncoveredScreen() {
-    // The screen starts black unless the first screen camera covers it with a clear anyway.
+    // The screen starts black unless the first screen camera covers it with a clear anyway. Depth and
+    // stencil are cleared only for screen cameras: the overlay and the UI use neither, and on a
+    // software rasteriser a clear costs as much per byte as drawing.
     bool screenCleared = false;
+    bool screenCameras = false;
     for (Camera* camera : _gpu->cameras) {
         if (!DrawsToScreen(*camera)) continue;
+        screenCameras = true;
         const Rect v = camera->ViewportRect();
         screenCleared = camera->ClearFlags() == ClearFlags::SolidColor && v.x <= 0.0f && v.y <= 0.0f &&
                         v.XMax() >= 1.0f && v.YMax() >= 1.0f;
@@ -560,7 +564,7 @@ void Renderer::ClearUncoveredScreen() {
     glDepthMask(GL_TRUE);
     glStencilMask(0xff);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(screenCameras ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
 }
 
 void Renderer::DrawOverlay() {

@@ -98,7 +98,7 @@ std::unique_ptr<BossShowcaseScene> BuildBossShowcase(SceneContext& context, floa
     engine::Image* cover = ui.Image(root, "Cover", Centered({540.0f, 960.0f}),
                                     {._picture = StandInPhoto(270, 480, Color(0.95f, 0.80f, 0.70f), Color(0.70f, 0.45f, 0.40f))});
     ui.Label(cover, "Title", Anchored({0.5f, 1.0f}, {0.0f, -90.0f}, {520.0f, 140.0f}),
-             value->art->Text("COVERTAKE", 96.0f, Color(0.95f, 0.2f, 0.3f, 1.0f)));
+             value->art->Text("COVERTAKE", 80.0f, Color(0.95f, 0.2f, 0.3f, 1.0f)));
     ui.Label(cover, "Subtitle", Anchored({0.5f, 0.0f}, {0.0f, 120.0f}, {520.0f, 60.0f}), value->art->Text("The new faces", 40.0f));
     cover->GetSceneObject()->SetActive(false);  // the ending shows it once placed
     ui.Object<BossShowcaseDriver>("Driver", nullptr,

@@ -81,11 +81,11 @@ protected:
             _arrived = _running.Result();
             _capture->Camera()->Enabled(false);
             _running = {};
+            return;
         }
-        // The picture goes on the monitor once its blocks are encoded, a frame after the capture as a
-        // rule, so that no frame waits for the encoder.
+        // The picture goes on the monitor a frame after the capture: its blocks are encoded meanwhile,
+        // so the frame that first draws it rarely waits for the encoder.
         if (_arrived) {
-            if (!_arrived->CompressionFinished()) return;
             _monitor->Material()->MainTexture(std::move(_arrived));
             _monitor->Material()->MainColor(Color::kWhite);
             _arrived.reset();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -195,10 +194,6 @@ void Texture2D::Compress(CompressionQuality compression) {
     }
     _format = dxt == DxtFormat::DXT5 ? TextureFormat::DXT5 : TextureFormat::DXT1;
     ++_contentVersion;
-}
-
-bool Texture2D::CompressionFinished() const {
-    return !_pendingLevels.valid() || _pendingLevels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void Texture2D::CompressInBackground(CompressionQuality compression) {

@@ -119,9 +119,6 @@ public:
     void CompressInBackground(CompressionQuality quality);
     // Whether a background compression has not been taken in yet (its data is read at the next access).
     bool CompressionPending() const { return _pendingLevels.valid(); }
-    // Whether the next access to the data would not wait for the encoder (true when none runs). Code
-    // that can show a fresh capture a frame later polls this to keep the encoder's time off the frame.
-    bool CompressionFinished() const;
 
     // Takes blocks compressed elsewhere (CompressDxtWithMipmapsInBackground of this texture's
     // pixels) as its content: DXT5 for an RGBA32 texture, DXT1 for RGB24, one level per mip level of

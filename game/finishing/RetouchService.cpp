@@ -10,7 +10,6 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
-#include "engine/render/Texture2D.h"
 
 namespace Corvane::Covertake {
 
@@ -107,13 +106,14 @@ engine::Task<void> RetouchService::InitializeEffect(engine::Ref<CameraScrenCaptu
     for (int wait = 0; wait < (index + 1) * spacing; ++wait) co_await engine::NextFrame();
     if (engine::Camera* camera = cameraScrenCapture->Camera()) camera->Enabled(true);
     auto texture = co_await cameraScrenCapture->CaptureTextureAsyncV1();
-    const std::shared_ptr<engine::Texture2D> blocks = texture;
     std::shared_ptr<engine::Picture> picture = CameraScrenCapture::TextureToSprite(std::move(texture));
     // The clone has done its one capture, whatever becomes of the preview.
     engine::Destroy(cameraScrenCapture->GetSceneObject());
-    // The preview shows once its picture's blocks are encoded (the next frame, as a rule), so that no
-    // frame of the start waits for the encoder while the next capture draws.
-    while (!blocks->CompressionFinished()) co_await engine::NextFrame();
+    // The preview shows at the end of the next frame, to be drawn in the one after: its picture's
+    // blocks are encoded meanwhile, so the frame that first draws it rarely waits for the encoder
+    // while the next capture draws. A fixed frame, not "once encoded", keeps a seeded run frame for
+    // frame the same.
+    co_await engine::EndOfFrame();
     // A later start removed this preview before its picture came: nothing to show.
     if (!effectView || effectView->IsMarkedForDestroy()) co_return;
 

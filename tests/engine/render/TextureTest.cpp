@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <random>
-#include <thread>
 
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
@@ -154,7 +153,6 @@ TEST(TextureCompression, BackgroundCompressionIsTheSameTextureAsCompressOnceRead
         later->CompressInBackground(CompressionQuality::Normal);  // already compressed: no effect
         ASSERT_EQ(later->StoredLevelCount(), now->StoredLevelCount());
         EXPECT_FALSE(later->CompressionPending());
-        EXPECT_TRUE(later->CompressionFinished());
         for (int level = 0; level < now->StoredLevelCount(); ++level) {
             const auto a = now->LevelData(level), b = later->LevelData(level);
             EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << "level " << level;
@@ -168,7 +166,6 @@ TEST(TextureCompression, BackgroundCompressionIsTheSameTextureAsCompressOnceRead
     // The jobs run in order: this one finishing means the dropped ones have too.
     auto last = Texture2D::Create(8, 8, TextureFormat::RGBA32, Mipmaps::Full);
     last->CompressInBackground(CompressionQuality::High);
-    while (!last->CompressionFinished()) std::this_thread::yield();  // comes true without any access
     EXPECT_TRUE(last->CompressionPending());
     EXPECT_EQ(last->GetPixel(3, 3), (Color32{0, 0, 0, 0}));
 }

@@ -1,9 +1,12 @@
 #include "app/game/BossScreens.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "app/game/BossArt.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/Label.h"
 #include "engine/math/Quaternion.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Picture.h"
@@ -126,6 +129,31 @@ Image::Setup PortraitLook(std::shared_ptr<engine::Picture> picture) {
     return {._picture = std::move(picture), ._preserveAspect = true, ._raycastTarget = false};
 }
 
+// Keeps a coin and the amount beside it centred as one row in their parent, whatever the amount's
+// width: laid out again when the text changes.
+class CoinBesideText : public engine::Component {
+    ENGINE_FIELDS((Required, engine::Ref<Image>, _coin),
+                  (Required, engine::Ref<engine::Label>, _text),
+                  (Optional, float, _gap, 14.0f))
+
+protected:
+    void OnLateUpdate() override {
+        if (_text->Text() == _laidOut) return;
+        _laidOut = _text->Text();
+        RectTransform& coin = _coin->GetRectTransform();
+        RectTransform& text = _text->GetRectTransform();
+        const float coinWidth = coin.SizeDelta().x;
+        const float textWidth = std::min(_text->PreferredSize().x, text.SizeDelta().x);
+        const float left = -(coinWidth + _gap + textWidth) * 0.5f;
+        coin.AnchoredPosition({left + coinWidth * 0.5f, coin.AnchoredPosition().y});
+        // The label is left-aligned in its box: its box starts where the text starts.
+        text.AnchoredPosition({left + coinWidth + _gap + text.SizeDelta().x * 0.5f, text.AnchoredPosition().y});
+    }
+
+private:
+    std::string _laidOut;
+};
+
 // A gold coin with its mark, `size` units across.
 Image* Coin(engine::Compose& ui, const engine::Component* parent, std::string name, const engine::RectPlacement& at, float size) {
     Image* coin = ui.Image(parent, std::move(name), at, {._picture = UiArt::Disc(96), ._color = kMoneyColor, ._raycastTarget = false});
@@ -153,9 +181,10 @@ void BuildBriefing(ScreenContext& context, BossPortraitPixels portrait, RectTran
     engine::Label* level = ui.Label(card, "Level", Anchored({0.5f, 1.0f}, {0.0f, -100.0f}, {900.0f, 100.0f}),
                                     art.Text("LEVEL 1", kTitleSize));
     RectTransform* money = ui.Rect(card, "Money", Anchored({0.5f, 1.0f}, {0.0f, -220.0f}, {600.0f, 80.0f}));
-    Coin(ui, money, "Coin", Anchored({0.5f, 0.5f}, {-150.0f, 0.0f}, {64.0f, 64.0f}), 64.0f);
+    Image* moneyCoin = Coin(ui, money, "Coin", Anchored({0.5f, 0.5f}, {-150.0f, 0.0f}, {64.0f, 64.0f}), 64.0f);
     engine::Label* moneyText = ui.Label(money, "MoneyText", Anchored({0.5f, 0.5f}, {60.0f, 0.0f}, {340.0f, 80.0f}),
                                         art.Text("0", kMoneySize, kMoneyColor, kLeft));
+    engine::Add<CoinBesideText>(money, {moneyCoin, moneyText});
     ui.Label(card, "StagesCaption", Anchored({0.5f, 1.0f}, {0.0f, -320.0f}, {900.0f, 44.0f}),
              art.Text("THE STAGES", kCaptionSize, kMutedTextColor));
     auto* icons = ui.Row(card, "Stages", Anchored({0.5f, 1.0f}, {0.0f, -440.0f}, {900.0f, 170.0f}),

@@ -14,6 +14,8 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/PointerGestures.h"
 #include "game/flow/ServiceBase.h"
 #include "game/flow/StageElementTemplate.h"
@@ -109,6 +111,25 @@ TEST(BossBriefing, ASecondBriefingShowsOnlyTheNewLevelsIcons) {
     EXPECT_EQ(scene.screens.startMoney->Text(), "900");
     EXPECT_EQ(scene.screens.bossStartView->Stages().size(), 2u);
     EXPECT_EQ(scene.screens.startIcons->ChildCount(), 2);
+}
+
+// The coin and the amount stand centred as one row, short amount or long.
+TEST(BossBriefing, TheCoinAndTheAmountStayCentredWhateverTheAmount) {
+    BossScene scene;
+    for (const int money : {0, 1234567}) {
+        auto task = scene.screens.bossStart->StartShowing(scene.StageList(), money, 0);
+        scene.world.Step(2);
+        engine::Label& text = *scene.screens.startMoney;
+        auto* coin = engine::AsRectTransform(*text.GetTransform().Parent()->Find("Coin"));
+        ASSERT_NE(coin, nullptr);
+        const float coinLeft = coin->AnchoredPosition().x - coin->SizeDelta().x * 0.5f;
+        engine::RectTransform& box = text.GetRectTransform();
+        const float textRight = box.AnchoredPosition().x - box.SizeDelta().x * 0.5f + text.PreferredSize().x;
+        EXPECT_NEAR(coinLeft, -textRight, 0.5f) << money;
+        EXPECT_LT(coin->AnchoredPosition().x + coin->SizeDelta().x * 0.5f, box.AnchoredPosition().x - box.SizeDelta().x * 0.5f) << money;
+        scene.world.Pointer().Tap({540, 960});
+        ASSERT_GE(scene.world.StepUntilDone(task, 10), 0);
+    }
 }
 
 TEST(BossBriefing, APressHeldFromBeforeTheBriefingDoesNotEndItAFreshTapDoes) {

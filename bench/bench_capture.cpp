@@ -1,6 +1,8 @@
 // Cost of one CaptureTextureAsyncV1 at 1080x1920 on the main thread (read-back of the 702x1248
-// target at the end of its second frame, compression on background threads during the third, the
-// blocks taken in at its end: the end-of-frame tails of its frames added up) beside its floor measured in the same run, the two in
+// target at the end of its second frame, where it completes; compression on background threads from
+// there; the blocks taken in by the texture's first read at the start of the next frame's drawing,
+// where a renderer first uploads it: the end-of-frame tails of its frames and that wait added up)
+// beside its floor measured in the same run, the two in
 // interleaved blocks of up to 5: a bare read-back of the same target plus stb_dxt high-quality
 // compression of that image split over all usable cores. Goal: capture <= 1.3 x floor, identical bytes whatever the thread count, mean
 // absolute error per channel <= 2.0 of 255. For context it also prints single-threaded compression
@@ -68,6 +70,16 @@ int main(int argc, char** argv) {
     // hook goes in before the renderer's so it runs first.
     Clock::time_point renderEnd, presentStart;
     const engine::HookHandle presentHook = world.AddHook(engine::World::Phase::Present, [&] { presentStart = Clock::now(); });
+    // Goes in before the renderer's hook: the texture's first read at the start of the drawing.
+    std::shared_ptr<engine::Texture2D> awaitingTakeIn;
+    double takeInMs = 0.0;
+    const engine::HookHandle takeInHook = world.AddHook(engine::World::Phase::Render, [&] {
+        if (!awaitingTakeIn) return;
+        const auto start = Clock::now();
+        if (awaitingTakeIn->StoredLevelCount() != awaitingTakeIn->MipmapCount()) std::printf("warning: levels missing\n");
+        takeInMs = Ms(start, Clock::now());
+        awaitingTakeIn.reset();
+    });
     engine::Renderer renderer(world, *context);
     const engine::HookHandle renderHook = world.AddHook(engine::World::Phase::Render, [&] {
         glFinish();  // the frame's drawing is not part of the capture's cost
@@ -110,9 +122,12 @@ int main(int argc, char** argv) {
             sum += tail;
             worst = std::max(worst, tail);
         }
-        if (frames != 3) std::printf("warning: capture took %d frames\n", frames);
+        if (frames != 2) std::printf("warning: capture took %d frames\n", frames);
         last = task.Result();
+        awaitingTakeIn = last;
         world.Step();
+        sum += takeInMs;
+        worst = std::max(worst, takeInMs + Ms(renderEnd, presentStart));
         return sum;
     };
     auto floorOnce = [&](double& readBackMs) {
@@ -201,7 +216,7 @@ int main(int argc, char** argv) {
     if (!driverBlocks.empty()) glGetCompressedTexImage(GL_TEXTURE_2D, 0, driverBlocks.data());
     glDeleteTextures(1, &driverTexture);
 
-    bench::PrintFigures("capture V1 tail", capture, "(main thread, all its frames: read-back, hand-over, blocks in)");
+    bench::PrintFigures("capture V1 tail", capture, "(main thread: read-back and hand-over, the wait for the blocks at the next frame's drawing)");
     bench::PrintFigures("  worst frame", worstFrame, "(the largest single frame tail of a capture)");
     char floorNote[96];
     std::snprintf(floorNote, sizeof floorNote, "(read-back %.3f ms + compression on %d threads)", readBack.median,

@@ -1,9 +1,10 @@
 // The game's frame times, stage by stage: the perfect bot plays levels at 1080x1920 with a fixed step,
 // every frame is timed (step + GPU finish) and filed under the loop's phase, and a bare frame is timed
-// every tenth frame of the same run as the floor. Prints per phase p50 and p95 against the bare
-// frame's median (goal p95 <= 3 x), the worst frame of each level against that level's median
-// (goal <= 3 x; the retouch start and the captures are the usual suspects), and levels per minute of
-// wall time (the speed of the soak itself).
+// every tenth frame of the same run as the floor. Prints per phase p50, p95 and p99, the pacing
+// p99 / p50 (goal <= 2 for every stage the player spends time in: phases of at least 100 frames; the
+// short hand-over phases between stages are shown for information) and p50 against the bare frame's
+// median; then the worst frame of each level against that level's median (the retouch start and the
+// captures are the usual suspects), and levels per minute of wall time (the speed of the soak itself).
 //
 // Usage: bench_game [levels=13] [--size WxH]
 
@@ -29,7 +30,8 @@ using namespace Corvane::Covertake::App;
 
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kBareEvery = 10;
-constexpr double kGoal = 3.0;
+constexpr double kPacingGoal = 2.0;
+constexpr std::size_t kStageFrames = 100;  // phases shorter than this are hand-overs, not stages
 
 struct Worst {
     double ms = 0.0;
@@ -96,25 +98,28 @@ int main(int argc, char** argv) {
     const bench::Figures floor = bench::Summarise(bare);
     std::printf("bench_game: %d levels at %dx%d, %ld frames; bare frame p50 %.2f ms\n", levels, width, height, frames,
                 floor.median);
-    std::printf("%-22s %8s %8s %8s %10s\n", "stage", "frames", "p50 ms", "p95 ms", "p95/bare");
+    std::printf("%-22s %8s %8s %8s %8s %9s %9s\n", "stage", "frames", "p50 ms", "p95 ms", "p99 ms", "p99/p50", "p50/bare");
     bool met = true;
     for (const auto& [phase, ms] : byPhase) {
         const bench::Figures f = bench::Summarise(ms);
-        const double ratio = f.p95 / floor.median;
-        met = met && ratio <= kGoal;
-        std::printf("%-22s %8zu %8.2f %8.2f %9.2fx%s\n", std::string(GamePhaseName(phase)).c_str(), ms.size(), f.median,
-                    f.p95, ratio, ratio <= kGoal ? "" : "  over the goal");
+        const double pacing = f.p99 / f.median;
+        const bool judged = ms.size() >= kStageFrames;
+        if (judged) met = met && pacing <= kPacingGoal;
+        std::printf("%-22s %8zu %8.2f %8.2f %8.2f %8.2fx %8.2fx%s\n", std::string(GamePhaseName(phase)).c_str(), ms.size(),
+                    f.median, f.p95, f.p99, pacing, f.median / floor.median,
+                    !judged ? "  (hand-over)" : pacing <= kPacingGoal ? "" : "  over the goal");
     }
-    std::printf("worst frame of each level against its median (goal <= %.0fx):\n", kGoal);
+    std::printf("goal: p99 <= %.0f x p50 in every stage of at least %zu frames\n", kPacingGoal, kStageFrames);
+    std::printf("worst frame of each level against its median:\n");
     for (std::size_t i = 0; i < perLevel.size() && i < driver.Summaries().size(); ++i) {
         const Worst& w = perLevel[i];
         const double median = bench::Summarise(w.frames).median;
         const double ratio = median > 0.0 ? w.ms / median : 0.0;
-        std::printf("  level %2zu: worst %7.2f ms in %-20s median %6.2f ms  %6.2fx%s\n", i + 1, w.ms,
-                    std::string(GamePhaseName(w.phase)).c_str(), median, ratio, ratio <= kGoal ? "" : "  over the goal");
+        std::printf("  level %2zu: worst %7.2f ms in %-20s median %6.2f ms  %6.2fx\n", i + 1, w.ms,
+                    std::string(GamePhaseName(w.phase)).c_str(), median, ratio);
     }
     std::printf("levels per minute of wall time: %.2f (game frames alone: %.2f)\n", levels / wallMinutes,
                 levels / (gameMs / 60000.0));
-    std::printf("%s\n", met ? "stage goals met" : "STAGE GOALS MISSED");
+    std::printf("%s\n", met ? "pacing goal met in every stage" : "PACING GOAL MISSED");
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "bench/GameHost.h"
 #include "engine/async/Task.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/render/gl/GlResources.h"
 
 namespace {
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
     }
     engine::LogToStderr(false);
     engine::LogCapture log;
+    // Before SDL starts (it would turn the signals into quit events nobody reads here): SIGTERM or
+    // SIGINT ends the run after the current frame, with the figures gathered so far.
+    engine::InstallStopSignals();
 
     int exitCode = 0;
     std::vector<Checkpoint> checkpoints;
@@ -99,7 +103,7 @@ int main(int argc, char** argv) {
         const std::set<int> marks{10, 100, 1000, levels};
         std::size_t seen = 0;
         const int failuresBefore = engine::UnobservedFailureCount();
-        while (!driver.Finished()) {
+        while (!driver.Finished() && !engine::StopRequested()) {
             world.Step();
             if (engine::UnobservedFailureCount() != failuresBefore) break;
             if (driver.Summaries().size() == seen) continue;
@@ -127,7 +131,10 @@ int main(int argc, char** argv) {
             }
         }
         world.Driver(nullptr);
-        if (driver.Outcome() != AutoplayOutcome::Done) {
+        if (engine::StopRequested()) {
+            std::printf("stopped by %s after %zu levels\n", engine::StopSignalName(), seen);
+            exitCode = 128 + engine::StopSignal();
+        } else if (driver.Outcome() != AutoplayOutcome::Done) {
             std::printf("the run ended early: %s\n", driver.Problem().empty() ? "an operation failed" : driver.Problem().c_str());
             exitCode = 1;
         }

@@ -1,12 +1,15 @@
 #include "app/game/BossArt.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
+#include "engine/content/ParallelLoad.h"
 #include "engine/math/Color.h"
 #include "engine/render/Picture.h"
 #include "engine/render/Texture2D.h"
@@ -84,7 +87,7 @@ struct Canvas {
     }
 };
 
-std::shared_ptr<engine::Picture> Draw(BossMood mood, int size) {
+std::vector<std::uint8_t> Draw(BossMood mood, int size) {
     Canvas c(size);
     const Color suit(0.16f, 0.17f, 0.24f), shirt(0.96f, 0.96f, 0.98f), skin(0.93f, 0.74f, 0.60f),
         hair(0.55f, 0.56f, 0.60f), brow(0.35f, 0.33f, 0.34f), ink(0.12f, 0.10f, 0.12f), lens(0.85f, 0.92f, 1.0f, 0.35f);
@@ -172,20 +175,40 @@ std::shared_ptr<engine::Picture> Draw(BossMood mood, int size) {
         });
     }
 
-    auto texture = engine::Texture2D::Create(size, size);
-    texture->Name("Boss portrait");
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            texture->SetPixel(x, y, engine::Color32::FromColor(c.pixels[static_cast<std::size_t>(y) * size + x]));
-        }
+    // Rows run bottom-up, as textures keep them: the canvas's y already points up.
+    std::vector<std::uint8_t> rgba(c.pixels.size() * 4);
+    for (std::size_t i = 0; i < c.pixels.size(); ++i) {
+        const engine::Color32 pixel = engine::Color32::FromColor(c.pixels[i]);
+        rgba[i * 4] = pixel.r;
+        rgba[i * 4 + 1] = pixel.g;
+        rgba[i * 4 + 2] = pixel.b;
+        rgba[i * 4 + 3] = pixel.a;
     }
-    texture->Apply(engine::MipmapUpdate::Rebuild);
-    const float s = static_cast<float>(size);
-    return engine::Picture::Create(texture, engine::Rect{0, 0, s, s}, {0.5f, 0.5f});
+    return rgba;
 }
 
 }  // namespace
 
-std::shared_ptr<engine::Picture> BossPortrait(BossMood mood, int size) { return Draw(mood, size); }
+BossPortraitPixels PaintBossPortrait(BossMood mood, int size) { return {mood, size, Draw(mood, size)}; }
+
+std::shared_ptr<engine::Picture> MakeBossPortrait(const BossPortraitPixels& painted) {
+    auto texture = engine::Texture2D::Create(painted.size, painted.size);
+    texture->Name("Boss portrait");
+    texture->SetPixels(painted.rgba);
+    texture->Apply(engine::MipmapUpdate::Rebuild);
+    const float s = static_cast<float>(painted.size);
+    return engine::Picture::Create(texture, engine::Rect{0, 0, s, s}, {0.5f, 0.5f});
+}
+
+std::vector<BossPortraitPixels> PaintBossPortraits(int size) {
+    static constexpr std::array<BossMood, 4> kMoods{BossMood::Briefing, BossMood::Angry, BossMood::SoSo, BossMood::Delighted};
+    return engine::ParallelLoad(kMoods.size(), [size](std::size_t i) { return PaintBossPortrait(kMoods[i], size); });
+}
+
+std::future<std::vector<BossPortraitPixels>> PaintBossPortraitsInBackground(int size) {
+    return std::async(std::launch::async, [size] { return PaintBossPortraits(size); });
+}
+
+std::shared_ptr<engine::Picture> BossPortrait(BossMood mood, int size) { return MakeBossPortrait(PaintBossPortrait(mood, size)); }
 
 }  // namespace Corvane::Covertake::App

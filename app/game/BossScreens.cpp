@@ -1,6 +1,7 @@
 #include "app/game/BossScreens.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/game/BossArt.h"
 #include "engine/math/Quaternion.h"
@@ -78,7 +79,19 @@ RectTransform* Column(engine::Compose& ui, const engine::Component* parent) {
     return ui.Rect(parent, "Column", placement);
 }
 
-Image::Setup Portrait(BossMood mood) { return {._picture = BossPortrait(mood), ._preserveAspect = true, ._raycastTarget = false}; }
+// The painted moods (every one of them); each picture is made where a screen first shows it.
+class PaintedPortraits {
+public:
+    explicit PaintedPortraits(std::vector<BossPortraitPixels> painted) : _painted(std::move(painted)) {}
+
+    Image::Setup Portrait(BossMood mood) const {
+        const auto found = std::find_if(_painted.begin(), _painted.end(), [&](const BossPortraitPixels& p) { return p.mood == mood; });
+        return {._picture = MakeBossPortrait(*found), ._preserveAspect = true, ._raycastTarget = false};
+    }
+
+private:
+    std::vector<BossPortraitPixels> _painted;
+};
 
 // A gold coin with its mark, `size` units across.
 Image* Coin(engine::Compose& ui, const engine::Component* parent, std::string name, const engine::RectPlacement& at, float size) {
@@ -88,7 +101,8 @@ Image* Coin(engine::Compose& ui, const engine::Component* parent, std::string na
     return coin;
 }
 
-void BuildBriefing(ScreenContext& context, RectTransform* screenRoot, StageElement* stageElement, BossScreens& out) {
+void BuildBriefing(ScreenContext& context, const PaintedPortraits& portraits, RectTransform* screenRoot, StageElement* stageElement,
+                   BossScreens& out) {
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
     RectTransform* screen = ui.Rect(screenRoot, "BossStart", Stretched());
@@ -97,7 +111,7 @@ void BuildBriefing(ScreenContext& context, RectTransform* screenRoot, StageEleme
     engine::Add<engine::UiTween>(column, {._duration = 0.25f, ._fromScale = 0.94f, ._fromAlpha = 0.0f});
 
     // The boss at the top, a speech line under him.
-    ui.Image(column, "Boss", Anchored({0.5f, 1.0f}, {0.0f, -360.0f}, {600.0f, 600.0f}), Portrait(BossMood::Briefing));
+    ui.Image(column, "Boss", Anchored({0.5f, 1.0f}, {0.0f, -360.0f}, {600.0f, 600.0f}), portraits.Portrait(BossMood::Briefing));
     ui.Label(column, "Says", Anchored({0.5f, 1.0f}, {0.0f, -700.0f}, {1000.0f, 60.0f}),
              art.Text("Today's cover shoot:", kHintSize, kMutedTextColor));
 
@@ -124,7 +138,7 @@ void BuildBriefing(ScreenContext& context, RectTransform* screenRoot, StageEleme
     screen->GetSceneObject()->SetActive(false);
 }
 
-void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens& out) {
+void BuildVerdict(ScreenContext& context, const PaintedPortraits& portraits, RectTransform* screenRoot, BossScreens& out) {
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
     RectTransform* screen = ui.Rect(screenRoot, "BossEnd", Stretched());
@@ -144,7 +158,7 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
     std::vector<engine::Ref<engine::SceneObject>> bosses;
     for (int i = 0; i < 3; ++i) {
         RectTransform* reaction = ui.Rect(column, reactions[i].name, Anchored({0.5f, 1.0f}, {0.0f, -260.0f}, {1000.0f, 500.0f}));
-        ui.Image(reaction, "Boss", Anchored({0.5f, 1.0f}, {0.0f, -190.0f}, {400.0f, 400.0f}), Portrait(reactions[i].mood));
+        ui.Image(reaction, "Boss", Anchored({0.5f, 1.0f}, {0.0f, -190.0f}, {400.0f, 400.0f}), portraits.Portrait(reactions[i].mood));
         ui.Label(reaction, "Says", Anchored({0.5f, 0.0f}, {0.0f, -10.0f}, {1000.0f, 80.0f}),
                  art.Text(reactions[i].line, kMoneySize, reactions[i].color));
         engine::Add<engine::UiTween>(reaction, {._duration = 0.35f, ._fromScale = 0.8f, ._fromAlpha = 0.0f, ._ease = engine::Ease::OutBack});
@@ -216,10 +230,12 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
 
 }  // namespace
 
-BossScreens BuildBossScreens(ScreenContext& context, RectTransform* screenRoot, StageElement* stageElement) {
+BossScreens BuildBossScreens(ScreenContext& context, RectTransform* screenRoot, StageElement* stageElement,
+                             std::future<std::vector<BossPortraitPixels>> portraits) {
+    const PaintedPortraits painted(portraits.valid() ? portraits.get() : PaintBossPortraits());
     BossScreens screens;
-    BuildBriefing(context, screenRoot, stageElement, screens);
-    BuildVerdict(context, screenRoot, screens);
+    BuildBriefing(context, painted, screenRoot, stageElement, screens);
+    BuildVerdict(context, painted, screenRoot, screens);
     return screens;
 }
 

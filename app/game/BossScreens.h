@@ -4,7 +4,10 @@
 // centred portrait column) and start inactive; each service's object is its screen.
 
 #include <array>
+#include <future>
+#include <vector>
 
+#include "app/game/BossArt.h"
 #include "app/game/ScreenContext.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -35,7 +38,9 @@ struct BossScreens {
 
 // Builds both screens under `screenRoot` (the canvas root: they cover it whole) with their content
 // in `column` (the portrait column of 1080 canvas units across). `stageElement` is the stage icon
-// template the briefing clones.
-BossScreens BuildBossScreens(ScreenContext& context, engine::RectTransform* screenRoot, StageElement* stageElement);
+// template the briefing clones. `portraits` are the boss's portraits painted ahead
+// (PaintBossPortraitsInBackground, started early in the build); without them they are painted here.
+BossScreens BuildBossScreens(ScreenContext& context, engine::RectTransform* screenRoot, StageElement* stageElement,
+                             std::future<std::vector<BossPortraitPixels>> portraits = {});
 
 }  // namespace Corvane::Covertake::App

@@ -276,12 +276,17 @@ engine::Ref<Stagecraft::Common::CameraScrenCapture> FinishingStages::FindEffect(
     return {};
 }
 
-FinishingStages BuildFinishingStages(ScreenContext& context) {
+std::future<DrawnCoverTexts> DrawCoverTextsInBackground(const std::filesystem::path& contentDir) {
+    return std::async(std::launch::async, [file = contentDir / "cover-texts.json"] { return DrawCoverTexts(file); });
+}
+
+FinishingStages BuildFinishingStages(ScreenContext& context, std::future<DrawnCoverTexts> coverTexts) {
     FinishingStages stages;
     const std::vector<EffectDefinition> effects = LoadEffects(context.contentDir / "effects.json");
     const auto templates = BuildEffectTemplates(context.templates.GetScene(), effects);
     for (std::size_t i = 0; i < effects.size(); ++i) stages.effects.emplace_back(effects[i].name, templates[i]);
-    stages.coverTexts = std::make_shared<CoverTexts>(LoadCoverTexts(context.contentDir / "cover-texts.json"));
+    stages.coverTexts = std::make_shared<CoverTexts>(
+        coverTexts.valid() ? MakeCoverTexts(coverTexts.get()) : LoadCoverTexts(context.contentDir / "cover-texts.json"));
 
     BuildRetouch(context, stages);
     BuildText(context, stages);

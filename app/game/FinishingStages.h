@@ -8,6 +8,8 @@
 // right, the preview strip above the control band and DONE in it; the text stage shows the cover in
 // the middle of the set band and a taller control panel with the offer rows and NEXT.
 
+#include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +53,12 @@ struct FinishingStages {
 
 // Builds both stages under the canvas root and their templates in the template scene; loads and
 // checks the content. Throws engine::ContentError naming the file and entry on bad content.
-FinishingStages BuildFinishingStages(ScreenContext& context);
+// `coverTexts` is content/cover-texts.json drawn ahead (DrawCoverTextsInBackground, started early in
+// the build); its error, if any, is thrown here as if the file were read here. Without it the file is
+// read and drawn here.
+FinishingStages BuildFinishingStages(ScreenContext& context, std::future<DrawnCoverTexts> coverTexts = {});
+
+// Starts reading and drawing the cover texts of `contentDir` on a thread of its own.
+std::future<DrawnCoverTexts> DrawCoverTextsInBackground(const std::filesystem::path& contentDir);
 
 }  // namespace Corvane::Covertake::App

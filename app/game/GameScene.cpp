@@ -5,6 +5,8 @@
 
 #include "app/game/GameScene.h"
 
+#include <future>
+#include <utility>
 #include <vector>
 
 #include "engine/compose/Compose.h"
@@ -147,6 +149,10 @@ LevelNameLookups Lookups(const GameScene& scene) {
 }  // namespace
 
 std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
+    // The art that is pure CPU work starts on loading threads now and is ready by the time the builder
+    // reaches the screens that show it (the cover texts and the boss portraits, a few milliseconds each).
+    std::future<DrawnCoverTexts> coverTexts = DrawCoverTextsInBackground(context.contentDir);
+    std::future<std::vector<BossPortraitPixels>> portraits = PaintBossPortraitsInBackground();
     auto scene = std::make_unique<GameScene>();
     scene->art = std::make_unique<GameArt>();
     scene->playerData = std::make_unique<PlayerData>();
@@ -164,7 +170,7 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     // ---- The stages ------------------------------------------------------------------------------------
     scene->camera = BuildCameraStages(screens);
     scene->casting = BuildCastingStages(screens);
-    scene->finishing = BuildFinishingStages(screens);
+    scene->finishing = BuildFinishingStages(screens, std::move(coverTexts));
     BuildRig(ui, scene->camera, *scene);
     BuildSet(ui, context.world.GetScene());
 
@@ -173,7 +179,7 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
 
     // ---- The progress bar and the boss screens (above the stage screens) -------------------------------
     BuildProgressBar(ui, templates, *scene->art, column, *scene);
-    scene->boss = BuildBossScreens(screens, root, BuildStageElementTemplate(templates));
+    scene->boss = BuildBossScreens(screens, root, BuildStageElementTemplate(templates), std::move(portraits));
 
     ui.Object<DrawnWhenUncovered>("DrawnWhenUncovered", nullptr,
                                   {scene->rig->Camera(), {scene->boss.bossStart->GetSceneObject(), scene->boss.bossEnd->GetSceneObject()}});

@@ -22,6 +22,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/Texture2D.h"
 #include "game/camera/CameraScrenCapture.h"
 #include "game/camera/MainCamera.h"
 #include "game/camera/SmoothDampTransform.h"
@@ -77,11 +78,17 @@ protected:
     void OnUpdate() override {
         if (_running.IsValid()) {
             if (!_running.IsDone()) return;
-            auto texture = _running.Result();
-            _monitor->Material()->MainTexture(std::move(texture));
-            _monitor->Material()->MainColor(Color::kWhite);
+            _arrived = _running.Result();
             _capture->Camera()->Enabled(false);
             _running = {};
+        }
+        // The picture goes on the monitor once its blocks are encoded, a frame after the capture as a
+        // rule, so that no frame waits for the encoder.
+        if (_arrived) {
+            if (!_arrived->CompressionFinished()) return;
+            _monitor->Material()->MainTexture(std::move(_arrived));
+            _monitor->Material()->MainColor(Color::kWhite);
+            _arrived.reset();
         }
         if (++_frames < _everyFrames) return;
         _frames = 0;
@@ -91,6 +98,7 @@ protected:
 
 private:
     engine::Task<std::shared_ptr<engine::Texture2D>> _running;
+    std::shared_ptr<engine::Texture2D> _arrived;
     int _frames = 0;
 };
 

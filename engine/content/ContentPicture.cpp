@@ -15,7 +15,7 @@
 
 namespace engine {
 
-std::shared_ptr<Texture2D> LoadTexture(const std::filesystem::path& file, int maxSide) {
+DecodedPicture DecodePicture(const std::filesystem::path& file, int maxSide) {
     const std::string bytes = content::ReadText(file);
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw ContentError(file.string() + ": the picture file is too large");
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
@@ -38,15 +38,27 @@ std::shared_ptr<Texture2D> LoadTexture(const std::filesystem::path& file, int ma
         std::copy_n(pixels + static_cast<std::size_t>(height - 1 - y) * row, row, bottomUp.data() + y * row);
     }
     stbi_image_free(pixels);
-    auto texture = Texture2D::Create(width, height);
-    texture->SetPixels(bottomUp);
+    return {width, height, std::move(bottomUp)};
+}
+
+std::shared_ptr<Texture2D> MakeTexture(const DecodedPicture& decoded) {
+    auto texture = Texture2D::Create(decoded.width, decoded.height);
+    texture->SetPixels(decoded.rgba);
     return texture;
 }
 
-std::shared_ptr<Picture> LoadPicture(const std::filesystem::path& file, int maxSide) {
-    std::shared_ptr<Texture2D> texture = LoadTexture(file, maxSide);
+std::shared_ptr<Picture> MakePicture(const DecodedPicture& decoded) {
+    std::shared_ptr<Texture2D> texture = MakeTexture(decoded);
     const Rect rect{0.0f, 0.0f, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
     return Picture::Create(std::move(texture), rect, {0.5f, 0.5f});
+}
+
+std::shared_ptr<Texture2D> LoadTexture(const std::filesystem::path& file, int maxSide) {
+    return MakeTexture(DecodePicture(file, maxSide));
+}
+
+std::shared_ptr<Picture> LoadPicture(const std::filesystem::path& file, int maxSide) {
+    return MakePicture(DecodePicture(file, maxSide));
 }
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +38,17 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, Mipmaps mipmap
 }
 
 void Texture2D::Materialize() const {
+    if (_compressionError) std::rethrow_exception(_compressionError);
+    if (_pendingLevels.valid()) {
+        try {
+            _levels = _pendingLevels.get();
+        } catch (...) {
+            // The pixels went to the encoder: every later read reports the same failure.
+            _compressionError = std::current_exception();
+            throw;
+        }
+        return;
+    }
     if (!_pendingClear) return;
     _pendingClear = false;
     // All zero: transparent black, or opaque black for RGB24, which stores no alpha.
@@ -159,6 +172,28 @@ void Texture2D::Compress(CompressionQuality compression) {
     } else {
         _levels = CompressDxtImages({{_levels[0].data(), _width, _height, quality}}, bpp, dxt);
     }
+    _format = dxt == DxtFormat::DXT5 ? TextureFormat::DXT5 : TextureFormat::DXT1;
+    ++_contentVersion;
+}
+
+bool Texture2D::CompressionFinished() const {
+    return !_pendingLevels.valid() || _pendingLevels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void Texture2D::CompressInBackground(CompressionQuality compression) {
+    if (IsCompressed()) return;
+    if (!_mipmaps) {
+        Compress(compression);
+        return;
+    }
+    Materialize();
+    const int bpp = BytesPerPixel();
+    const DxtFormat dxt = _format == TextureFormat::RGBA32 ? DxtFormat::DXT5 : DxtFormat::DXT1;
+    const DxtQuality quality = compression == CompressionQuality::High ? DxtQuality::High : DxtQuality::Normal;
+    // The encoder owns the pixels from here; the texture holds only the promise of its blocks.
+    ByteBuffer pixels = std::move(_levels[0]);
+    _levels.clear();
+    _pendingLevels = CompressDxtWithMipmapsInBackground(std::move(pixels), _width, _height, bpp, dxt, quality);
     _format = dxt == DxtFormat::DXT5 ? TextureFormat::DXT5 : TextureFormat::DXT1;
     ++_contentVersion;
 }

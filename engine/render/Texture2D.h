@@ -10,6 +10,8 @@
 // the texture after Apply(). Shared through std::shared_ptr; released when the last holder lets go.
 
 #include <cstdint>
+#include <exception>
+#include <future>
 #include <memory>
 #include <span>
 #include <vector>
@@ -78,7 +80,10 @@ public:
     }
     // Stored data of a mip level; only compressed textures keep levels above 0 on the CPU.
     std::span<const std::uint8_t> LevelData(int level) const;
-    int StoredLevelCount() const { return static_cast<int>(_levels.size()); }
+    int StoredLevelCount() const {
+        Materialize();
+        return static_cast<int>(_levels.size());
+    }
     // The pixel at (x, y) (clamped to the texture); decodes compressed data.
     Color32 GetPixel(int x, int y) const;
     // Level 0 as RGBA, rows bottom-up; decodes compressed data.
@@ -104,6 +109,18 @@ public:
     // No effect on a texture that is already compressed.
     void Compress(CompressionQuality quality);
 
+    // Compress, with the encoding off the calling thread (CompressDxtWithMipmapsInBackground): the
+    // texture is compressed from this call on (format, size and versions as after Compress), and
+    // the first read of its data, by the caller or by a renderer's upload, waits for the encoder if it
+    // has not finished; a failure of the encoder is rethrown there. Without mipmaps it compresses
+    // at once. No effect on a texture that is already compressed.
+    void CompressInBackground(CompressionQuality quality);
+    // Whether a background compression has not been taken in yet (its data is read at the next access).
+    bool CompressionPending() const { return _pendingLevels.valid(); }
+    // Whether the next access to the data would not wait for the encoder (true when none runs). Code
+    // that can show a fresh capture a frame later polls this to keep the encoder's time off the frame.
+    bool CompressionFinished() const;
+
     // Takes blocks compressed elsewhere (CompressDxtWithMipmapsInBackground of this texture's
     // pixels) as its content: DXT5 for an RGBA32 texture, DXT1 for RGB24, one level per mip level of
     // the texture (just level 0 without mipmaps), each of its level's byte size. Throws
@@ -125,7 +142,8 @@ private:
     Texture2D(int width, int height, TextureFormat format, Mipmaps mipmaps);
     int BytesPerPixel() const;
     void RequireEditable(const char* what) const;
-    // A new texture's pixels are cleared on first use, unless a write covering all of them comes first.
+    // A new texture's pixels are cleared on first use, unless a write covering all of them comes
+    // first; a background compression's blocks are taken in (waiting for them) on first use.
     void Materialize() const;
 
     int _width;
@@ -136,6 +154,9 @@ private:
     WrapMode _wrap = WrapMode::Clamp;
     mutable std::vector<ByteBuffer> _levels;
     mutable bool _pendingClear = true;  // level 0 is logically transparent black but not yet written
+    // Blocks still being encoded by CompressInBackground; only this texture's owner thread takes them.
+    mutable std::future<std::vector<ByteBuffer>> _pendingLevels;
+    mutable std::exception_ptr _compressionError;
 
     std::unique_ptr<GpuResource> _gpu;
     std::uint64_t _contentVersion = 1;

@@ -386,7 +386,7 @@ private:
     BackgroundCompressor() : _thread([this] { Loop(); }) {}
 
     void Loop() {
-        WorkerPool pool(std::max(1, UsableCoreCount() / 2));
+        WorkerPool pool(UsableCoreCount());
         for (;;) {
             std::packaged_task<std::vector<ByteBuffer>(WorkerPool&)> job;
             {

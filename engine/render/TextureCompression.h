@@ -84,7 +84,8 @@ std::vector<ByteBuffer> CompressDxtWithMipmaps(const std::uint8_t* pixels, int w
 
 // CompressDxtWithMipmaps off the main thread, for work that must not stall a frame: the jobs run one
 // after another, in the order given, on a thread of their own that shares each job out over a pool
-// of its own (half the usable cores, at least 1), never the shared pool. The job owns `pixels`.
+// of its own (as many threads as usable cores: the job runs between frames, while the rasteriser
+// waits for the next one), never the shared pool. The job owns `pixels`.
 // The same bytes as CompressDxtWithMipmaps; a failure is rethrown by the future's get().
 std::future<std::vector<ByteBuffer>> CompressDxtWithMipmapsInBackground(ByteBuffer pixels, int width, int height,
                                                                         int bytesPerPixel, DxtFormat format,

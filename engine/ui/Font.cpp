@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include <ft2build.h>
@@ -23,7 +24,20 @@ struct Font::Library {
     ~Library() { FT_Done_FreeType(handle); }
 };
 
+namespace {
+
+// FreeType lets faces of one library be used on different threads, one thread per face, as long as
+// opening and closing faces (and the library) is serialised: this lock does that, and guards the
+// shared library handle.
+std::mutex& LibraryLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
+    const std::lock_guard<std::mutex> locked(LibraryLock());
     static std::weak_ptr<Library> shared;
     std::shared_ptr<Library> library = shared.lock();
     if (!library) {
@@ -45,7 +59,9 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
 }
 
 Font::~Font() {
+    const std::lock_guard<std::mutex> locked(LibraryLock());
     if (_face) FT_Done_Face(static_cast<FT_Face>(_face));
+    _library.reset();  // the last face of a library closes the library, under the same lock
 }
 
 void Font::SetSize(int pixelSize) {

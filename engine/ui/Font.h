@@ -21,7 +21,9 @@ namespace engine {
 // ---- Font -----------------------------------------------------------------------------------------
 class Font {
 public:
-    // Opens a font file; throws std::runtime_error naming the file when it cannot be read.
+    // Opens a font file; throws std::runtime_error naming the file when it cannot be read. Safe to
+    // call from any thread (opening and closing faces is serialised); a font is then used by one
+    // thread at a time.
     static std::shared_ptr<Font> Load(const std::filesystem::path& file);
     ~Font();
     Font(const Font&) = delete;

@@ -147,7 +147,7 @@ std::uint8_t ToByte(float value) {
 
 }  // namespace
 
-std::shared_ptr<Picture> RenderTextPicture(Font& font, std::string_view text, const TextPictureStyle& style) {
+TextPixels RenderTextPixels(Font& font, std::string_view text, const TextPictureStyle& style) {
     if (style.canvas == TextCanvas::Fixed &&
         (style.canvasSize.x < 1 || style.canvasSize.y < 1 || style.canvasSize.x > kMaxTextPictureSide ||
          style.canvasSize.y > kMaxTextPictureSide)) {
@@ -240,12 +240,20 @@ std::shared_ptr<Picture> RenderTextPicture(Font& font, std::string_view text, co
         }
     }
 
-    auto texture = Texture2D::Create(width, height);
-    texture->SetPixels(rgba);
+    return TextPixels{width, height, std::move(rgba), style.pixelsPerUnit};
+}
+
+std::shared_ptr<Picture> MakeTextPicture(const TextPixels& pixels) {
+    auto texture = Texture2D::Create(pixels.width, pixels.height);
+    texture->SetPixels(pixels.rgba);
     texture->Apply();
     return Picture::Create(std::move(texture),
-                           Rect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)}, {0.5f, 0.5f},
-                           style.pixelsPerUnit);
+                           Rect{0.0f, 0.0f, static_cast<float>(pixels.width), static_cast<float>(pixels.height)},
+                           {0.5f, 0.5f}, pixels.pixelsPerUnit);
+}
+
+std::shared_ptr<Picture> RenderTextPicture(Font& font, std::string_view text, const TextPictureStyle& style) {
+    return MakeTextPicture(RenderTextPixels(font, text, style));
 }
 
 std::shared_ptr<Picture> RenderTextPicture(const std::filesystem::path& fontFile, std::string_view text,

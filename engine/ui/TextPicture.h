@@ -17,10 +17,12 @@
 // std::invalid_argument naming the size. Rasterising is CPU work proportional to the picture's area
 // (times the outline's area when outlined): make pictures when a screen is built, not every frame.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -59,6 +61,21 @@ struct TextPictureStyle {
     glm::ivec2 canvasSize{256, 64};       // Fixed: the picture's size in pixels
     float pixelsPerUnit = 100.0f;         // of the picture
 };
+
+// A drawn text before it becomes a picture: `width` x `height` RGBA pixels, rows bottom-up.
+struct TextPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    float pixelsPerUnit = 100.0f;
+};
+
+// Draws as RenderTextPicture does but keeps the pixels, making no engine object: it may run on any
+// thread that has `font` to itself (texts drawn at load on worker threads; see ParallelLoad.h).
+// Throws std::invalid_argument as RenderTextPicture does.
+TextPixels RenderTextPixels(Font& font, std::string_view text, const TextPictureStyle& style);
+// The picture of drawn pixels: a texture (RGBA, with mipmaps, marked for upload), pivot at its centre.
+std::shared_ptr<Picture> MakeTextPicture(const TextPixels& pixels);
 
 // Draws UTF-8 `text` in `font` into a new picture. The picture and its texture (RGBA, with mipmaps,
 // marked for upload) belong to the caller. Invalid UTF-8 bytes show as U+FFFD.

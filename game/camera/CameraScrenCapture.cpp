@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <exception>
-#include <future>
-#include <span>
 #include <string>
 
 #include "engine/async/Awaiters.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderTarget.h"
-#include "engine/render/TextureCompression.h"
 
 namespace Stagecraft::Common {
 
@@ -65,16 +62,10 @@ engine::Task<std::shared_ptr<Texture2D>> CameraScrenCapture::CaptureTextureAsync
     RenderTarget::Active(previousActive);
     if (_hackCamera) _hackCamera->Enabled(false);
 
-    // The compression runs beside the next frame instead of stalling this one; the texture is handed
-    // out at the end of that frame, waiting for the last of the work only when it is not done yet, so
-    // a capture always completes on the same frame.
-    const std::span<const std::uint8_t> read = texture->RawData();
-    engine::ByteBuffer pixels(read.size());
-    std::copy(read.begin(), read.end(), pixels.begin());
-    std::future<std::vector<engine::ByteBuffer>> blocks = engine::CompressDxtWithMipmapsInBackground(
-        std::move(pixels), w, h, 4, engine::DxtFormat::DXT5, engine::DxtQuality::High);
-    co_await engine::EndOfFrame();
-    texture->SetCompressedLevels(blocks.get());
+    // The blocks are encoded off the main thread; the texture is handed out now and the first read
+    // of its data (its upload when it is first drawn, a frame later) takes them in.
+    texture->Apply();
+    texture->CompressInBackground(engine::CompressionQuality::High);
     co_return texture;
 }
 

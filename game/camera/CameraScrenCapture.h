@@ -4,9 +4,10 @@
 //
 // CaptureTextureAsyncV1 (the one the game uses) points the camera at an off-screen target of 65 % of
 // the screen for two frames, reads it back at the end of the second and gives the camera its earlier
-// target back; the picture is compressed (DXT5 with mipmaps) on background threads during the third
-// frame, and the capture completes with the texture at the end of that frame. The optional hack
-// camera is on exactly while the camera draws off-screen (the first two frames).
+// target back, and completes there with the texture. The texture is compressed (DXT5 with mipmaps) on
+// background threads from then on: it reports the compressed format at once, and its first read (in
+// the game, its upload when first drawn, a frame later) waits for the encoder only if it has not
+// finished. The optional hack camera is on exactly while the camera draws off-screen.
 // Overlapping V1 captures on one component are not supported (the second would restore the first
 // one's target).
 //

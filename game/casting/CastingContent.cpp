@@ -7,6 +7,7 @@
 #include "engine/content/ContentError.h"
 #include "engine/content/ContentJson.h"
 #include "engine/content/ContentPicture.h"
+#include "engine/content/ParallelLoad.h"
 #include "engine/render/Picture.h"
 #include "game/casting/PoseEntry.h"
 
@@ -15,10 +16,10 @@ namespace {
 
 constexpr std::string_view kIdleState = "Idle";
 
-// The pose's picture; an error names the pose as well as the picture file.
-std::shared_ptr<engine::Picture> LoadPosePicture(const std::filesystem::path& file, const std::string& owner) {
+// The pose's picture, decoded on a loading thread; an error names the pose as well as the picture file.
+engine::DecodedPicture DecodePosePicture(const std::filesystem::path& file, const std::string& owner) {
     try {
-        return engine::LoadPicture(file);
+        return engine::DecodePicture(file);
     } catch (const engine::ContentError& e) {
         throw engine::ContentError(owner + ": " + e.what());
     }
@@ -51,11 +52,18 @@ CastingContent LoadCastingContent(const std::filesystem::path& contentDir, engin
     const std::vector<PoseEntry> entries = ReadPoseEntries(posesJson, posesName, library);
     const std::vector<engine::MannequinSpec> figures = engine::LoadRoster(contentDir / "roster.json");
 
+    // The pictures decode at once on the loading threads; the first pose whose picture fails is named.
+    std::vector<std::string> owners;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        owners.push_back(posesName + ": " + engine::content::EntryName("poses", i, posesJson.at("poses").at(i), "state"));
+    }
+    const std::vector<engine::DecodedPicture> pictures = engine::ParallelLoad(
+        entries.size(), [&](std::size_t i) { return DecodePosePicture(contentDir / entries[i].picture, owners[i]); });
+
     CastingContent content;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const PoseEntry& entry = entries[i];
-        const std::string owner = posesName + ": " + engine::content::EntryName("poses", i, posesJson.at("poses").at(i), "state");
-        auto pose = std::make_unique<AnimationData>(entry.state, entry.windows, LoadPosePicture(contentDir / entry.picture, owner));
+        auto pose = std::make_unique<AnimationData>(entry.state, entry.windows, engine::MakePicture(pictures[i]));
         pose->Name(entry.state);
         content.poses.push_back(std::move(pose));
     }

@@ -8,7 +8,9 @@
 #include <unordered_set>
 
 #include "engine/content/ContentJson.h"
+#include "engine/content/ParallelLoad.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Picture.h"
 #include "engine/render/PostEffect.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/TextPicture.h"
@@ -96,14 +98,23 @@ KindStyle ReadStyle(const json& root, const char* kind, std::string_view file) {
     return result;
 }
 
-std::vector<CoverLine> ReadLines(const json& root, const char* list, std::size_t atLeast, const KindStyle& style,
-                                 std::string_view file) {
+// A cover line read and checked, waiting to be drawn.
+struct LineToDraw {
+    std::string text;
+    std::string where;  // the entry, for errors
+    const KindStyle* kind = nullptr;
+    engine::TextPictureStyle style;
+};
+
+// Reads and checks the entries of `list`, appending each checked line to `lines` before it reads the
+// next, so that `lines` holds the lines before the faulty entry when an entry is refused.
+void ReadLines(const json& root, const char* list, std::size_t atLeast, const KindStyle& style, std::string_view file,
+               std::vector<LineToDraw>& lines) {
     const json& entries = content::Array(root, list, file, "");
     if (entries.size() < atLeast) {
         content::Fail(file, std::string("\"") + list + "\"",
                       "has " + std::to_string(entries.size()) + " entries; at least " + std::to_string(atLeast) + " are needed");
     }
-    std::vector<CoverLine> lines;
     std::unordered_set<std::string> seen;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const json& entry = entries[i];
@@ -120,17 +131,25 @@ std::vector<CoverLine> ReadLines(const json& root, const char* list, std::size_t
         }
         if (text.find_first_not_of(" \n") == std::string::npos) content::Fail(file, where, "has no text to draw");
         if (!seen.insert(text).second) content::Fail(file, where, "repeats the text of an earlier entry");
-        std::shared_ptr<engine::Picture> picture;
-        try {
-            picture = engine::RenderTextPicture(style.font, text, lineStyle);
-        } catch (const std::invalid_argument& error) {
-            // A line too long or too large to draw is a fault of this entry, not of the program.
-            content::Fail(file, where, error.what());
-        }
-        picture->Name(text);
-        lines.push_back({std::move(text), std::move(picture)});
+        lines.push_back({std::move(text), std::move(where), &style, lineStyle});
     }
-    return lines;
+}
+
+// Draws one line; runs on any thread (its own font face, the line's own data; see ParallelLoad.h).
+engine::TextPixels DrawLine(const LineToDraw& line, std::string_view file) {
+    const std::shared_ptr<engine::Font> font = engine::Font::Load(line.kind->font);
+    try {
+        return engine::RenderTextPixels(*font, line.text, line.style);
+    } catch (const std::invalid_argument& error) {
+        // A line too long or too large to draw is a fault of this entry, not of the program.
+        content::Fail(file, line.where, error.what());
+    }
+}
+
+// Draws the lines in file order, stopping at the first that cannot be drawn: what the lines before a
+// refused entry would have reported, had each been drawn as soon as it was read.
+void DrawInOrder(const std::vector<LineToDraw>& lines, std::string_view file) {
+    for (const LineToDraw& line : lines) DrawLine(line, file);
 }
 
 }  // namespace
@@ -203,18 +222,18 @@ std::vector<std::shared_ptr<engine::Picture>> CoverTexts::SubtitlePictures() con
     return pictures;
 }
 
-CoverTexts LoadCoverTexts(const std::filesystem::path& file) {
-    return ParseCoverTexts(content::ReadText(file), file.filename().string());
+DrawnCoverTexts DrawCoverTexts(const std::filesystem::path& file) {
+    return DrawCoverTexts(content::ReadText(file), file.filename().string());
 }
 
-CoverTexts ParseCoverTexts(std::string_view jsonText, std::string_view fileName) {
+DrawnCoverTexts DrawCoverTexts(std::string_view jsonText, std::string_view fileName) {
     const json root = content::ParseJson(jsonText, fileName);
     return content::ReadingFile(fileName, [&] {
         OnlyKnownMembers(root, std::array{"title", "subtitle", "titles", "subtitles", "titlePosition", "placeholders"},
                          fileName, "");
         const KindStyle titleStyle = ReadStyle(root, "title", fileName);
         const KindStyle subtitleStyle = ReadStyle(root, "subtitle", fileName);
-        CoverTexts texts;
+        DrawnCoverTexts texts;
         texts.titlePosition = ReadFraction(content::Member(root, "titlePosition", fileName, ""), fileName, "\"titlePosition\"");
         const json& places = content::Array(root, "placeholders", fileName, "");
         if (places.size() < 4) {
@@ -224,10 +243,47 @@ CoverTexts ParseCoverTexts(std::string_view jsonText, std::string_view fileName)
         for (std::size_t i = 0; i < places.size(); ++i) {
             texts.placeholders.push_back(ReadFraction(places[i], fileName, "placeholders[" + std::to_string(i) + "]"));
         }
-        texts.titles = ReadLines(root, "titles", 2, titleStyle, fileName);
-        texts.subtitles = ReadLines(root, "subtitles", 4, subtitleStyle, fileName);
+        // Every line is read and checked first, then all are drawn at once on the loading threads; the
+        // errors are the ones drawing each line right after reading it would give, in the same order.
+        std::vector<LineToDraw> lines;
+        std::size_t titleCount = 0;
+        try {
+            ReadLines(root, "titles", 2, titleStyle, fileName, lines);
+            titleCount = lines.size();
+            ReadLines(root, "subtitles", 4, subtitleStyle, fileName, lines);
+        } catch (...) {
+            DrawInOrder(lines, fileName);
+            throw;
+        }
+        std::vector<engine::TextPixels> drawn =
+            engine::ParallelLoad(lines.size(), [&](std::size_t i) { return DrawLine(lines[i], fileName); });
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            (i < titleCount ? texts.titles : texts.subtitles).push_back({std::move(lines[i].text), std::move(drawn[i])});
+        }
         return texts;
     });
+}
+
+CoverTexts MakeCoverTexts(DrawnCoverTexts drawn) {
+    CoverTexts texts;
+    texts.titlePosition = drawn.titlePosition;
+    texts.placeholders = std::move(drawn.placeholders);
+    auto make = [](std::vector<DrawnCoverTexts::Line>& from, std::vector<CoverLine>& to) {
+        for (DrawnCoverTexts::Line& line : from) {
+            std::shared_ptr<engine::Picture> picture = engine::MakeTextPicture(line.pixels);
+            picture->Name(line.text);
+            to.push_back({std::move(line.text), std::move(picture)});
+        }
+    };
+    make(drawn.titles, texts.titles);
+    make(drawn.subtitles, texts.subtitles);
+    return texts;
+}
+
+CoverTexts LoadCoverTexts(const std::filesystem::path& file) { return MakeCoverTexts(DrawCoverTexts(file)); }
+
+CoverTexts ParseCoverTexts(std::string_view jsonText, std::string_view fileName) {
+    return MakeCoverTexts(DrawCoverTexts(jsonText, fileName));
 }
 
 std::filesystem::path FindFontFile(std::string_view fileName) {

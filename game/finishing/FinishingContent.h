@@ -34,6 +34,7 @@
 #include "engine/content/PostEffectLooks.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/TextPicture.h"
 #include "game/camera/CameraScrenCapture.h"
 
 namespace engine {
@@ -75,6 +76,24 @@ struct CoverTexts {
 // Reads and checks cover-texts.json and draws every line into its picture.
 CoverTexts LoadCoverTexts(const std::filesystem::path& file);
 CoverTexts ParseCoverTexts(std::string_view jsonText, std::string_view fileName);
+
+// The same in two steps, so that the reading and drawing (pure CPU work, the lines drawn at once on the
+// loading threads) may run on a loading thread while the main thread builds other screens:
+// DrawCoverTexts reads, checks and draws, throwing the errors LoadCoverTexts throws, and makes no engine
+// object; MakeCoverTexts makes the pictures on the main thread.
+struct DrawnCoverTexts {
+    struct Line {
+        std::string text;
+        engine::TextPixels pixels;
+    };
+    std::vector<Line> titles;
+    std::vector<Line> subtitles;
+    glm::vec2 titlePosition{0.5f, 0.88f};
+    std::vector<glm::vec2> placeholders;
+};
+DrawnCoverTexts DrawCoverTexts(const std::filesystem::path& file);
+DrawnCoverTexts DrawCoverTexts(std::string_view jsonText, std::string_view fileName);
+CoverTexts MakeCoverTexts(DrawnCoverTexts drawn);
 
 // The full path of a font file: the engine's font folders first, then anywhere under the system's
 // font folder. Throws engine::ContentError naming `fileName` and the places searched.

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/render/Texture2D.h"
 
 namespace Corvane::Covertake {
 
@@ -106,9 +107,13 @@ engine::Task<void> RetouchService::InitializeEffect(engine::Ref<CameraScrenCaptu
     for (int wait = 0; wait < (index + 1) * spacing; ++wait) co_await engine::NextFrame();
     if (engine::Camera* camera = cameraScrenCapture->Camera()) camera->Enabled(true);
     auto texture = co_await cameraScrenCapture->CaptureTextureAsyncV1();
+    const std::shared_ptr<engine::Texture2D> blocks = texture;
     std::shared_ptr<engine::Picture> picture = CameraScrenCapture::TextureToSprite(std::move(texture));
     // The clone has done its one capture, whatever becomes of the preview.
     engine::Destroy(cameraScrenCapture->GetSceneObject());
+    // The preview shows once its picture's blocks are encoded (the next frame, as a rule), so that no
+    // frame of the start waits for the encoder while the next capture draws.
+    while (!blocks->CompressionFinished()) co_await engine::NextFrame();
     // A later start removed this preview before its picture came: nothing to show.
     if (!effectView || effectView->IsMarkedForDestroy()) co_return;
 

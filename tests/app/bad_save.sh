@@ -37,10 +37,19 @@ index=$(get "$work/full" LevelIndex) || fail "the save does not open after the f
 "$bin" "${run[@]}" --levels 1 --data-dir "$work/full" >"$work/out" 2>&1 || fail "the restart exited $?: $(tail -5 "$work/out")"
 [ "$(get "$work/full" LevelIndex)" -eq $((index + 1)) ] || fail "the restart did not resume at level index $index"
 
-# A read-only data folder (root writes anyway, so only checked for other users).
-if [ "$(id -u)" -ne 0 ]; then
+# A read-only data folder. Root writes anyway, so as root the check runs as nobody, when nobody can
+# reach the program at all.
+as=()
+if [ "$(id -u)" -eq 0 ]; then
+    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    "${as[@]}" "$bin" --help >/dev/null 2>&1 || as=(skip)
+fi
+if [ "${as[0]:-}" = skip ]; then
+    echo "bad save: the read-only folder check is skipped (nobody cannot run $bin from here)"
+else
+    chmod 755 "$work"
     chmod 555 "$work/full"
-    "$bin" "${run[@]}" --levels 1 --data-dir "$work/full" >"$work/out" 2>&1
+    "${as[@]}" "$bin" "${run[@]}" --levels 1 --data-dir "$work/full" >"$work/out" 2>&1
     [ $? -eq 2 ] || fail "a read-only data folder should exit 2: $(tail -3 "$work/out")"
     grep -q "Permission denied" "$work/out" || fail "the refusal does not give the reason: $(cat "$work/out")"
 fi

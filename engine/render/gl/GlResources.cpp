@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/render/Mesh.h"
 #include "engine/render/PostEffect.h"
@@ -160,60 +162,135 @@ bool IsCompressedOnGpu(const Texture2D& texture) {
 
 namespace {
 
-struct GlFramebuffer final : GpuResource {
+// The GL names of one framebuffer: colour texture, depth buffer (0 without depth).
+struct FramebufferNames {
     GLuint framebuffer = 0;
     GLuint colorTexture = 0;
     GLuint depthBuffer = 0;
     std::uint64_t generation = 0;
-    GlFramebuffer() { ++gLive.targets; }
-    ~GlFramebuffer() override {
-        --gLive.targets;
-        Release();
-    }
-    void Release() {
+
+    void Delete() {
         if (IsCurrentGeneration(generation)) {
             if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
             if (colorTexture) glDeleteTextures(1, &colorTexture);
             if (depthBuffer) glDeleteRenderbuffers(1, &depthBuffer);
         }
-        framebuffer = colorTexture = depthBuffer = 0;
-        generation = 0;
+        *this = {};
     }
 };
+
+// Framebuffers of released targets, newest last. A capture makes a target of the same size every
+// time; taking the last one's memory back spares the driver allocating and faulting in several
+// megabytes on the frame the capture starts.
+struct ParkedFramebuffer {
+    FramebufferNames names;
+    int width = 0, height = 0;
+    int depthRequest = 0;  // the rounded request the target was made for
+    int depthGranted = 0;  // what the driver gave
+};
+std::vector<ParkedFramebuffer> gParked;
+
+struct GlFramebuffer final : GpuResource {
+    FramebufferNames names;
+    int width = 0, height = 0, depthRequest = 0, depthGranted = 0;
+    GlFramebuffer() { ++gLive.targets; }
+    ~GlFramebuffer() override {
+        --gLive.targets;
+        Park();
+    }
+    void Release() { names.Delete(); }
+    // Keeps a complete framebuffer of the current context for reuse, dropping the oldest beyond the limit.
+    void Park() {
+        if (!names.framebuffer || !IsCurrentGeneration(names.generation)) {
+            names = {};
+            return;
+        }
+        gParked.push_back({names, width, height, depthRequest, depthGranted});
+        names = {};
+        if (static_cast<int>(gParked.size()) > kParkedTargetLimit) {
+            gParked.front().names.Delete();
+            gParked.erase(gParked.begin());
+        }
+        gLive.parkedTargets = static_cast<int>(gParked.size());
+    }
+};
+
+// A parked framebuffer of this size and depth, cleared like a new one (transparent black, far depth).
+bool Unpark(RenderTarget& target, GlFramebuffer& half) {
+    for (auto it = gParked.rbegin(); it != gParked.rend(); ++it) {
+        if (!IsCurrentGeneration(it->names.generation)) continue;
+        if (it->width != target.Width() || it->height != target.Height() || it->depthRequest != target.DepthBits()) continue;
+        half.names = it->names;
+        half.width = it->width;
+        half.height = it->height;
+        half.depthRequest = it->depthRequest;
+        half.depthGranted = it->depthGranted;
+        gParked.erase(std::next(it).base());
+        gLive.parkedTargets = static_cast<int>(gParked.size());
+        if (half.depthGranted > 0) target.GrantDepthBits(half.depthGranted);
+
+        GLint previousFramebuffer = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+        GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        GLfloat clear[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        GLboolean colorMask[4], depthMask = GL_TRUE;
+        glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        glBindFramebuffer(GL_FRAMEBUFFER, half.names.framebuffer);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | (half.names.depthBuffer ? GL_DEPTH_BUFFER_BIT : 0));
+        glClearColor(clear[0], clear[1], clear[2], clear[3]);
+        glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+        glDepthMask(depthMask);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+        return true;
+    }
+    return false;
+}
 
 void CreateFramebuffer(RenderTarget& target, GlFramebuffer& half) {
     half.Release();
     RequireContext("RenderTarget");
-    half.generation = GlContext::CurrentGeneration();
+    if (Unpark(target, half)) return;
+    half.names.generation = GlContext::CurrentGeneration();
     const int width = target.Width(), height = target.Height();
+    half.width = width;
+    half.height = height;
+    half.depthRequest = target.DepthBits();
     GLint previousTexture = 0, previousFramebuffer = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
 
-    glGenTextures(1, &half.colorTexture);
-    glBindTexture(GL_TEXTURE_2D, half.colorTexture);
+    glGenTextures(1, &half.names.colorTexture);
+    glBindTexture(GL_TEXTURE_2D, half.names.colorTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    glGenFramebuffers(1, &half.framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, half.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, half.colorTexture, 0);
+    glGenFramebuffers(1, &half.names.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, half.names.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, half.names.colorTexture, 0);
 
     const int depthBits = target.DepthBits();
     if (depthBits > 0) {
         const GLenum format = depthBits == 16 ? GL_DEPTH_COMPONENT16
                             : depthBits == 24 ? GL_DEPTH_COMPONENT24
                                               : GL_DEPTH_COMPONENT32F;
-        glGenRenderbuffers(1, &half.depthBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, half.depthBuffer);
+        glGenRenderbuffers(1, &half.names.depthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, half.names.depthBuffer);
         glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, half.depthBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, half.names.depthBuffer);
         GLint bits = 0;
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
         if (bits > 0) target.GrantDepthBits(bits);
+        half.depthGranted = bits;
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
@@ -232,15 +309,15 @@ GlFramebuffer& FramebufferOf(RenderTarget& target) {
         half = made.get();
         target.GpuHalf(std::move(made));
     }
-    if (!half->framebuffer || !IsCurrentGeneration(half->generation)) CreateFramebuffer(target, *half);
+    if (!half->names.framebuffer || !IsCurrentGeneration(half->names.generation)) CreateFramebuffer(target, *half);
     return *half;
 }
 
 }  // namespace
 
-GLuint FramebufferName(RenderTarget& target) { return FramebufferOf(target).framebuffer; }
+GLuint FramebufferName(RenderTarget& target) { return FramebufferOf(target).names.framebuffer; }
 
-GLuint ColorTextureName(RenderTarget& target) { return FramebufferOf(target).colorTexture; }
+GLuint ColorTextureName(RenderTarget& target) { return FramebufferOf(target).names.colorTexture; }
 
 // ---- Mesh ---------------------------------------------------------------------------------------
 

@@ -52,12 +52,16 @@ MeshBuffers& BuffersOf(Mesh& mesh);
 // ---- Counts -------------------------------------------------------------------------------------
 // The GL halves alive now, by asset kind: textures, render targets, meshes, colour tables. Each half
 // holds the GL names of one asset, so a count that keeps growing over many levels is a leak.
+// `parkedTargets` are framebuffers of released render targets kept for the next target of their size
+// (at most kParkedTargetLimit; not in `targets`).
 struct LiveObjectCounts {
     int textures = 0;
     int targets = 0;
     int meshes = 0;
     int luts = 0;
+    int parkedTargets = 0;
 };
+inline constexpr int kParkedTargetLimit = 3;
 LiveObjectCounts LiveObjects();
 
 // ---- Backend ------------------------------------------------------------------------------------

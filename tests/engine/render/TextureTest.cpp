@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <thread>
 
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
@@ -132,6 +133,44 @@ TEST(TextureCompression, CompressedLevelsFromTheBackgroundFitTheTextureOrAreRefu
     const auto level1 = texture->LevelData(1);
     EXPECT_TRUE(std::equal(level1.begin(), level1.end(), blocks[1].begin(), blocks[1].end()));
     EXPECT_THROW(texture->SetCompressedLevels(blocks), std::logic_error);
+}
+
+// A texture compressed in the background is compressed at once to its callers and holds the very
+// blocks Compress would make once read; without mipmaps it compresses on the spot. A texture let go
+// while its encoder still runs leaves nothing behind.
+TEST(TextureCompression, BackgroundCompressionIsTheSameTextureAsCompressOnceRead) {
+    const auto image = TestImage(61, 29);
+    for (const Mipmaps mipmaps : {Mipmaps::Full, Mipmaps::None}) {
+        auto now = Texture2D::Create(61, 29, TextureFormat::RGBA32, mipmaps);
+        auto later = Texture2D::Create(61, 29, TextureFormat::RGBA32, mipmaps);
+        now->SetPixels(image);
+        later->SetPixels(image);
+        now->Compress(CompressionQuality::High);
+        const std::uint64_t before = later->ContentVersion();
+        later->CompressInBackground(CompressionQuality::High);
+        EXPECT_EQ(later->Format(), TextureFormat::DXT5);
+        EXPECT_GT(later->ContentVersion(), before);
+        EXPECT_THROW(later->SetPixel(0, 0, Color32{}), std::logic_error);
+        later->CompressInBackground(CompressionQuality::Normal);  // already compressed: no effect
+        ASSERT_EQ(later->StoredLevelCount(), now->StoredLevelCount());
+        EXPECT_FALSE(later->CompressionPending());
+        EXPECT_TRUE(later->CompressionFinished());
+        for (int level = 0; level < now->StoredLevelCount(); ++level) {
+            const auto a = now->LevelData(level), b = later->LevelData(level);
+            EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << "level " << level;
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        auto dropped = Texture2D::Create(512, 512, TextureFormat::RGBA32, Mipmaps::Full);
+        dropped->Fill(Color32{10, 20, 30, 255});
+        dropped->CompressInBackground(CompressionQuality::High);
+    }
+    // The jobs run in order: this one finishing means the dropped ones have too.
+    auto last = Texture2D::Create(8, 8, TextureFormat::RGBA32, Mipmaps::Full);
+    last->CompressInBackground(CompressionQuality::High);
+    while (!last->CompressionFinished()) std::this_thread::yield();  // comes true without any access
+    EXPECT_TRUE(last->CompressionPending());
+    EXPECT_EQ(last->GetPixel(3, 3), (Color32{0, 0, 0, 0}));
 }
 
 // The quick one-pass encoder (used for mip levels) is coarser than the careful one but still close,
@@ -283,6 +322,48 @@ TEST_F(RenderTest, LiveGlObjectCountsFollowTheAssetsThatHoldThem) {
     EXPECT_EQ(after.textures, before.textures);
     EXPECT_EQ(after.targets, before.targets);
     EXPECT_EQ(after.meshes, before.meshes);
+}
+
+// A released target's framebuffer serves the next target of its size and depth, cleared as a new one
+// would be (the old picture never shows through); other sizes get their own; only a few are kept.
+TEST_F(RenderTest, ReleasedTargetsAreReusedClearedAndOnlyAFewAreKept) {
+    Open(64, 64);
+    auto readCentre = [](const std::shared_ptr<RenderTarget>& target) {
+        auto texture = Texture2D::Create(target->Width(), target->Height(), TextureFormat::RGBA32, Mipmaps::None);
+        const auto active = RenderTarget::Active();
+        RenderTarget::Active(target);
+        texture->ReadPixels(Rect{0.0f, 0.0f, static_cast<float>(target->Width()), static_cast<float>(target->Height())}, 0, 0);
+        RenderTarget::Active(active);
+        return texture->GetPixel(target->Width() / 2, target->Height() / 2);
+    };
+    const int parkedBefore = gl::LiveObjects().parkedTargets;  // earlier tests in this process may have left some
+    GLuint firstName = 0;
+    {
+        auto first = RenderTarget::Create(30, 20, 20);
+        firstName = gl::FramebufferName(*first);
+        glBindFramebuffer(GL_FRAMEBUFFER, firstName);
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        EXPECT_EQ(readCentre(first), (Color32{255, 0, 0, 255}));
+    }
+    EXPECT_EQ(gl::LiveObjects().parkedTargets, std::min(parkedBefore + 1, gl::kParkedTargetLimit));
+    auto otherDepth = RenderTarget::Create(30, 20, 0);
+    EXPECT_NE(gl::FramebufferName(*otherDepth), firstName);
+    auto second = RenderTarget::Create(30, 20, 24);  // 20 and 24 round to the same depth buffer
+    EXPECT_EQ(gl::FramebufferName(*second), firstName);
+    EXPECT_EQ(gl::LiveObjects().parkedTargets, std::min(parkedBefore + 1, gl::kParkedTargetLimit) - 1);
+    EXPECT_GE(second->DepthBits(), 24);
+    EXPECT_EQ(readCentre(second), (Color32{0, 0, 0, 0}));
+    second.reset();
+    otherDepth.reset();
+    std::vector<std::shared_ptr<RenderTarget>> many;
+    for (int i = 0; i < gl::kParkedTargetLimit + 3; ++i) {
+        many.push_back(RenderTarget::Create(8 + i, 8, 24));
+        gl::FramebufferName(*many.back());
+    }
+    many.clear();
+    EXPECT_EQ(gl::LiveObjects().parkedTargets, gl::kParkedTargetLimit);
 }
 
 }  // namespace

@@ -113,9 +113,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, CaptureSize,
                              return std::to_string(info.param.screenWidth) + "x" + std::to_string(info.param.screenHeight);
                          });
 
-// Read back at the end of the second frame, compressed beside the third, handed out at its end: the
-// same frame every time, however quick the compression.
-TEST_F(Capture, ReadsBackAtTheEndOfTheSecondFrameAndCompletesAtTheEndOfTheThird) {
+// Read back and handed out at the end of the second frame, already a compressed texture (its blocks
+// come from the background encoder on first read).
+TEST_F(Capture, ReadsBackAndCompletesAtTheEndOfTheSecondFrame) {
     Open(120, 200);
     auto task = capture->CaptureTextureAsyncV1();
     EXPECT_FALSE(task.IsDone());
@@ -124,11 +124,12 @@ TEST_F(Capture, ReadsBackAtTheEndOfTheSecondFrameAndCompletesAtTheEndOfTheThird)
     EXPECT_NE(camera->TargetTexture(), nullptr);
     World().Step();
     EXPECT_EQ(camera->TargetTexture(), nullptr);  // read back: the camera has the screen again
-    EXPECT_FALSE(task.IsDone());
-    World().Step();
     ASSERT_TRUE(task.IsDone());
     EXPECT_FALSE(task.IsFaulted());
-    EXPECT_EQ(task.Result()->Format(), engine::TextureFormat::DXT5);
+    const auto texture = task.Result();
+    EXPECT_EQ(texture->Format(), engine::TextureFormat::DXT5);
+    EXPECT_EQ(texture->StoredLevelCount(), texture->MipmapCount());
+    EXPECT_FALSE(texture->CompressionPending());
 }
 
 TEST_F(Capture, HackCameraIsOnExactlyWhileTheCameraDrawsOffscreenAndTheScreenTargetComesBack) {
@@ -145,12 +146,11 @@ TEST_F(Capture, HackCameraIsOnExactlyWhileTheCameraDrawsOffscreenAndTheScreenTar
     const Color32 during = Renderer().ReadScreen().Pixel(60, 100);
     EXPECT_LT(during.r, 100);
     World().Step();
-    // Read back: the camera draws on the screen again while the picture is compressed.
+    // Read back: the capture is done and the camera draws on the screen again.
+    ASSERT_TRUE(task.IsDone());
     EXPECT_FALSE(hack->Enabled());
     EXPECT_EQ(camera->TargetTexture(), nullptr);
     World().Step();
-    ASSERT_TRUE(task.IsDone());
-    EXPECT_FALSE(hack->Enabled());
     EXPECT_EQ(Renderer().ReadScreen().Pixel(60, 100), (Color32{255, 0, 0, 255}));
 }
 

@@ -154,7 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::string("\"title\": font 'NoSuchFace.otf' not found")},
                       // Too long to draw: refused as this entry's fault, not as a failure of the game.
                       std::pair{CoverFile(R"("ONE", ")" + std::string(400, 'W') + R"(")", kFour, kPlaces),
-                                std::string("titles[1]")}));
+                                std::string("titles[1]")},
+                      // The lines are drawn after all are read, yet the first faulty entry in the file is
+                      // the one named: a line too long to draw before a later entry that repeats ...
+                      std::pair{CoverFile(R"("ONE", ")" + std::string(400, 'W') + R"(")", R"("A", "B", "A", "D")", kPlaces),
+                                std::string("titles[1]")},
+                      // ... and the earlier of two lines too long to draw.
+                      std::pair{CoverFile(R"("ONE", "TWO", ")" + std::string(400, 'M') + R"(")",
+                                          R"(")" + std::string(500, 'W') + R"(", "B", "C", "D")", kPlaces),
+                                std::string("titles[2]")}));
 
 TEST(TitleItem, AClickRaisesSubtitleClickedWithTheItem) {
     engine::test::TestWorld world;

@@ -66,6 +66,7 @@ std::vector<engine::SceneObject*> BuildCloseUp(engine::Scene& scene, Content& co
     engine::Compose build(scene);
     auto paper = engine::Material::Create(engine::ShaderKind::Lit, engine::Color(0.72f, 0.70f, 0.68f, 1.0f), "Backdrop Paper");
     paper->Smoothness(0.0f);
+    paper->Queue(engine::DrawQueue::Backdrop);  // as the game's backdrop: drawn first, without depth
     build.Mesh(nullptr, "Studio Sweep", engine::Mesh::StudioSweep(18.0f, 22.0f, 9.0f, 2.6f, 8), paper, {0.0f, 0.0f, -3.4f});
     engine::StudioLightSet::Default({0.0f, 1.1f, 0.0f}).Build(scene);
     const glm::vec3 eye(0.0f, 1.25f, -8.2f);

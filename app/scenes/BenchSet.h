@@ -204,6 +204,7 @@ inline Handles Build(engine::Scene& scene) {
     // The sweep: floor toward the camera, curving up into the wall behind the figures.
     auto paper = Material::Create(ShaderKind::Lit, Color(0.66f, 0.63f, 0.6f, 1.0f), "Backdrop Paper");
     paper->Smoothness(0.0f);
+    paper->Queue(engine::DrawQueue::Backdrop);  // behind everything: drawn first, without depth
     build.Mesh(nullptr, "Studio Sweep", Mesh::StudioSweep(12.0f, 10.0f, 8.0f, 2.6f, 8), paper, {0.0f, 0.0f, 1.0f});
 
     engine::StudioLightSet lights = engine::StudioLightSet::Default({0.0f, 1.1f, 1.0f});

@@ -27,6 +27,12 @@ enum class BlendMode {
     Multiply,  // darkens the background by its colour (soft shadows, tints)
 };
 
+// Where a surface sits in its camera's draw order. A backdrop is drawn first, without testing or
+// writing depth, and what is drawn after it covers it: the cheapest way to fill the screen behind a
+// scene, for a surface that lies behind everything else and does not overlap itself as the camera
+// sees it (a studio sweep seen from the front; back faces are culled).
+enum class DrawQueue { Geometry, Backdrop };
+
 // What Clone names the copy: the same name, or "<name> (Instance)" for a renderer's own copy.
 enum class MaterialCopy { SameName, Instance };
 
@@ -50,6 +56,9 @@ public:
     BlendMode Blend() const { return _blend; }
     void Blend(BlendMode mode) { _blend = mode; }
 
+    DrawQueue Queue() const { return _queue; }
+    void Queue(DrawQueue queue) { _queue = queue; }
+
     // 0 = matte (broad, faint highlight) .. 1 = glossy (small, bright highlight).
     float Smoothness() const { return _smoothness; }
     void Smoothness(float value);
@@ -63,6 +72,7 @@ private:
     std::shared_ptr<Texture2D> _texture;
     float _smoothness = 0.3f;
     BlendMode _blend = BlendMode::Opaque;
+    DrawQueue _queue = DrawQueue::Geometry;
 };
 
 }  // namespace engine

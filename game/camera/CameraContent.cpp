@@ -32,6 +32,7 @@ engine::Color ReadColor(const nlohmann::json& object, const char* key, std::stri
 std::shared_ptr<engine::Material> BackdropMaterial(engine::Color color, const std::string& name) {
     auto material = engine::Material::Create(engine::ShaderKind::Lit, color, "Backdrop " + name);
     material->Smoothness(0.0f);  // matte paper
+    material->Queue(engine::DrawQueue::Backdrop);  // the sweep is behind everything: drawn first, without depth
     return material;
 }
 

@@ -134,13 +134,14 @@ void BindMeshProgram(const MeshProgram& program, const glm::mat4& viewProjection
 
 // Draw-order key of a batch: what must match for renderers to share one instanced draw.
 struct BatchKey {
+    DrawQueue queue;
     BlendMode blend;
     Mesh* mesh;
     ShaderKind shader;
     Texture2D* texture;
     float smoothness;
     bool mirrored;
-    auto Tie() const { return std::tie(blend, mesh, shader, texture, smoothness, mirrored); }
+    auto Tie() const { return std::tie(queue, blend, mesh, shader, texture, smoothness, mirrored); }
     bool operator<(const BatchKey& o) const { return Tie() < o.Tie(); }
     bool operator==(const BatchKey& o) const { return Tie() == o.Tie(); }
 };
@@ -521,7 +522,7 @@ void Renderer::CollectItems() {
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         FrameItem item;
         item.renderer = renderer;
-        item.key = {material->Blend(), mesh, material->Shader(), material->MainTexture().get(), material->Smoothness(),
+        item.key = {material->Queue(), material->Blend(), mesh, material->Shader(), material->MainTexture().get(), material->Smoothness(),
                     glm::determinant(glm::mat3(model)) < 0.0f};
         item.layerMask = Layers::Mask(renderer->GetSceneObject()->Layer());
         item.position = glm::vec3(model[3]);
@@ -683,11 +684,14 @@ void Renderer::BuildBatches(const CameraView& view, std::uint32_t cullingMask) {
         batches.back().nearest = std::min(batches.back().nearest, depth);
         gpu.instances.push_back(item.instance);
     }
-    // Opaque batches nearest first; blended ones after them, farthest first, so they layer correctly.
-    // Ties keep key order (a batch's first index), so std::sort needs no heap buffer.
+    // Backdrops first; then opaque batches nearest first; blended ones after them, farthest first, so
+    // they layer correctly. Ties keep key order (a batch's first index), so std::sort needs no heap buffer.
     std::sort(batches.begin(), batches.end(), [&](const Batch& a, const Batch& b) {
-        const bool aBlended = gpu.items[gpu.order[a.first]].key.blend != BlendMode::Opaque;
-        const bool bBlended = gpu.items[gpu.order[b.first]].key.blend != BlendMode::Opaque;
+        const BatchKey& ka = gpu.items[gpu.order[a.first]].key;
+        const BatchKey& kb = gpu.items[gpu.order[b.first]].key;
+        if (ka.queue != kb.queue) return ka.queue == DrawQueue::Backdrop;
+        const bool aBlended = ka.blend != BlendMode::Opaque;
+        const bool bBlended = kb.blend != BlendMode::Opaque;
         if (aBlended != bBlended) return bBlended;
         if (a.nearest != b.nearest) return aBlended ? a.nearest > b.nearest : a.nearest < b.nearest;
         return a.first < b.first;
@@ -713,14 +717,28 @@ void Renderer::DrawBatches(const CameraView& view) {
 
     const MeshProgram* bound = nullptr;
     BlendMode blend = BlendMode::Opaque;
+    DrawQueue queue = DrawQueue::Geometry;
     for (const Batch& batch : gpu.batches) {
         const BatchKey& key = gpu.items[gpu.order[batch.first]].key;
+        if (key.queue != queue) {
+            // Backdrops come first and neither test nor write depth; the rest tests it again.
+            queue = key.queue;
+            const bool backdrop = queue == DrawQueue::Backdrop;
+            if (backdrop) glDisable(GL_DEPTH_TEST);
+            else glEnable(GL_DEPTH_TEST);
+            glDepthMask(backdrop || blend != BlendMode::Opaque ? GL_FALSE : GL_TRUE);
+        }
         if (key.blend != blend) {
             blend = key.blend;
-            glEnable(GL_BLEND);
-            glDepthMask(GL_FALSE);
-            if (blend == BlendMode::Alpha) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            else glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+            if (blend == BlendMode::Opaque) {
+                glDisable(GL_BLEND);
+                glDepthMask(queue == DrawQueue::Backdrop ? GL_FALSE : GL_TRUE);
+            } else {
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+                if (blend == BlendMode::Alpha) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                else glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+            }
         }
         const MeshProgram& program = gpu.programs[key.shader == ShaderKind::Lit ? 1 : 0][key.texture ? 1 : 0];
         if (bound != &program) {

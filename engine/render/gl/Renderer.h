@@ -14,7 +14,9 @@
 // draw data, with the default framebuffer bound and a viewport of the whole drawable.
 //
 // Batching: renderers with the same mesh, shader, texture and smoothness are one instanced draw;
-// colour and pose are per instance. Renderers whose bounding sphere lies outside a camera's view are
+// colour and pose are per instance. Each camera draws its backdrops first (DrawQueue::Backdrop:
+// without depth test or write, so the rasteriser fills whole tiles on its fast path), then opaque
+// batches nearest first, then blended ones farthest first. Renderers whose bounding sphere lies outside a camera's view are
 // not drawn by it.
 
 #include <cstdint>

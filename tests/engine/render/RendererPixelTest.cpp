@@ -79,5 +79,35 @@ TEST_F(RenderTest, CameraWithATargetLeavesTheScreenUntouched) {
     EXPECT_TRUE(Near(texture->GetPixel(0, 0), {255, 255, 255, 255}, 0));
 }
 
+TEST_F(RenderTest, ABackdropIsDrawnFirstWithoutDepthSoEverythingElseLandsOnIt) {
+    MakeCamera("Camera");
+    MeshRenderer* backdrop = MakeQuad("Backdrop", Color::kBlue, {0, 0, 0}, 4.0f);
+    backdrop->SharedMaterial()->Queue(DrawQueue::Backdrop);
+    // Behind the backdrop, yet drawn over it; in front of it a smaller quad still hides it by depth.
+    MakeQuad("Behind", Color::kRed, {0, 0, 2}, 2.0f);
+    MakeQuad("Front", Color::kGreen, {0, 0, -1}, 0.5f);
+    // A shadow multiplied onto the backdrop darkens it: blended surfaces still come after it.
+    MeshRenderer* shadow = MakeQuad("Shadow", Color(0.5f, 0.5f, 0.5f, 1.0f), {1.6f, 1.6f, -0.5f}, 0.6f);
+    shadow->SharedMaterial()->Blend(BlendMode::Multiply);
+
+    World().Step();
+    EXPECT_TRUE(Near(ScreenPixel(32, 32), {0, 255, 0, 255}, 0));
+    EXPECT_TRUE(Near(ScreenPixel(38, 32), kRed, 0));
+    EXPECT_TRUE(Near(ScreenPixel(32, 49), {0, 0, 255, 255}, 0));
+    EXPECT_TRUE(Near(ScreenPixel(2, 2), kBlack, 0));  // outside the backdrop: the clear colour
+    int shaded = 0;
+    const ScreenImage screen = GetRenderer().ReadScreen();
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) shaded += Near(screen.Pixel(x, y), {0, 0, 128, 255}, 1) ? 1 : 0;
+    }
+    EXPECT_GT(shaded, 10);
+
+    // As ordinary geometry the backdrop hides what is behind it again.
+    backdrop->SharedMaterial()->Queue(DrawQueue::Geometry);
+    World().Step();
+    EXPECT_TRUE(Near(ScreenPixel(38, 32), {0, 0, 255, 255}, 0));
+    EXPECT_TRUE(Near(ScreenPixel(32, 32), {0, 255, 0, 255}, 0));
+}
+
 }  // namespace
 }  // namespace engine::test

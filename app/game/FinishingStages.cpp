@@ -93,10 +93,6 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
     engine::RectTransform* screen = StageObject(ui, context.canvasRoot, "RetouchService");
-    // The set recedes behind the prints: the photo is what the player looks at here, and the rig may
-    // still stand at a close framing whose model would crowd them.
-    const float dimWidth = std::max(1080.0f, 1920.0f * ScreenAspect());
-    ui.Panel(screen, "Dim", Centered({dimWidth, 1920.0f}), Color(0.09f, 0.10f, 0.14f, 0.55f), 0)->RaycastTarget(false);
 
     // The big print on the left of the set band, sized to the photo's aspect within its box. On a
     // landscape screen with room beside the column, the print and the card stand on either side of

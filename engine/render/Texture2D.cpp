@@ -12,6 +12,16 @@
 #include "engine/render/WorkerPool.h"
 
 namespace engine {
+
+namespace {
+// What Compress turns an uncompressed format into, and back.
+DxtFormat EncoderFormat(TextureFormat format) { return format == TextureFormat::RGBA32 ? DxtFormat::DXT5 : DxtFormat::DXT1; }
+TextureFormat CompressedFormat(DxtFormat dxt) { return dxt == DxtFormat::DXT5 ? TextureFormat::DXT5 : TextureFormat::DXT1; }
+DxtFormat StoredFormat(TextureFormat compressed) { return compressed == TextureFormat::DXT5 ? DxtFormat::DXT5 : DxtFormat::DXT1; }
+DxtQuality EncoderQuality(CompressionQuality quality) {
+    return quality == CompressionQuality::High ? DxtQuality::High : DxtQuality::Normal;
+}
+}  // namespace
 namespace {
 // std::lround of v * 255 for v in 0..1, without the library call (colours are converted per pixel):
 // the product is a float of at most 255, so adding one half in double is exact and truncating the
@@ -44,7 +54,9 @@ void Texture2D::Materialize() const {
     if (_compressionError) std::rethrow_exception(_compressionError);
     if (_pendingLevels.valid()) {
         try {
-            _levels = _pendingLevels.get();
+            std::vector<ByteBuffer> levels = _pendingLevels.get();
+            CheckCompressedLevels(levels, StoredFormat(_format));
+            _levels = std::move(levels);
         } catch (...) {
             // The pixels went to the encoder: every later read reports the same failure.
             _compressionError = std::current_exception();
@@ -95,7 +107,7 @@ Color32 Texture2D::GetPixel(int x, int y) const {
     y = std::clamp(y, 0, _height - 1);
     if (IsCompressed()) {
         // Decode just the block holding the pixel.
-        const DxtFormat dxt = _format == TextureFormat::DXT5 ? DxtFormat::DXT5 : DxtFormat::DXT1;
+        const DxtFormat dxt = StoredFormat(_format);
         const int blockBytes = dxt == DxtFormat::DXT5 ? 16 : 8;
         const int blocksWide = (_width + 3) / 4;
         const std::uint8_t* block = _levels[0].data() + (static_cast<std::size_t>(y / 4) * blocksWide + x / 4) * blockBytes;
@@ -185,14 +197,14 @@ void Texture2D::Compress(CompressionQuality compression) {
     if (IsCompressed()) return;
     Materialize();
     const int bpp = BytesPerPixel();
-    const DxtFormat dxt = _format == TextureFormat::RGBA32 ? DxtFormat::DXT5 : DxtFormat::DXT1;
-    const DxtQuality quality = compression == CompressionQuality::High ? DxtQuality::High : DxtQuality::Normal;
+    const DxtFormat dxt = EncoderFormat(_format);
+    const DxtQuality quality = EncoderQuality(compression);
     if (_mipmaps) {
         _levels = CompressDxtWithMipmaps(_levels[0].data(), _width, _height, bpp, dxt, quality);
     } else {
         _levels = CompressDxtImages({{_levels[0].data(), _width, _height, quality}}, bpp, dxt);
     }
-    _format = dxt == DxtFormat::DXT5 ? TextureFormat::DXT5 : TextureFormat::DXT1;
+    _format = CompressedFormat(dxt);
     ++_contentVersion;
 }
 
@@ -204,19 +216,17 @@ void Texture2D::CompressInBackground(CompressionQuality compression) {
     }
     Materialize();
     const int bpp = BytesPerPixel();
-    const DxtFormat dxt = _format == TextureFormat::RGBA32 ? DxtFormat::DXT5 : DxtFormat::DXT1;
-    const DxtQuality quality = compression == CompressionQuality::High ? DxtQuality::High : DxtQuality::Normal;
+    const DxtFormat dxt = EncoderFormat(_format);
+    const DxtQuality quality = EncoderQuality(compression);
     // The encoder owns the pixels from here; the texture holds only the promise of its blocks.
     ByteBuffer pixels = std::move(_levels[0]);
     _levels.clear();
     _pendingLevels = CompressDxtWithMipmapsInBackground(std::move(pixels), _width, _height, bpp, dxt, quality);
-    _format = dxt == DxtFormat::DXT5 ? TextureFormat::DXT5 : TextureFormat::DXT1;
+    _format = CompressedFormat(dxt);
     ++_contentVersion;
 }
 
-void Texture2D::SetCompressedLevels(std::vector<ByteBuffer> levels) {
-    if (IsCompressed()) throw std::logic_error("Texture2D \"" + Name() + "\": already compressed");
-    const DxtFormat dxt = _format == TextureFormat::RGBA32 ? DxtFormat::DXT5 : DxtFormat::DXT1;
+void Texture2D::CheckCompressedLevels(const std::vector<ByteBuffer>& levels, DxtFormat dxt) const {
     const int expected = MipmapCount();
     if (static_cast<int>(levels.size()) != expected) {
         throw std::invalid_argument("Texture2D \"" + Name() + "\": " + std::to_string(levels.size()) +
@@ -232,9 +242,15 @@ void Texture2D::SetCompressedLevels(std::vector<ByteBuffer> levels) {
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
+}
+
+void Texture2D::SetCompressedLevels(std::vector<ByteBuffer> levels) {
+    if (IsCompressed()) throw std::logic_error("Texture2D \"" + Name() + "\": already compressed");
+    const DxtFormat dxt = EncoderFormat(_format);
+    CheckCompressedLevels(levels, dxt);
     _pendingClear = false;
     _levels = std::move(levels);
-    _format = dxt == DxtFormat::DXT5 ? TextureFormat::DXT5 : TextureFormat::DXT1;
+    _format = CompressedFormat(dxt);
     ++_contentVersion;
     _mipmapVersion = _contentVersion;
 }

@@ -144,6 +144,8 @@ private:
     // A new texture's pixels are cleared on first use, unless a write covering all of them comes
     // first; a background compression's blocks are taken in (waiting for them) on first use.
     void Materialize() const;
+    // Throws std::invalid_argument naming the texture unless `levels` are its mip levels in `dxt`.
+    void CheckCompressedLevels(const std::vector<ByteBuffer>& levels, DxtFormat dxt) const;
 
     int _width;
     int _height;

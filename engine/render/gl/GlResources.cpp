@@ -162,12 +162,16 @@ bool IsCompressedOnGpu(const Texture2D& texture) {
 
 namespace {
 
-// The GL names of one framebuffer: colour texture, depth buffer (0 without depth).
+// One framebuffer: its GL names (colour texture, depth buffer: 0 without depth) and what it was
+// made for.
 struct FramebufferNames {
     GLuint framebuffer = 0;
     GLuint colorTexture = 0;
     GLuint depthBuffer = 0;
     std::uint64_t generation = 0;
+    int width = 0, height = 0;
+    int depthRequest = 0;  // the rounded request the target was made for
+    int depthGranted = 0;  // what the driver gave
 
     void Delete() {
         if (IsCurrentGeneration(generation)) {
@@ -182,17 +186,10 @@ struct FramebufferNames {
 // Framebuffers of released targets, newest last. A capture makes a target of the same size every
 // time; taking the last one's memory back spares the driver allocating and faulting in several
 // megabytes on the frame the capture starts.
-struct ParkedFramebuffer {
-    FramebufferNames names;
-    int width = 0, height = 0;
-    int depthRequest = 0;  // the rounded request the target was made for
-    int depthGranted = 0;  // what the driver gave
-};
-std::vector<ParkedFramebuffer> gParked;
+std::vector<FramebufferNames> gParked;
 
 struct GlFramebuffer final : GpuResource {
     FramebufferNames names;
-    int width = 0, height = 0, depthRequest = 0, depthGranted = 0;
     GlFramebuffer() { ++gLive.targets; }
     ~GlFramebuffer() override {
         --gLive.targets;
@@ -205,29 +202,23 @@ struct GlFramebuffer final : GpuResource {
             names = {};
             return;
         }
-        gParked.push_back({names, width, height, depthRequest, depthGranted});
+        gParked.push_back(names);
         names = {};
         if (static_cast<int>(gParked.size()) > kParkedTargetLimit) {
-            gParked.front().names.Delete();
+            gParked.front().Delete();
             gParked.erase(gParked.begin());
         }
-        gLive.parkedTargets = static_cast<int>(gParked.size());
     }
 };
 
 // A parked framebuffer of this size and depth, cleared like a new one (transparent black, far depth).
 bool Unpark(RenderTarget& target, GlFramebuffer& half) {
     for (auto it = gParked.rbegin(); it != gParked.rend(); ++it) {
-        if (!IsCurrentGeneration(it->names.generation)) continue;
+        if (!IsCurrentGeneration(it->generation)) continue;
         if (it->width != target.Width() || it->height != target.Height() || it->depthRequest != target.DepthBits()) continue;
-        half.names = it->names;
-        half.width = it->width;
-        half.height = it->height;
-        half.depthRequest = it->depthRequest;
-        half.depthGranted = it->depthGranted;
+        half.names = *it;
         gParked.erase(std::next(it).base());
-        gLive.parkedTargets = static_cast<int>(gParked.size());
-        if (half.depthGranted > 0) target.GrantDepthBits(half.depthGranted);
+        if (half.names.depthGranted > 0) target.GrantDepthBits(half.names.depthGranted);
 
         GLint previousFramebuffer = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
@@ -259,9 +250,9 @@ void CreateFramebuffer(RenderTarget& target, GlFramebuffer& half) {
     if (Unpark(target, half)) return;
     half.names.generation = GlContext::CurrentGeneration();
     const int width = target.Width(), height = target.Height();
-    half.width = width;
-    half.height = height;
-    half.depthRequest = target.DepthBits();
+    half.names.width = width;
+    half.names.height = height;
+    half.names.depthRequest = target.DepthBits();
     GLint previousTexture = 0, previousFramebuffer = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
@@ -290,7 +281,7 @@ void CreateFramebuffer(RenderTarget& target, GlFramebuffer& half) {
         GLint bits = 0;
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
         if (bits > 0) target.GrantDepthBits(bits);
-        half.depthGranted = bits;
+        half.names.depthGranted = bits;
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
@@ -357,7 +348,11 @@ struct GlLut final : GpuResource {
 };
 }  // namespace
 
-LiveObjectCounts LiveObjects() { return gLive; }
+LiveObjectCounts LiveObjects() {
+    LiveObjectCounts counts = gLive;
+    counts.parkedTargets = static_cast<int>(gParked.size());
+    return counts;
+}
 
 GLuint LutTextureName(ColorLut& lut) {
     auto* half = static_cast<GlLut*>(lut.GpuHalf());

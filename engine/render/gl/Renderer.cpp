@@ -49,6 +49,22 @@ static_assert(sizeof(InstanceData) == 29 * sizeof(float));
 enum class Lighting { Unlit, Lit };
 enum class Texturing { None, Textured };
 
+// The arrangement of lights a lit program is built for: how many directional or spot lights, and
+// which of them are spots (bit i for light i).
+struct LightLayout {
+    int count = 0;
+    unsigned spots = 0;
+    bool operator==(const LightLayout&) const = default;
+
+    // The defines that build a program for this arrangement.
+    std::string Defines() const {
+        std::string text = "#define LIGHT_COUNT " + std::to_string(count) + "\nconst bool kSpotLight[" +
+                           std::to_string(kMaxLights) + "] = bool[" + std::to_string(kMaxLights) + "](";
+        for (int i = 0; i < kMaxLights; ++i) text += std::string(i ? ", " : "") + ((spots >> i) & 1u ? "true" : "false");
+        return text + ");\n";
+    }
+};
+
 struct MeshProgram {
     GLuint program = 0;
     GLint viewProjection = -1;
@@ -59,19 +75,19 @@ struct MeshProgram {
     GLint lightColor = -1;
     GLint ambientSky = -1;
     GLint ambientGround = -1;
-    GLint lightCount = -1;
     GLint power = -1;
     GLint strength = -1;
 
     GLint lightRange = -1;
 
-    void Load(const char* name, Lighting lighting, Texturing texturing) {
+    // `layout` matters to lit programs only.
+    void Load(const std::string& name, Lighting lighting, Texturing texturing, LightLayout layout = {}) {
         std::string header = "#version 330 core\n";
-        if (lighting == Lighting::Lit) header += "#define LIT 1\n";
+        if (lighting == Lighting::Lit) header += "#define LIT 1\n" + layout.Defines();
         if (texturing == Texturing::Textured) header += "#define TEXTURED 1\n";
         const std::string vertex = header + gl::shaders::kMeshVertex;
         const std::string fragment = header + gl::shaders::kMeshFragment;
-        program = gl::BuildProgram(name, vertex.c_str(), fragment.c_str());
+        program = gl::BuildProgram(name.c_str(), vertex.c_str(), fragment.c_str());
         lightRange = glGetUniformLocation(program, "uLightRange");
         viewProjection = glGetUniformLocation(program, "uViewProjection");
         texture = glGetUniformLocation(program, "uTexture");
@@ -81,7 +97,6 @@ struct MeshProgram {
         lightColor = glGetUniformLocation(program, "uLightColor");
         ambientSky = glGetUniformLocation(program, "uAmbientSky");
         ambientGround = glGetUniformLocation(program, "uAmbientGround");
-        lightCount = glGetUniformLocation(program, "uLightCount");
         power = glGetUniformLocation(program, "uPower");
         strength = glGetUniformLocation(program, "uStrength");
     }
@@ -89,6 +104,7 @@ struct MeshProgram {
 
 struct LightUniforms {
     int count = 0;
+    LightLayout layout;
     glm::vec4 position[kMaxLights]{};
     glm::vec4 direction[kMaxLights]{};
     glm::vec4 color[kMaxLights]{};
@@ -111,7 +127,9 @@ struct LightUniforms {
         direction[count] = glm::vec4(glm::normalize(forward), outer);
         color[count] = glm::vec4(rgb, inner);
         range[count] = spot ? std::max(0.0f, setup._range) : 0.0f;
+        if (spot) layout.spots |= 1u << count;
         ++count;
+        layout.count = count;
     }
 };
 
@@ -123,7 +141,6 @@ void BindMeshProgram(const MeshProgram& program, const glm::mat4& viewProjection
     glUniform1i(program.texture, 0);
     if (!lights) return;
     glUniform3fv(program.cameraPosition, 1, glm::value_ptr(cameraPosition));
-    glUniform1i(program.lightCount, lights->count);
     glUniform4fv(program.lightPosition, kMaxLights, glm::value_ptr(lights->position[0]));
     glUniform4fv(program.lightDirection, kMaxLights, glm::value_ptr(lights->direction[0]));
     glUniform4fv(program.lightColor, kMaxLights, glm::value_ptr(lights->color[0]));
@@ -285,7 +302,13 @@ void WritePng(const std::filesystem::path& file, int width, int height, const st
 // ---- GPU state ----------------------------------------------------------------------------------
 
 struct Renderer::Gpu {
-    MeshProgram programs[2][2];  // [lit][textured]
+    MeshProgram unlit[2];  // [textured]
+    // Lit programs ([textured]), one pair for each arrangement of lights met so far.
+    struct LitPrograms {
+        LightLayout layout;
+        MeshProgram programs[2];
+    };
+    std::vector<LitPrograms> lit;
     GLuint post = 0;
     GLint postSource = -1, postLut = -1, postLutSize = -1, postPosterize = -1, postVignette = -1, postGrain = -1,
           postSeed = -1, postSize = -1;
@@ -314,10 +337,8 @@ struct Renderer::Gpu {
 
     Gpu() {
         generation = GlContext::CurrentGeneration();
-        programs[0][0].Load("unlit", Lighting::Unlit, Texturing::None);
-        programs[0][1].Load("unlit textured", Lighting::Unlit, Texturing::Textured);
-        programs[1][0].Load("lit", Lighting::Lit, Texturing::None);
-        programs[1][1].Load("lit textured", Lighting::Lit, Texturing::Textured);
+        unlit[0].Load("unlit", Lighting::Unlit, Texturing::None);
+        unlit[1].Load("unlit textured", Lighting::Unlit, Texturing::Textured);
         post = gl::BuildProgram("post effect", gl::shaders::kFullscreenVertex, gl::shaders::kPostFragment);
         postSource = glGetUniformLocation(post, "uSource");
         postLut = glGetUniformLocation(post, "uLut");
@@ -332,12 +353,29 @@ struct Renderer::Gpu {
         for (const auto& entry : StudioLightSet::Default().lights) {
             defaultLights.Add(entry.setup, entry.position, entry.target - entry.position);
         }
+        // The studio arrangement is what nearly every scene lights with: built with the rest.
+        LitFor(defaultLights.layout);
+    }
+
+    // The lit programs for `layout`, built the first time it is met.
+    const LitPrograms& LitFor(const LightLayout& layout) {
+        for (const LitPrograms& entry : lit) {
+            if (entry.layout == layout) return entry;
+        }
+        LitPrograms entry;
+        entry.layout = layout;
+        const std::string lights = " (" + std::to_string(layout.count) + " lights)";
+        entry.programs[0].Load("lit" + lights, Lighting::Lit, Texturing::None, layout);
+        entry.programs[1].Load("lit textured" + lights, Lighting::Lit, Texturing::Textured, layout);
+        lit.push_back(entry);
+        return lit.back();
     }
 
     ~Gpu() {
         if (!gl::IsCurrentGeneration(generation)) return;
-        for (auto& row : programs) {
-            for (auto& program : row) glDeleteProgram(program.program);
+        for (const MeshProgram& program : unlit) glDeleteProgram(program.program);
+        for (const LitPrograms& entry : lit) {
+            for (const MeshProgram& program : entry.programs) glDeleteProgram(program.program);
         }
         glDeleteProgram(post);
         glDeleteVertexArrays(1, &emptyVertexArray);
@@ -715,6 +753,8 @@ void Renderer::DrawBatches(const CameraView& view) {
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
 
+    const Gpu::LitPrograms* lit = nullptr;  // for the frame's lights, looked up at the first lit batch
+
     const MeshProgram* bound = nullptr;
     BlendMode blend = BlendMode::Opaque;
     DrawQueue queue = DrawQueue::Geometry;
@@ -740,7 +780,8 @@ void Renderer::DrawBatches(const CameraView& view) {
                 else glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
             }
         }
-        const MeshProgram& program = gpu.programs[key.shader == ShaderKind::Lit ? 1 : 0][key.texture ? 1 : 0];
+        if (key.shader == ShaderKind::Lit && !lit) lit = &gpu.LitFor(gpu.lights.layout);
+        const MeshProgram& program = key.shader == ShaderKind::Lit ? lit->programs[key.texture ? 1 : 0] : gpu.unlit[key.texture ? 1 : 0];
         if (bound != &program) {
             BindMeshProgram(program, view.viewProjection, view.position, key.shader == ShaderKind::Lit ? &gpu.lights : nullptr);
             bound = &program;

@@ -5,6 +5,9 @@ namespace engine::gl::shaders {
 
 // Mesh shaders are compiled in variants: "#define LIT" for the studio lighting, "#define TEXTURED"
 // when the material has a texture. The sources below follow a "#version 330 core" line and the defines.
+// A lit variant is built for one arrangement of lights: "#define LIGHT_COUNT n" and a constant
+// `kSpotLight` array that says which of the n lights are spots. With both known to the compiler the
+// light loop unrolls and each light keeps only its own kind's arithmetic.
 //
 // Per vertex: position, normal, uv, colour. Per instance: model matrix (4 columns), normal matrix
 // (3 columns) and colour.
@@ -34,8 +37,7 @@ out vec2 vUv;
 #endif
 #ifdef LIT
 uniform vec3 uCameraPosition;
-uniform int uLightCount;
-uniform vec4 uLightPosition[4];   // xyz position (spot) ; w = 1 spot, 0 directional
+uniform vec4 uLightPosition[4];   // xyz position (spots)
 uniform vec4 uLightDirection[4];  // xyz direction the light travels ; w = cos(outer angle)
 uniform vec4 uLightColor[4];      // rgb colour x intensity ; a = cos(inner angle)
 uniform vec4 uLightRange;         // per light: distance of half intensity (0 = no falloff)
@@ -61,19 +63,21 @@ void main() {
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     vec3 diffuse = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     // Every light gives wrapped diffuse light; spots add their soft cone and distance falloff. The
-    // arithmetic is branch-free because the vertex stage of a software rasteriser runs on one thread
-    // and pays for every branch taken by any vertex.
+    // loop has a constant count and each light a constant kind, so it unrolls without branches: the
+    // vertex stage of a software rasteriser runs on one thread and pays for every instruction.
     vec3 keyDirection = vec3(0.0);
     float keyAmount = 0.0;
-    for (int i = 0; i < uLightCount; ++i) {
-        float spot = uLightPosition[i].w;
-        vec3 toLight = uLightPosition[i].xyz - world.xyz;
-        float distanceSquared = max(dot(toLight, toLight), 1e-6);
-        vec3 l = mix(-uLightDirection[i].xyz, toLight * inversesqrt(distanceSquared), spot);
-        float cone = smoothstep(uLightDirection[i].w, uLightColor[i].a, dot(-l, uLightDirection[i].xyz));
-        float range = uLightRange[i];
-        float falloff = range > 0.0 ? 2.0 / (1.0 + distanceSquared / (range * range)) : 1.0;
-        float amount = mix(1.0, cone * falloff, spot);
+    for (int i = 0; i < LIGHT_COUNT; ++i) {
+        vec3 l = -uLightDirection[i].xyz;
+        float amount = 1.0;
+        if (kSpotLight[i]) {
+            vec3 toLight = uLightPosition[i].xyz - world.xyz;
+            float distanceSquared = max(dot(toLight, toLight), 1e-6);
+            l = toLight * inversesqrt(distanceSquared);
+            float cone = smoothstep(uLightDirection[i].w, uLightColor[i].a, dot(-l, uLightDirection[i].xyz));
+            float range = uLightRange[i];
+            amount = cone * (range > 0.0 ? 2.0 / (1.0 + distanceSquared / (range * range)) : 1.0);
+        }
         diffuse += uLightColor[i].rgb * (max((dot(n, l) + 0.25) * 0.8, 0.0) * amount);
         if (i == 0) {
             keyDirection = l;

@@ -170,6 +170,65 @@ TEST_F(RenderTest, LitSurfacesAreShadedByTheStudioLights) {
     EXPECT_GT(ScreenPixel(32, 32).r, 60);
 }
 
+// Lit programs are built for the arrangement of lights (how many, which are spots): a spot lights only
+// its cone and a directional light everything, wherever each stands in the list, and the renderer
+// follows the arrangement when it changes from one frame to the next.
+TEST_F(RenderTest, EachLightKeepsItsKindWhereverItStandsInTheList) {
+    MakeCamera("Camera");
+    MeshRenderer* wall = MakeQuad("Wall", Color(0.8f, 0.8f, 0.8f), glm::vec3(0.0f), 6.0f);
+    auto paper = Material::Create(ShaderKind::Lit, Color(0.8f, 0.8f, 0.8f));
+    paper->Smoothness(0.0f);
+    wall->SharedMaterial(paper);
+    wall->Mesh(Mesh::Plane(1.0f, 1.0f, 48));  // lit per vertex: fine enough for a narrow cone
+
+    // 'L' and 'R': a narrow spot on the left or the right of the wall; 'd': a directional light with
+    // no intensity (it takes a place in the list and adds nothing); 'D': a directional light.
+    struct Case {
+        const char* lights;
+        bool left, middle, right;
+    };
+    const Case cases[] = {
+        {"L", true, false, false},    {"dR", false, false, true}, {"dddL", true, false, false},
+        {"LdR", true, false, true},   {"RL", true, false, true},  {"D", true, true, true},
+        {"dDdL", true, true, true},   {"L", true, false, false},
+    };
+    std::vector<SceneObject*> lights;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lights);
+        for (SceneObject* light : lights) {
+            light->SetActive(false);
+            Destroy(light);
+        }
+        lights.clear();
+        for (const char* kind = c.lights; *kind; ++kind) {
+            SceneObject* object = World().Create("Light");
+            Light::Setup setup;
+            if (*kind == 'L' || *kind == 'R') {
+                setup._kind = LightKind::Spot;
+                setup._innerAngle = 10.0f;
+                setup._outerAngle = 16.0f;
+                setup._intensity = 1.5f;
+                object->GetTransform().Position({*kind == 'L' ? -1.0f : 1.0f, 0.0f, -2.0f});
+            } else {
+                setup._kind = LightKind::Directional;
+                setup._intensity = *kind == 'D' ? 1.5f : 0.0f;
+            }
+            object->GetTransform().Rotation(LookRotation({0.0f, 0.0f, 1.0f}));
+            object->AddComponent<Light>()->Configure(setup);
+            lights.push_back(object);
+        }
+        World().Step();
+        // World x = -1, 0, +1 on the wall; +X is to the right on screen.
+        const int left = ScreenPixel(21, 32).r, middle = ScreenPixel(32, 32).r, right = ScreenPixel(43, 32).r;
+        EXPECT_EQ(left > 150, c.left) << left;
+        EXPECT_EQ(middle > 150, c.middle) << middle;
+        EXPECT_EQ(right > 150, c.right) << right;
+        if (!c.middle) {
+            EXPECT_LT(middle, 20);
+        }
+    }
+}
+
 TEST_F(RenderTest, ReadPixelsReadsTheActiveTargetFromTheBottomLeft) {
     MakeCamera("Camera");
     MakeQuad("Corner", Color::kRed, {-2.0f, -2.0f, 0.0f}, 2.0f);

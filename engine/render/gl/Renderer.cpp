@@ -37,6 +37,13 @@ namespace {
 
 constexpr int kMaxLights = 4;
 
+// Triangles a camera must still submit after its backdrop for handing the backdrop to the rasteriser
+// early to pay. A software rasteriser bins on this thread and shades on its own threads only once the
+// work is flushed: flushed after the backdrop, its threads clear and fill the screen while this
+// thread transforms and bins the figures. Each flush costs a round of waking and joining those
+// threads (about as much as binning a thousand or two small triangles), so a light scene keeps one.
+constexpr long kOverlapTriangles = 2000;
+
 // One renderer's per-instance attributes, as the vertex shader reads them.
 struct InstanceData {
     float model[16];
@@ -755,6 +762,15 @@ void Renderer::DrawBatches(const CameraView& view) {
 
     const Gpu::LitPrograms* lit = nullptr;  // for the frame's lights, looked up at the first lit batch
 
+    long afterBackdrop = 0;
+    bool backdrops = false;
+    for (const Batch& batch : gpu.batches) {
+        const BatchKey& key = gpu.items[gpu.order[batch.first]].key;
+        if (key.queue == DrawQueue::Backdrop) backdrops = true;
+        else afterBackdrop += static_cast<long>(key.mesh->TriangleCount()) * static_cast<long>(batch.count);
+    }
+    const bool flushAfterBackdrop = backdrops && afterBackdrop >= kOverlapTriangles;
+
     const MeshProgram* bound = nullptr;
     BlendMode blend = BlendMode::Opaque;
     DrawQueue queue = DrawQueue::Geometry;
@@ -762,6 +778,7 @@ void Renderer::DrawBatches(const CameraView& view) {
         const BatchKey& key = gpu.items[gpu.order[batch.first]].key;
         if (key.queue != queue) {
             // Backdrops come first and neither test nor write depth; the rest tests it again.
+            if (queue == DrawQueue::Backdrop && flushAfterBackdrop) glFlush();
             queue = key.queue;
             const bool backdrop = queue == DrawQueue::Backdrop;
             if (backdrop) glDisable(GL_DEPTH_TEST);

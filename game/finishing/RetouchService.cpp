@@ -113,8 +113,10 @@ engine::Task<void> RetouchService::InitializeEffect(engine::Ref<CameraScrenCaptu
     std::shared_ptr<engine::Picture> picture = CameraScrenCapture::TextureToSprite(std::move(texture));
     // The clone has done its one capture, whatever becomes of the preview.
     engine::Destroy(cameraScrenCapture->GetSceneObject());
-    // The preview shows at once and is first drawn in the next frame, in which (with the captures
-    // spaced) no clone draws: that frame takes in the picture's blocks from the encoder.
+    // The preview shows `spacing` frames later: it is first drawn in the frame after the next clone's
+    // render, with its blocks encoded meanwhile. A fixed frame, not "once encoded", keeps a seeded
+    // run frame for frame the same.
+    for (int wait = 0; wait < spacing; ++wait) co_await engine::EndOfFrame();
     // A later start removed this preview before its picture came: nothing to show.
     if (!effectView || effectView->IsMarkedForDestroy()) co_return;
 

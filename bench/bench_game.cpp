@@ -6,7 +6,8 @@
 // median; then the worst frame of each level against that level's median (the retouch start and the
 // captures are the usual suspects), and levels per minute of wall time (the speed of the soak itself).
 //
-// Usage: bench_game [levels=13] [--size WxH]
+// Usage: bench_game [levels=13] [--size WxH] [--trace STAGE]
+//        --trace prints the frame times of each visit to the named stage (e.g. retouch), in order.
 
 #include <epoxy/gl.h>
 
@@ -45,16 +46,19 @@ int main(int argc, char** argv) {
     int levels = 13;
     int width = 1080;
     int height = 1920;
+    std::string trace;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--size" && i + 1 < argc) {
             std::sscanf(argv[++i], "%dx%d", &width, &height);
+        } else if (arg == "--trace" && i + 1 < argc) {
+            trace = argv[++i];
         } else {
             levels = std::atoi(argv[i]);
         }
     }
     if (levels < 1) {
-        std::fprintf(stderr, "usage: bench_game [levels] [--size WxH]\n");
+        std::fprintf(stderr, "usage: bench_game [levels] [--size WxH] [--trace STAGE]\n");
         return 2;
     }
     engine::LogToStderr(false);
@@ -67,6 +71,14 @@ int main(int argc, char** argv) {
     std::vector<Worst> perLevel(1);
     double gameMs = 0.0;
     long frames = 0;
+    std::vector<double> visit;  // the traced stage's frames since it was entered
+    const auto endVisit = [&] {
+        if (visit.empty()) return;
+        std::printf("trace %s (%zu frames):", trace.c_str(), visit.size());
+        for (double ms : visit) std::printf(" %.1f", ms);
+        std::printf("\n");
+        visit.clear();
+    };
     const auto wallStart = bench::Clock::now();
     while (!driver.Finished()) {
         const GamePhase phase = host.scene->game->Phase();
@@ -76,6 +88,10 @@ int main(int argc, char** argv) {
         const double ms = bench::Ms(start, bench::Clock::now());
         gameMs += ms;
         byPhase[phase].push_back(ms);
+        if (!trace.empty()) {
+            if (GamePhaseName(phase) == trace) visit.push_back(ms);
+            else endVisit();
+        }
         Worst& level = perLevel.back();
         level.frames.push_back(ms);
         if (ms > level.ms) {

@@ -63,8 +63,9 @@ private:
     bool _atOther = false;
 };
 
-// Every `everyFrames` frames switches its camera on, captures it, puts the picture on the monitor's
-// screen and switches the camera off again: the camera draws only while a capture runs.
+// Every `everyFrames` frames captures its camera, puts the picture on the monitor's screen and
+// switches the camera off again. The camera draws only the second frame of each capture, the one
+// whose image the capture reads.
 class PeriodicCapture : public engine::Component {
     ENGINE_FIELDS((Required, engine::Ref<Stagecraft::Common::CameraScrenCapture>, _capture),
                   (Required, engine::Ref<engine::MeshRenderer>, _monitor),
@@ -77,7 +78,10 @@ protected:
     void OnCreate() override { _capture->Camera()->Enabled(false); }
     void OnUpdate() override {
         if (_running.IsValid()) {
-            if (!_running.IsDone()) return;
+            if (!_running.IsDone()) {
+                _capture->Camera()->Enabled(true);
+                return;
+            }
             _arrived = _running.Result();
             _capture->Camera()->Enabled(false);
             _running = {};
@@ -92,7 +96,6 @@ protected:
         }
         if (++_frames < _everyFrames) return;
         _frames = 0;
-        _capture->Camera()->Enabled(true);
         _running = _capture->CaptureTextureAsyncV1();
     }
 

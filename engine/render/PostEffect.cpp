@@ -167,10 +167,10 @@ void PostEffect::AfterConfigure() {
     _posterizeLevels = _posterizeLevels <= 0 ? 0 : std::clamp(static_cast<int>(_posterizeLevels), 2, 255);
     _vignette = std::clamp(static_cast<float>(_vignette), 0.0f, 1.0f);
     _grain = std::clamp(static_cast<float>(_grain), 0.0f, 1.0f);
-    _lut = nullptr;
+    _lut = std::make_shared<LutSlot>();
     if (_cubeFile.empty()) return;
     try {
-        _lut = ColorLut::LoadCube(_cubeFile);
+        _lut->lut = ColorLut::LoadCube(_cubeFile);
     } catch (...) {
         _cubeFile.clear();
         throw;
@@ -178,8 +178,8 @@ void PostEffect::AfterConfigure() {
 }
 
 const std::shared_ptr<ColorLut>& PostEffect::Lut() {
-    if (!_lut) _lut = ColorLut::FromGrading(_grading);
-    return _lut;
+    if (!_lut->lut) _lut->lut = ColorLut::FromGrading(_grading);
+    return _lut->lut;
 }
 
 }  // namespace engine

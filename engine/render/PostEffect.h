@@ -82,13 +82,18 @@ public:
     PostEffect(const PostEffect& other) = default;
 
 
-    // The table in use (built on first call).
+    // The table in use (built on first call). A copy of the effect (a clone of its object) shares
+    // the table with the original, built or not, until either is configured again: clones of one
+    // template build and upload one table between them.
     const std::shared_ptr<ColorLut>& Lut();
 
 private:
     void AfterConfigure();
 
-    std::shared_ptr<ColorLut> _lut;
+    struct LutSlot {
+        std::shared_ptr<ColorLut> lut;
+    };
+    std::shared_ptr<LutSlot> _lut = std::make_shared<LutSlot>();
 };
 
 }  // namespace engine

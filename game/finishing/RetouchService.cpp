@@ -104,16 +104,19 @@ engine::Task<void> RetouchService::InitializeEffect(engine::Ref<CameraScrenCaptu
     // The first waits for the main photo's capture, each next one for the one before.
     const int spacing = std::max(0, _captureSpacingFrames);
     for (int wait = 0; wait < (index + 1) * spacing; ++wait) co_await engine::NextFrame();
+    // The capture points the camera at its target for two frames and reads the second one's image;
+    // the clone draws only that second frame, so each preview costs one render of the set.
+    engine::Task<std::shared_ptr<engine::Texture2D>> capture = cameraScrenCapture->CaptureTextureAsyncV1();
+    co_await engine::EndOfFrame();
     if (engine::Camera* camera = cameraScrenCapture->Camera()) camera->Enabled(true);
-    auto texture = co_await cameraScrenCapture->CaptureTextureAsyncV1();
+    auto texture = co_await capture;
     std::shared_ptr<engine::Picture> picture = CameraScrenCapture::TextureToSprite(std::move(texture));
     // The clone has done its one capture, whatever becomes of the preview.
     engine::Destroy(cameraScrenCapture->GetSceneObject());
-    // The preview shows at the end of the next frame, to be drawn in the one after: its picture's
-    // blocks are encoded meanwhile, so the frame that first draws it rarely waits for the encoder
-    // while the next capture draws. A fixed frame, not "once encoded", keeps a seeded run frame for
-    // frame the same.
-    co_await engine::EndOfFrame();
+    // The preview shows `spacing` frames later: it is first drawn in the frame after the next clone's
+    // render, with its blocks encoded meanwhile. A fixed frame, not "once encoded", keeps a seeded
+    // run frame for frame the same.
+    for (int wait = 0; wait < spacing; ++wait) co_await engine::EndOfFrame();
     // A later start removed this preview before its picture came: nothing to show.
     if (!effectView || effectView->IsMarkedForDestroy()) co_return;
 

@@ -9,7 +9,8 @@
 // captures one picture through it and destroys it again.
 //
 // The effect captures start one after another, _captureSpacingFrames apart (the preview of effect
-// i shows about i x spacing frames after the first); a clone's camera is off until its capture starts.
+// i shows about i x spacing frames after the first); a clone's camera is off until the second frame
+// of its capture, the one whose image the capture reads.
 //
 // A disabled record shows nothing and completes one capture later with the main camera's picture
 // and reward 0. An enabled start clears the earlier choice (a stage where nothing is tapped pays

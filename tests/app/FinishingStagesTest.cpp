@@ -54,6 +54,7 @@ protected:
     }
 
     engine::test::TestWorld& W() { return *world; }
+    const engine::Renderer::FrameStats& LastFrame() const { return _renderer->LastFrameStats(); }
     RetouchService& Retouch() { return *stages.retouch; }
     TextService& Text() { return *stages.text; }
 
@@ -248,6 +249,8 @@ TEST_F(Finishing, EffectCamerasTakeTurnsAndLeaveAfterTheirCapture) {
     engine::Transform& rig = set.rig->GetTransform();
     EXPECT_EQ(rig.ChildCount(), static_cast<int>(stages.effects.size())) << "one clone per effect, under the main camera";
     int shown = 0;
+    // Each clone draws one frame, the one its capture reads: its post effect's pass counts it.
+    int clonePasses = 0;
     for (int frame = 0; frame < 40 && shown < static_cast<int>(stages.effects.size()); ++frame) {
         int drawing = 0;
         for (engine::Transform* child : rig.Children()) {
@@ -256,10 +259,12 @@ TEST_F(Finishing, EffectCamerasTakeTurnsAndLeaveAfterTheirCapture) {
         }
         EXPECT_LE(drawing, 1) << "frame " << frame << ": effect captures overlap";
         W().Step();
+        clonePasses += LastFrame().postPasses;
         shown = static_cast<int>(std::count_if(Retouch().EffectViews().begin(), Retouch().EffectViews().end(),
                                                [](const auto& view) { return view->GetSceneObject()->ActiveSelf(); }));
     }
     EXPECT_EQ(shown, static_cast<int>(stages.effects.size()));
+    EXPECT_EQ(clonePasses, static_cast<int>(stages.effects.size())) << "a clone drew a frame that no capture read";
     W().Step();
     EXPECT_EQ(rig.ChildCount(), 0) << "every clone is destroyed after its capture";
 }

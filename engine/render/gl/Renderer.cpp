@@ -517,7 +517,39 @@ void Renderer::RenderFrame() {
     }
     gpu.ReleaseScratch();
     DrawOverlay();
+    if (gpu.frame == 2) WarmPostEffect();
     _inFrame = false;
+}
+
+void Renderer::WarmPostEffect() {
+    // The driver turns a program into machine code at its first draw. The mesh programs draw in the
+    // first frame, within start-up; the post effect would first draw when a camera with an effect
+    // does (the first retouch start), so it draws once here, into a pixel nobody sees.
+    Gpu& gpu = *_gpu;
+    RenderTarget& source = gpu.AcquireScratch(1, 1);
+    RenderTarget& destination = gpu.AcquireScratch(1, 1);
+    const auto lut = ColorLut::FromGrading({}, 2);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(destination));
+    glViewport(0, 0, 1, 1);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(gpu.post);
+    glBindVertexArray(gpu.emptyVertexArray);
+    glUniform1i(gpu.postSource, 0);
+    glUniform1i(gpu.postLut, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_3D, gl::LutTextureName(*lut));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gl::ColorTextureName(source));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_3D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _context.Width(), _context.Height());
+    gpu.ReleaseScratch();
 }
 
 void Renderer::CollectCameras() {

@@ -124,6 +124,9 @@ private:
     void BuildBatches(const CameraView& view, std::uint32_t cullingMask);
     void DrawBatches(const CameraView& view);
     void RunPostEffects(const CameraPass& pass);
+    // In the second frame: one draw of the post-effect program, so that the driver's compilation of
+    // it does not fall into the first frame that uses it.
+    void WarmPostEffect();
 
     World& _world;
     GlContext& _context;

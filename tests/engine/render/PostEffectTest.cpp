@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 
+#include "engine/core/Scene.h"
 #include "engine/render/PostEffect.h"
 #include "engine/render/Texture2D.h"
 
@@ -91,6 +92,31 @@ TEST_F(PostEffects, CubeFileDrivesTheTable) {
     EXPECT_THROW(ColorLut::LoadCube(dir / "missing.cube"), std::runtime_error);
     EXPECT_THROW(ColorLut::ParseCube("LUT_3D_SIZE 2\n0 0 0\n", "short"), std::runtime_error);
     std::filesystem::remove_all(dir);
+}
+
+// Clones of one effect template (the retouch previews) build and upload one table between them; a
+// clone configured anew has a table of its own and leaves the template's alone.
+TEST_F(PostEffects, ClonesShareTheTemplatesTableUntilConfiguredAgain) {
+    PostEffect::Setup warm;
+    warm._grading.temperature = 0.8f;
+    auto* original = camera->GetSceneObject()->AddComponent<PostEffect>();
+    original->Configure(warm);
+    PostEffect* clone = Instantiate(*original);
+    ASSERT_NE(clone, original);
+    // The clone draws first: the table it builds and uploads is the template's.
+    original->GetSceneObject()->SetActive(false);
+    World().Step();
+    const std::shared_ptr<ColorLut> built = clone->Lut();
+    ASSERT_NE(built->GpuHalf(), nullptr);
+    EXPECT_EQ(original->Lut(), built);
+    EXPECT_EQ(Instantiate(*original)->Lut(), built);
+
+    PostEffect::Setup cool;
+    cool._grading.temperature = -0.8f;
+    clone->Configure(cool);
+    EXPECT_NE(clone->Lut(), built);
+    EXPECT_EQ(original->Lut(), built);
+    EXPECT_GT(clone->Lut()->Sample(glm::vec3(0.5f)).b, built->Sample(glm::vec3(0.5f)).b);
 }
 
 TEST(ColorLut, GradingTableOfNeutralParametersIsTheIdentity) {

@@ -42,6 +42,9 @@ constexpr int kMaxLights = 4;
 // work is flushed: flushed after the backdrop, its threads clear and fill the screen while this
 // thread transforms and bins the figures. Each flush costs a round of waking and joining those
 // threads (about as much as binning a thousand or two small triangles), so a light scene keeps one.
+// Only a camera drawing straight to the screen does it: an off-screen image (a target, or the scratch
+// image of a camera with effects) is handed over whole when the next framebuffer is bound, and the
+// rasteriser works on it while this thread sets up what comes next.
 constexpr long kOverlapTriangles = 2000;
 
 // One renderer's per-instance attributes, as the vertex shader reads them.
@@ -672,7 +675,7 @@ void Renderer::RenderCamera(Camera& camera, RenderTarget* target, AfterRender af
     ClearCameraTarget(camera, pass);
     const CameraView view = ViewOf(camera, pass.width, pass.height);
     BuildBatches(view, camera.CullingMask());
-    DrawBatches(view);
+    DrawBatches(view, !target && !pass.scene ? Handover::AfterBackdrop : Handover::AtEnd);
     if (pass.scene) RunPostEffects(pass);
     glUseProgram(0);
     if (afterRender == AfterRender::Send) camera.GetSceneObject()->SendPostRender();
@@ -775,7 +778,7 @@ void Renderer::BuildBatches(const CameraView& view, std::uint32_t cullingMask) {
     });
 }
 
-void Renderer::DrawBatches(const CameraView& view) {
+void Renderer::DrawBatches(const CameraView& view, Handover handover) {
     Gpu& gpu = *_gpu;
     if (gpu.batches.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
@@ -801,7 +804,7 @@ void Renderer::DrawBatches(const CameraView& view) {
         if (key.queue == DrawQueue::Backdrop) backdrops = true;
         else afterBackdrop += static_cast<long>(key.mesh->TriangleCount()) * static_cast<long>(batch.count);
     }
-    const bool flushAfterBackdrop = backdrops && afterBackdrop >= kOverlapTriangles;
+    const bool flushAfterBackdrop = handover == Handover::AfterBackdrop && backdrops && afterBackdrop >= kOverlapTriangles;
 
     const MeshProgram* bound = nullptr;
     BlendMode blend = BlendMode::Opaque;

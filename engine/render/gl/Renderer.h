@@ -122,7 +122,10 @@ private:
     void BindCameraTarget(const Camera& camera, CameraPass& pass);
     void ClearCameraTarget(const Camera& camera, const CameraPass& pass);
     void BuildBatches(const CameraView& view, std::uint32_t cullingMask);
-    void DrawBatches(const CameraView& view);
+    // When the rasteriser gets the camera's work: all of it at the next flush or framebuffer change,
+    // or (on the screen, behind a backdrop with much drawn after it) the backdrop first.
+    enum class Handover { AtEnd, AfterBackdrop };
+    void DrawBatches(const CameraView& view, Handover handover);
     void RunPostEffects(const CameraPass& pass);
     // In the second frame: one draw of the post-effect program, so that the driver's compilation of
     // it does not fall into the first frame that uses it.

@@ -42,9 +42,9 @@ constexpr int kMaxLights = 4;
 // work is flushed: flushed after the backdrop, its threads clear and fill the screen while this
 // thread transforms and bins the figures. Each flush costs a round of waking and joining those
 // threads (about as much as binning a thousand or two small triangles), so a light scene keeps one.
-// Only a camera drawing straight to the screen does it: an off-screen image (a target, or the scratch
-// image of a camera with effects) is handed over whole when the next framebuffer is bound, and the
-// rasteriser works on it while this thread sets up what comes next.
+// Only the frame's first camera does it, and only when it draws straight to the screen: an off-screen
+// image (a target, or the scratch image of a camera with effects) is handed over whole when the next
+// framebuffer is bound, and the rasteriser works on it while this thread sets up what comes next.
 constexpr long kOverlapTriangles = 2000;
 
 // One renderer's per-instance attributes, as the vertex shader reads them.
@@ -675,7 +675,10 @@ void Renderer::RenderCamera(Camera& camera, RenderTarget* target, AfterRender af
     ClearCameraTarget(camera, pass);
     const CameraView view = ViewOf(camera, pass.width, pass.height);
     BuildBatches(view, camera.CullingMask());
-    DrawBatches(view, !target && !pass.scene ? Handover::AfterBackdrop : Handover::AtEnd);
+    // Only the frame's first camera, drawing to the screen, hands its backdrop over early: after an
+    // off-screen camera the rasteriser already has work while this one is set up.
+    const bool firstOfFrame = _stats.cameras == 1;
+    DrawBatches(view, !target && !pass.scene && firstOfFrame ? Handover::AfterBackdrop : Handover::AtEnd);
     if (pass.scene) RunPostEffects(pass);
     glUseProgram(0);
     if (afterRender == AfterRender::Send) camera.GetSceneObject()->SendPostRender();

@@ -123,7 +123,8 @@ private:
     void ClearCameraTarget(const Camera& camera, const CameraPass& pass);
     void BuildBatches(const CameraView& view, std::uint32_t cullingMask);
     // When the rasteriser gets the camera's work: all of it at the next flush or framebuffer change,
-    // or (on the screen, behind a backdrop with much drawn after it) the backdrop first.
+    // or (the frame's first camera, on the screen, behind a backdrop with much drawn after it) the
+    // backdrop first.
     enum class Handover { AtEnd, AfterBackdrop };
     void DrawBatches(const CameraView& view, Handover handover);
     void RunPostEffects(const CameraPass& pass);

@@ -392,6 +392,29 @@ struct Renderer::Gpu {
         glDeleteBuffers(1, &instanceBuffer);
     }
 
+    // The post-effect program with its inputs on their units; then one pass per DrawPostPass into
+    // the bound framebuffer; EndPostPasses unbinds them again.
+    void BeginPostPasses() const {
+        glUseProgram(post);
+        glBindVertexArray(emptyVertexArray);
+        glUniform1i(postSource, 0);
+        glUniform1i(postLut, 1);
+    }
+    void DrawPostPass(RenderTarget& source, ColorLut& lut) const {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_3D, gl::LutTextureName(lut));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, gl::ColorTextureName(source));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    void EndPostPasses() const {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_3D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(0);
+    }
+
     RenderTarget& AcquireScratch(int width, int height) {
         for (auto& s : scratch) {
             if (!s.busy && s.target->Width() == width && s.target->Height() == height) {
@@ -535,20 +558,9 @@ void Renderer::WarmPostEffect() {
     glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(destination));
     glViewport(0, 0, 1, 1);
     glDisable(GL_SCISSOR_TEST);
-    glUseProgram(gpu.post);
-    glBindVertexArray(gpu.emptyVertexArray);
-    glUniform1i(gpu.postSource, 0);
-    glUniform1i(gpu.postLut, 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_3D, gl::LutTextureName(*lut));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, gl::ColorTextureName(source));
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_3D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(0);
+    gpu.BeginPostPasses();
+    gpu.DrawPostPass(source, *lut);
+    gpu.EndPostPasses();
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, _context.Width(), _context.Height());
@@ -868,10 +880,7 @@ void Renderer::DrawBatches(const CameraView& view, Handover handover) {
 void Renderer::RunPostEffects(const CameraPass& pass) {
     Gpu& gpu = *_gpu;
     // Ping-pong through scratch targets, the last pass into the camera's target.
-    glUseProgram(gpu.post);
-    glBindVertexArray(gpu.emptyVertexArray);
-    glUniform1i(gpu.postSource, 0);
-    glUniform1i(gpu.postLut, 1);
+    gpu.BeginPostPasses();
     glUniform2f(gpu.postSize, static_cast<float>(pass.width), static_cast<float>(pass.height));
     glUniform1f(gpu.postSeed, static_cast<float>(gpu.frame % 997));
     RenderTarget* source = pass.scene;
@@ -889,23 +898,15 @@ void Renderer::RunPostEffects(const CameraPass& pass) {
         }
         const auto& lut = effect.Lut();
         const auto& setup = effect.Settings();
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_3D, gl::LutTextureName(*lut));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, gl::ColorTextureName(*source));
         glUniform1f(gpu.postLutSize, static_cast<float>(lut->Size()));
         glUniform1f(gpu.postPosterize, static_cast<float>(setup._posterizeLevels));
         glUniform1f(gpu.postVignette, setup._vignette);
         glUniform1f(gpu.postGrain, setup._grain);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        gpu.DrawPostPass(*source, *lut);
         ++_stats.postPasses;
         source = destination;
     }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_3D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(0);
+    gpu.EndPostPasses();
 }
 
 // ---- Into a texture -------------------------------------------------------------------------------

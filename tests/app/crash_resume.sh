@@ -18,11 +18,19 @@ RANDOM=$seed
 data=$work/data
 max_level_reward=3000  # more than any level pays with every stage right
 
-read_int() {  # key -> value (0 when absent); fails the run when the save does not open
-    local v
-    v=$(sqlite3 -cmd ".timeout 2000" "$data/progress.db" "select value from ints where key='$1'" 2>&1) ||
-        fail "the save does not open: $v"
-    echo "${v:-0}"
+# Reads one key into $value (0 when absent). Runs in this shell, not in $(...), so that a failure
+# ends the whole run. A kill between the file's creation and its table's leaves a save without the
+# table; that reads as 0 only while nothing has been saved yet.
+read_int() {
+    local out
+    if ! out=$(sqlite3 -cmd ".timeout 2000" "$data/progress.db" "select value from ints where key='$1'" 2>&1); then
+        if [[ "$out" == *"no such table: ints"* ]] && [ "$index" -eq 0 ] && [ "$money" -eq 0 ]; then
+            out=0
+        else
+            fail "the save does not open: $out"
+        fi
+    fi
+    value=${out:-0}
 }
 
 start() {
@@ -40,10 +48,10 @@ while [ "$done_kills" -lt "$kills" ]; do
     start
     if [ $((done_kills % 4)) -eq 3 ] && [ -f "$data/progress.db" ]; then
         # Inside the ending: right after the money write, before the index write.
-        start_money=$(read_int Money)
+        read_int Money; start_money=$value
         for _ in $(seq 1 400); do
             sleep 0.05
-            [ "$(read_int Money)" != "$start_money" ] && break
+            read_int Money; [ "$value" != "$start_money" ] && break
         done
     else
         sleep "$((RANDOM % 60 / 10)).$((RANDOM % 10))"
@@ -54,8 +62,8 @@ while [ "$done_kills" -lt "$kills" ]; do
     pid=
     done_kills=$((done_kills + 1))
     [ -f "$data/progress.db" ] || continue
-    new_index=$(read_int LevelIndex)
-    new_money=$(read_int Money)
+    read_int LevelIndex; new_index=$value
+    read_int Money; new_money=$value
     [ "$new_index" -ge "$index" ] || fail "LevelIndex went down from $index to $new_index"
     [ "$new_money" -ge "$money" ] || fail "Money went down from $money to $new_money"
     levels=$((new_index - index))
@@ -70,7 +78,7 @@ done
 # A clean run on the same folder finishes a level and exits 0.
 "$bin" --headless --size 270x480 --fixed-dt 0.0166667 --seed "$seed" --autoplay perfect --levels 1 \
     --data-dir "$data" >"$work/last" 2>&1 || fail "the clean restart exited $?: $(tail -5 "$work/last")"
-final_index=$(read_int LevelIndex)
+read_int LevelIndex; final_index=$value
 [ "$final_index" -eq $((index + 1)) ] || fail "the clean restart did not resume at level index $index (now $final_index)"
 installs=$(grep -c '"event":"install"' "$data/attribution-outbox.jsonl")
 [ "$installs" -eq 1 ] || fail "the outbox holds $installs install events"

@@ -21,6 +21,7 @@
 #include "app/autoplay/AutoplayDriver.h"
 #include "bench/BenchFloor.h"
 #include "bench/BenchTiming.h"
+#include "app/HeapSettings.h"
 #include "bench/GameHost.h"
 #include "engine/platform/Log.h"
 
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_game [levels] [--size WxH] [--trace STAGE]\n");
         return 2;
     }
+    // The heap as the game's program sets it at start.
+    Corvane::Covertake::App::TuneHeap();
+    Corvane::Covertake::App::HugePagesForHeap();
     engine::LogToStderr(false);
     bench::GameHost host("covertake-bench-game", width, height, kStep);
     AutoplayDriver driver(host.world, *host.scene, nullptr, {AutoplayPolicy::Perfect, levels, std::nullopt, 1});

@@ -172,6 +172,7 @@ struct FramebufferNames {
     int width = 0, height = 0;
     int depthRequest = 0;  // the rounded request the target was made for
     int depthGranted = 0;  // what the driver gave
+    bool clearPending = false;  // reused: still holds its last picture until cleared
 
     void Delete() {
         if (IsCurrentGeneration(generation)) {
@@ -211,7 +212,40 @@ struct GlFramebuffer final : GpuResource {
     }
 };
 
-// A parked framebuffer of this size and depth, cleared like a new one (transparent black, far depth).
+// Clears the bound framebuffer whole, as a new one starts (transparent black, far depth), and
+// leaves the clear colour, the write masks and the scissor test as they were.
+void ClearBoundLikeNew(const FramebufferNames& names) {
+    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    GLboolean colorMask[4], depthMask = GL_TRUE;
+    glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | (names.depthBuffer ? GL_DEPTH_BUFFER_BIT : 0));
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+    glDepthMask(depthMask);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+// The pending clear of a reused framebuffer, done now with the current binding kept.
+void ClearPendingNow(FramebufferNames& names) {
+    if (!names.clearPending) return;
+    names.clearPending = false;
+    GLint previousFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, names.framebuffer);
+    ClearBoundLikeNew(names);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+}
+
+// A parked framebuffer of this size and depth. It is cleared like a new one when it is first bound
+// to draw into (BindForDrawing), so that the clear joins the drawing's own batch of work instead of
+// being one of its own; any other first use clears it first.
 bool Unpark(RenderTarget& target, GlFramebuffer& half) {
     for (auto it = gParked.rbegin(); it != gParked.rend(); ++it) {
         if (!IsCurrentGeneration(it->generation)) continue;
@@ -219,26 +253,7 @@ bool Unpark(RenderTarget& target, GlFramebuffer& half) {
         half.names = *it;
         gParked.erase(std::next(it).base());
         if (half.names.depthGranted > 0) target.GrantDepthBits(half.names.depthGranted);
-
-        GLint previousFramebuffer = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
-        GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-        GLfloat clear[4];
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-        GLboolean colorMask[4], depthMask = GL_TRUE;
-        glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-        glBindFramebuffer(GL_FRAMEBUFFER, half.names.framebuffer);
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT | (half.names.depthBuffer ? GL_DEPTH_BUFFER_BIT : 0));
-        glClearColor(clear[0], clear[1], clear[2], clear[3]);
-        glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
-        glDepthMask(depthMask);
-        if (scissor) glEnable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+        half.names.clearPending = true;
         return true;
     }
     return false;
@@ -306,9 +321,30 @@ GlFramebuffer& FramebufferOf(RenderTarget& target) {
 
 }  // namespace
 
-GLuint FramebufferName(RenderTarget& target) { return FramebufferOf(target).names.framebuffer; }
+GLuint FramebufferName(RenderTarget& target) {
+    FramebufferNames& names = FramebufferOf(target).names;
+    ClearPendingNow(names);
+    return names.framebuffer;
+}
 
-GLuint ColorTextureName(RenderTarget& target) { return FramebufferOf(target).names.colorTexture; }
+GLuint ColorTextureName(RenderTarget& target) {
+    FramebufferNames& names = FramebufferOf(target).names;
+    ClearPendingNow(names);
+    return names.colorTexture;
+}
+
+void BindForDrawing(RenderTarget* target) {
+    if (!target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    FramebufferNames& names = FramebufferOf(*target).names;
+    glBindFramebuffer(GL_FRAMEBUFFER, names.framebuffer);
+    if (names.clearPending) {
+        names.clearPending = false;
+        ClearBoundLikeNew(names);
+    }
+}
 
 // ---- Mesh ---------------------------------------------------------------------------------------
 

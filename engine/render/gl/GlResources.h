@@ -29,9 +29,14 @@ bool IsCompressedOnGpu(const Texture2D& texture);
 
 // ---- RenderTarget -------------------------------------------------------------------------------
 // Framebuffer and colour texture names, made on first call; throws std::runtime_error naming the
-// target when the framebuffer is incomplete.
+// target when the framebuffer is incomplete. A target may get the framebuffer of a released one of
+// its size; it starts transparent black with far depth all the same.
 GLuint FramebufferName(RenderTarget& target);
 GLuint ColorTextureName(RenderTarget& target);
+// Binds the target (null: the screen) as the framebuffer to draw into. A reused framebuffer is
+// cleared here, after the binding, so that on a software rasteriser the clear goes with the draws
+// that follow rather than costing a round of its own.
+void BindForDrawing(RenderTarget* target);
 
 // ---- ColorLut -----------------------------------------------------------------------------------
 GLuint LutTextureName(ColorLut& lut);

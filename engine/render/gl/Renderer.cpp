@@ -488,7 +488,6 @@ struct Renderer::CameraPass {
     int fullWidth = 0, fullHeight = 0;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     int width = 0, height = 0;
-    GLuint targetFramebuffer = 0;
     RenderTarget* scene = nullptr;
 };
 
@@ -555,7 +554,7 @@ void Renderer::WarmPostEffect() {
     RenderTarget& source = gpu.AcquireScratch(1, 1);
     RenderTarget& destination = gpu.AcquireScratch(1, 1);
     const auto lut = ColorLut::FromGrading({}, 2);
-    glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(destination));
+    gl::BindForDrawing(&destination);
     glViewport(0, 0, 1, 1);
     glDisable(GL_SCISSOR_TEST);
     gpu.BeginPostPasses();
@@ -707,19 +706,18 @@ void Renderer::CollectPostEffects(const Camera& camera) {
 }
 
 void Renderer::BindCameraTarget(const Camera& camera, CameraPass& pass) {
-    pass.targetFramebuffer = pass.target ? gl::FramebufferName(*pass.target) : 0;
     if (_gpu->effects.empty()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, pass.targetFramebuffer);
+        gl::BindForDrawing(pass.target);
         glViewport(pass.x0, pass.y0, pass.width, pass.height);
         return;
     }
     // With post effects the camera draws into a scratch image first.
     pass.scene = &_gpu->AcquireScratch(pass.width, pass.height);
-    glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*pass.scene));
+    gl::BindForDrawing(pass.scene);
     glViewport(0, 0, pass.width, pass.height);
     if (camera.ClearFlags() != ClearFlags::SolidColor) {
         // The effect works on the whole image, including what earlier cameras left there.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, pass.targetFramebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, pass.target ? gl::FramebufferName(*pass.target) : 0);
         glBlitFramebuffer(pass.x0, pass.y0, pass.x1, pass.y1, 0, 0, pass.width, pass.height, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*pass.scene));
@@ -890,10 +888,10 @@ void Renderer::RunPostEffects(const CameraPass& pass) {
         const bool last = i + 1 == effects.size();
         RenderTarget* destination = last ? nullptr : &gpu.AcquireScratch(pass.width, pass.height);
         if (destination) {
-            glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*destination));
+            gl::BindForDrawing(destination);
             glViewport(0, 0, pass.width, pass.height);
         } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, pass.targetFramebuffer);
+            gl::BindForDrawing(pass.target);
             glViewport(pass.x0, pass.y0, pass.width, pass.height);
         }
         const auto& lut = effect.Lut();
@@ -961,7 +959,7 @@ std::shared_ptr<Texture2D> Renderer::RenderUiToTexture(const UiDrawData& ui, int
     auto target = RenderTarget::Create(width, height, 0);
     target->Name("UI To Texture");
     if (!_uiBatch) _uiBatch = std::make_unique<UiBatch>();
-    glBindFramebuffer(GL_FRAMEBUFFER, gl::FramebufferName(*target));
+    gl::BindForDrawing(target.get());
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -380,6 +380,50 @@ TEST_F(RenderTest, ReleasedTargetsAreReusedClearedAndOnlyAFewAreKept) {
     EXPECT_GE(second->DepthBits(), 24);
     EXPECT_EQ(readCentre(second), (Color32{0, 0, 0, 0}));
     second.reset();
+    // Paints the parked framebuffer red, as a last picture that must not show through.
+    const auto paintParked = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, firstName);
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
+    paintParked();
+    {
+        // Reused again and first bound to draw into: the clear that makes it new comes before the
+        // draw, so a draw over part of it leaves the rest transparent black, not the old red.
+        auto third = RenderTarget::Create(30, 20, 24);
+        gl::BindForDrawing(third.get());
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 4, 4);
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        EXPECT_EQ(gl::FramebufferName(*third), firstName);
+        auto texture = Texture2D::Create(30, 20, TextureFormat::RGBA32, Mipmaps::None);
+        RenderTarget::Active(third);
+        texture->ReadPixels(Rect{0.0f, 0.0f, 30.0f, 20.0f}, 0, 0);
+        RenderTarget::Active(nullptr);
+        EXPECT_EQ(texture->GetPixel(1, 1), (Color32{0, 255, 0, 255}));
+        EXPECT_EQ(texture->GetPixel(15, 10), (Color32{0, 0, 0, 0}));
+        // The scissor and the clear colour are the caller's again.
+        GLfloat clear[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        EXPECT_EQ(clear[1], 1.0f);
+    }
+    paintParked();
+    {
+        // Reused and first sampled, not drawn into: it is cleared before it is read.
+        auto fourth = RenderTarget::Create(30, 20, 24);
+        const GLuint color = gl::ColorTextureName(*fourth);
+        std::vector<std::uint8_t> pixels(30 * 20 * 4, 0xff);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(gl::FramebufferName(*fourth), firstName);
+        EXPECT_EQ(pixels[(10 * 30 + 15) * 4 + 0], 0);
+        EXPECT_EQ(pixels[(10 * 30 + 15) * 4 + 3], 0);
+    }
     otherDepth.reset();
     std::vector<std::shared_ptr<RenderTarget>> many;
     for (int i = 0; i < gl::kParkedTargetLimit + 3; ++i) {

@@ -47,7 +47,7 @@ std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureForma
 Texture2D::Texture2D(int width, int height, TextureFormat format, Mipmaps mipmaps)
     : _width(width), _height(height), _format(format), _mipmaps(mipmaps == Mipmaps::Full) {
     Name("Texture2D");
-    _levels.emplace_back(static_cast<std::size_t>(width) * height * BytesPerPixel());
+    _levels.push_back(TakeByteBuffer(static_cast<std::size_t>(width) * height * BytesPerPixel()));
 }
 
 void Texture2D::Materialize() const {

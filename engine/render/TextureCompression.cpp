@@ -352,6 +352,48 @@ std::vector<std::uint8_t> DecodeDxt(const std::uint8_t* blocks, int width, int h
     return out;
 }
 
+// ---- Kept buffers ----------------------------------------------------------------------------------
+
+namespace {
+std::mutex gPoolMutex;
+std::deque<ByteBuffer> gPool;  // oldest first
+}  // namespace
+
+ByteBuffer TakeByteBuffer(std::size_t size) {
+    if (size >= kPooledMinBytes) {
+        std::lock_guard lock(gPoolMutex);
+        for (auto it = gPool.rbegin(); it != gPool.rend(); ++it) {
+            if (it->size() != size) continue;
+            ByteBuffer kept = std::move(*it);
+            gPool.erase(std::next(it).base());
+            return kept;
+        }
+    }
+    return ByteBuffer(size);
+}
+
+void GiveBackByteBuffer(ByteBuffer&& buffer) {
+    if (buffer.size() < kPooledMinBytes) return;
+    ByteBuffer dropped;  // freed outside the lock
+    std::lock_guard lock(gPoolMutex);
+    gPool.push_back(std::move(buffer));
+    if (static_cast<int>(gPool.size()) > kPooledBuffers) {
+        dropped = std::move(gPool.front());
+        gPool.pop_front();
+    }
+}
+
+int PooledByteBuffers() {
+    std::lock_guard lock(gPoolMutex);
+    return static_cast<int>(gPool.size());
+}
+
+void DropPooledByteBuffers() {
+    std::deque<ByteBuffer> dropped;
+    std::lock_guard lock(gPoolMutex);
+    dropped.swap(gPool);
+}
+
 // ---- Background compression ----------------------------------------------------------------------
 
 namespace {
@@ -413,8 +455,11 @@ std::future<std::vector<ByteBuffer>> CompressDxtWithMipmapsInBackground(ByteBuff
                                                                         int bytesPerPixel, DxtFormat format,
                                                                         DxtQuality quality) {
     std::packaged_task<std::vector<ByteBuffer>(WorkerPool&)> job(
-        [pixels = std::move(pixels), width, height, bytesPerPixel, format, quality](WorkerPool& pool) {
-            return CompressDxtWithMipmaps(pixels.data(), width, height, bytesPerPixel, format, quality, 0, &pool);
+        [pixels = std::move(pixels), width, height, bytesPerPixel, format, quality](WorkerPool& pool) mutable {
+            auto levels = CompressDxtWithMipmaps(pixels.data(), width, height, bytesPerPixel, format, quality, 0, &pool);
+            // Done with the pixels: the next texture of their size reads into them.
+            GiveBackByteBuffer(std::move(pixels));
+            return levels;
         });
     std::future<std::vector<ByteBuffer>> result = job.get_future();
     BackgroundCompressor::Shared().Post(std::move(job));

@@ -46,6 +46,21 @@ struct UninitializedAllocator {
 // Pixel or block storage (see UninitializedAllocator: a new buffer must be written in full).
 using ByteBuffer = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
 
+// Large buffers kept for reuse. A capture reads a few megabytes back into a new texture, whose
+// pixels the background encoder frees once done. A new heap block of that size comes as fresh pages,
+// each faulted in at its first write, and that write is the read-back, inside a frame (about a
+// millisecond for 3.5 MB). So the encoder gives its pixels back here, and a new texture of the same
+// byte size takes them. Only buffers of at least kPooledMinBytes are kept, at most kPooledBuffers
+// (the oldest goes). Any thread.
+inline constexpr std::size_t kPooledMinBytes = 1024 * 1024;
+inline constexpr int kPooledBuffers = 4;
+// A kept buffer of exactly `size` bytes if there is one (its old contents), else a new one.
+ByteBuffer TakeByteBuffer(std::size_t size);
+void GiveBackByteBuffer(ByteBuffer&& buffer);
+// For tests: how many buffers are kept now, and letting them all go.
+int PooledByteBuffers();
+void DropPooledByteBuffers();
+
 enum class DxtFormat { DXT1, DXT5 };
 enum class DxtQuality {
     Fast,  // bounding-box endpoints, one pass: for mip levels, seen only when minified

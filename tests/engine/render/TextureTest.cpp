@@ -170,6 +170,39 @@ TEST(TextureCompression, BackgroundCompressionIsTheSameTextureAsCompressOnceRead
     EXPECT_EQ(last->GetPixel(3, 3), (Color32{0, 0, 0, 0}));
 }
 
+// The encoder gives a large image's pixels back once done, and the next texture of that byte size reads
+// into them: still a new texture, transparent black until written. Small buffers are not kept, and
+// only the newest few are.
+TEST(TextureCompression, LargePixelBuffersComeBackForTheNextTextureOfTheirSize) {
+    constexpr int w = 640, h = 480;
+    constexpr std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+    DropPooledByteBuffers();  // what earlier tests in this process left
+
+    const auto image = TestImage(w, h);
+    ByteBuffer pixels(image.begin(), image.end());
+    const std::uint8_t* where = pixels.data();
+    const auto blocks = CompressDxtWithMipmapsInBackground(std::move(pixels), w, h, 4, DxtFormat::DXT5, DxtQuality::Fast).get();
+    EXPECT_EQ(blocks, CompressDxtWithMipmaps(image.data(), w, h, 4, DxtFormat::DXT5, DxtQuality::Fast));
+    ASSERT_EQ(PooledByteBuffers(), 1);
+    EXPECT_NE(TakeByteBuffer(bytes + 4).data(), where) << "another size gets a buffer of its own";
+    auto texture = Texture2D::Create(w, h, TextureFormat::RGBA32, Mipmaps::None);
+    EXPECT_EQ(PooledByteBuffers(), 0) << "the texture took the kept buffer";
+    EXPECT_EQ(texture->GetPixel(w / 2, h / 2), (Color32{0, 0, 0, 0})) << "the old picture shows through";
+    EXPECT_EQ(texture->GetPixel(0, 0), (Color32{0, 0, 0, 0}));
+
+    GiveBackByteBuffer(ByteBuffer(kPooledMinBytes - 1));
+    EXPECT_EQ(PooledByteBuffers(), 0);
+    std::vector<const std::uint8_t*> given;
+    for (int i = 0; i < kPooledBuffers + 2; ++i) {
+        ByteBuffer buffer(kPooledMinBytes);
+        given.push_back(buffer.data());
+        GiveBackByteBuffer(std::move(buffer));
+    }
+    EXPECT_EQ(PooledByteBuffers(), kPooledBuffers);
+    EXPECT_EQ(TakeByteBuffer(kPooledMinBytes).data(), given.back()) << "the newest is taken first";
+    DropPooledByteBuffers();
+}
+
 // The quick one-pass encoder (used for mip levels) is coarser than the careful one but still close,
 // for colour and alpha alike, and a one-colour block is exact.
 TEST(TextureCompression, FastEncoderStaysCloseToThePicture) {

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "app/HeapSettings.h"
 #include "app/autoplay/AutoplayDriver.h"
 #include "bench/BenchFloor.h"
 #include "bench/BenchTiming.h"
-#include "app/HeapSettings.h"
 #include "bench/GameHost.h"
 #include "engine/platform/Log.h"
 

@@ -63,9 +63,8 @@ private:
     bool _atOther = false;
 };
 
-// Every `everyFrames` frames captures its camera, puts the picture on the monitor's screen and
-// switches the camera off again. The camera draws only the second frame of each capture, the one
-// whose image the capture reads.
+// Every `everyFrames` frames captures its camera (which is off otherwise, and draws only the frame
+// each capture reads) and puts the picture on the monitor's screen.
 class PeriodicCapture : public engine::Component {
     ENGINE_FIELDS((Required, engine::Ref<Stagecraft::Common::CameraScrenCapture>, _capture),
                   (Required, engine::Ref<engine::MeshRenderer>, _monitor),
@@ -78,12 +77,8 @@ protected:
     void OnCreate() override { _capture->Camera()->Enabled(false); }
     void OnUpdate() override {
         if (_running.IsValid()) {
-            if (!_running.IsDone()) {
-                _capture->Camera()->Enabled(true);
-                return;
-            }
+            if (!_running.IsDone()) return;
             _arrived = _running.Result();
-            _capture->Camera()->Enabled(false);
             _running = {};
             return;
         }
@@ -96,7 +91,7 @@ protected:
         }
         if (++_frames < _everyFrames) return;
         _frames = 0;
-        _running = _capture->CaptureTextureAsyncV1();
+        _running = _capture->CaptureTextureOnceAsync();
     }
 
 private:

@@ -69,6 +69,16 @@ engine::Task<std::shared_ptr<Texture2D>> CameraScrenCapture::CaptureTextureAsync
     co_return texture;
 }
 
+engine::Task<std::shared_ptr<Texture2D>> CameraScrenCapture::CaptureTextureOnceAsync() {
+    // The capture reads the second frame's image; a render in the first would never be seen.
+    engine::Task<std::shared_ptr<Texture2D>> capture = CaptureTextureAsyncV1();
+    co_await engine::EndOfFrame();
+    if (engine::Camera* camera = Camera()) camera->Enabled(true);
+    std::shared_ptr<Texture2D> texture = co_await capture;
+    if (engine::Camera* camera = Camera()) camera->Enabled(false);
+    co_return texture;
+}
+
 engine::Task<std::shared_ptr<Texture2D>> CameraScrenCapture::CaptureTextureAsync() {
     _textureCaptureSource.emplace();
     engine::Completion<std::shared_ptr<Texture2D>> request = *_textureCaptureSource;

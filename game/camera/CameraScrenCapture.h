@@ -11,6 +11,10 @@
 // Overlapping V1 captures on one component are not supported (the second would restore the first
 // one's target).
 //
+// CaptureTextureOnceAsync is V1 for a camera that stays off outside its captures: it switches the
+// camera on only at the end of the first frame, so that the camera draws just the frame whose image is
+// read, and off again when the capture completes.
+//
 // CaptureTextureAsync reads, right after the camera has drawn its next frame, a screen-sized RGB
 // image from the camera's target. A newer request replaces an unserved one, which then never
 // completes.
@@ -37,6 +41,7 @@ class CameraScrenCapture : public engine::Component {
 
 public:
     engine::Task<std::shared_ptr<engine::Texture2D>> CaptureTextureAsyncV1();
+    engine::Task<std::shared_ptr<engine::Texture2D>> CaptureTextureOnceAsync();
     engine::Task<std::shared_ptr<engine::Texture2D>> CaptureTextureAsync();
 
     // A picture of the whole texture: pivot at the centre, 100 texture pixels per world unit.

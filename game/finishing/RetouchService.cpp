@@ -104,12 +104,8 @@ engine::Task<void> RetouchService::InitializeEffect(engine::Ref<CameraScrenCaptu
     // The first waits for the main photo's capture, each next one for the one before.
     const int spacing = std::max(0, _captureSpacingFrames);
     for (int wait = 0; wait < (index + 1) * spacing; ++wait) co_await engine::NextFrame();
-    // The capture points the camera at its target for two frames and reads the second one's image;
-    // the clone draws only that second frame, so each preview costs one render of the set.
-    engine::Task<std::shared_ptr<engine::Texture2D>> capture = cameraScrenCapture->CaptureTextureAsyncV1();
-    co_await engine::EndOfFrame();
-    if (engine::Camera* camera = cameraScrenCapture->Camera()) camera->Enabled(true);
-    auto texture = co_await capture;
+    // The clone draws only the frame its capture reads: each preview costs one render of the set.
+    auto texture = co_await cameraScrenCapture->CaptureTextureOnceAsync();
     std::shared_ptr<engine::Picture> picture = CameraScrenCapture::TextureToSprite(std::move(texture));
     // The clone has done its one capture, whatever becomes of the preview.
     engine::Destroy(cameraScrenCapture->GetSceneObject());

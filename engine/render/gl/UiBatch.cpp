@@ -19,8 +19,8 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aClip;
 uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
+noperspective out vec2 vUv;
+flat out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -33,8 +33,8 @@ void main() {
 )";
 
 constexpr const char* kUiFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
+noperspective in vec2 vUv;
+flat in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 outColor;
 void main() {

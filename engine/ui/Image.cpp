@@ -113,6 +113,29 @@ void Image::PaintSlicedWithin(UiPaintContext& context, const Rect& rect, const R
                          uv.XMax()};
     const float vs[4] = {uv.YMin(), uv.YMin() + b.y / pictureSize.y * uv.height,
                          uv.YMax() - b.w / pictureSize.y * uv.height, uv.YMax()};
+    const bool whole = limit.XMin() <= rect.XMin() && limit.YMin() <= rect.YMin() && limit.XMax() >= rect.XMax() &&
+                       limit.YMax() >= rect.YMax();
+    if (whole) {
+        // The common case, nothing cut away: one grid of 4 x 4 corners shared by the nine slices, so
+        // each corner is sent and transformed once.
+        const glm::mat4& m = context.localToWorld;
+        const std::uint32_t base = context.list.BeginPrimitive(texture);
+        for (int row = 0; row < 4; ++row) {
+            for (int col = 0; col < 4; ++col) {
+                context.list.AddVertex(
+                    {glm::vec2(m * glm::vec4(xs[col], ys[row], 0.0f, 1.0f)), glm::vec2(us[col], vs[row]), color, context.clip});
+            }
+        }
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+                const std::uint32_t i0 = base + static_cast<std::uint32_t>(row * 4 + col);
+                const std::uint32_t quad[6] = {i0, i0 + 4, i0 + 5, i0, i0 + 5, i0 + 1};
+                for (std::uint32_t index : quad) context.list.AddIndex(index);
+            }
+        }
+        return;
+    }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;

@@ -135,9 +135,12 @@ TEST(ImageGeometry, FilledBarWithABorderIsASlicedBarCutAtTheFill) {
     // The left end keeps the picture's rounded corner: its first quad is the 16 x 16 corner slice.
     EXPECT_EQ(list.Vertices()[0].position, glm::vec2(100, 100));
     EXPECT_EQ(list.Vertices()[2].position, glm::vec2(116, 116));
-    // Full: all nine slices.
+    // Full: all nine slices, on one shared grid of 4 x 4 corners.
     bar->FillAmount(1.0f);
-    EXPECT_EQ(Build().Vertices().size(), 9u * 4u);
+    const UiDrawList full = Build();
+    EXPECT_EQ(full.Vertices().size(), 16u);
+    EXPECT_EQ(full.Indices().size(), 9u * 6u);
+    EXPECT_NEAR(Measure(full).area, 600.0f * 40.0f, 0.5f);
 }
 
 TEST(ImageGeometry, PreserveAspectFitsThePictureInsideTheRect) {
@@ -169,14 +172,17 @@ TEST(ImageGeometry, SlicedCornersKeepTheirSize) {
     Image* panel = ui.ImageAt("Panel", {100, 100}, {500, 300});
     panel->Configure({._picture = UiArt::RoundedRect(16), ._type = Image::Type::Sliced, ._border = UiArt::RoundedBorder(16), ._borderScale = 2});
     const UiDrawList list = Build();
-    ASSERT_EQ(list.Vertices().size(), 9u * 4u);
-    // The first quad is the bottom-left corner: 32 x 32 units at the rect's corner, the corner of
+    // Nine slices over one grid of 4 x 4 shared corners.
+    ASSERT_EQ(list.Vertices().size(), 16u);
+    ASSERT_EQ(list.Indices().size(), 9u * 6u);
+    // The first slice is the bottom-left corner: 32 x 32 units at the rect's corner, the corner of
     // the picture in texture space.
     const auto v = list.Vertices();
-    EXPECT_EQ(v[0].position, glm::vec2(100, 100));
-    EXPECT_EQ(v[2].position, glm::vec2(132, 132));
+    const auto i = list.Indices();
+    EXPECT_EQ(v[i[0]].position, glm::vec2(100, 100));
+    EXPECT_EQ(v[i[2]].position, glm::vec2(132, 132));
     const Rect uv = panel->Picture()->UvRect();
-    EXPECT_NEAR(v[2].uv.x - v[0].uv.x, uv.width * 16.0f / 34.0f, 1e-6f);
+    EXPECT_NEAR(v[i[2]].uv.x - v[i[0]].uv.x, uv.width * 16.0f / 34.0f, 1e-6f);
     EXPECT_NEAR(Measure(list).area, 500.0f * 300.0f, 1.0f);
     // Smaller than both borders together: the borders shrink and nothing overlaps.
     static_cast<RectTransform&>(panel->GetTransform()).Size({40, 300});

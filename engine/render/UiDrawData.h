@@ -55,7 +55,8 @@ public:
 
     // Starts a primitive drawn from `texture`: returns the index the next vertex will get, after
     // choosing (or starting) the command it belongs to. Add the vertices, then the indices relative
-    // to the returned base.
+    // to the returned base. All vertices of a primitive carry the same colour: the UI is drawn with
+    // each triangle's colour taken from one of its corners.
     std::uint32_t BeginPrimitive(const Texture2D* texture);
     void AddVertex(const UiVertex& vertex) { _vertices.push_back(vertex); }
     void AddIndex(std::uint32_t index);

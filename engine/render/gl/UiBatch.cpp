@@ -12,7 +12,8 @@ namespace {
 
 // The mask rectangle becomes four clip planes, so the rasteriser cuts the triangles and no pixel
 // pays for clipping; the fragment stage is a single fetch and multiply, which is what a software
-// rasteriser (and a phone) shades fastest.
+// rasteriser (and a phone) shades fastest. Every primitive has one colour, taken flat, and the UI
+// lies flat on the screen, so nothing is interpolated with perspective.
 constexpr const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;

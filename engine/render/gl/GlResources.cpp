@@ -232,14 +232,20 @@ void ClearBoundLikeNew(const FramebufferNames& names) {
     if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
+// The pending clear of a reused framebuffer, which is bound.
+void ClearBoundIfPending(FramebufferNames& names) {
+    if (!names.clearPending) return;
+    names.clearPending = false;
+    ClearBoundLikeNew(names);
+}
+
 // The pending clear of a reused framebuffer, done now with the current binding kept.
 void ClearPendingNow(FramebufferNames& names) {
     if (!names.clearPending) return;
-    names.clearPending = false;
     GLint previousFramebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, names.framebuffer);
-    ClearBoundLikeNew(names);
+    ClearBoundIfPending(names);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
 }
 
@@ -333,17 +339,15 @@ GLuint ColorTextureName(RenderTarget& target) {
     return names.colorTexture;
 }
 
-void BindForDrawing(RenderTarget* target) {
+void BindForDrawing(RenderTarget* target, TargetClear clear) {
     if (!target) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return;
     }
     FramebufferNames& names = FramebufferOf(*target).names;
     glBindFramebuffer(GL_FRAMEBUFFER, names.framebuffer);
-    if (names.clearPending) {
-        names.clearPending = false;
-        ClearBoundLikeNew(names);
-    }
+    if (clear == TargetClear::ByCaller) names.clearPending = false;
+    ClearBoundIfPending(names);
 }
 
 // ---- Mesh ---------------------------------------------------------------------------------------

@@ -35,8 +35,10 @@ GLuint FramebufferName(RenderTarget& target);
 GLuint ColorTextureName(RenderTarget& target);
 // Binds the target (null: the screen) as the framebuffer to draw into. A reused framebuffer is
 // cleared here, after the binding, so that on a software rasteriser the clear goes with the draws
-// that follow rather than costing a round of its own.
-void BindForDrawing(RenderTarget* target);
+// that follow rather than costing a round of its own. ByCaller: the caller clears every buffer of
+// the whole target next, so the reused one's own clear would only be done twice.
+enum class TargetClear { IfReused, ByCaller };
+void BindForDrawing(RenderTarget* target, TargetClear clear = TargetClear::IfReused);
 
 // ---- ColorLut -----------------------------------------------------------------------------------
 GLuint LutTextureName(ColorLut& lut);

@@ -489,6 +489,9 @@ struct Renderer::CameraPass {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     int width = 0, height = 0;
     RenderTarget* scene = nullptr;
+
+    // Whether the camera's pixels are all of its target.
+    bool CoversTarget() const { return x0 == 0 && y0 == 0 && width == fullWidth && height == fullHeight; }
 };
 
 // The camera's view, from the real pixel size drawn into.
@@ -706,16 +709,20 @@ void Renderer::CollectPostEffects(const Camera& camera) {
 }
 
 void Renderer::BindCameraTarget(const Camera& camera, CameraPass& pass) {
+    // A camera that clears its whole image with a colour (ClearCameraTarget) needs no clear of a
+    // reused framebuffer before it.
+    const bool solid = camera.ClearFlags() == ClearFlags::SolidColor;
+    const auto clearedBy = [](bool caller) { return caller ? gl::TargetClear::ByCaller : gl::TargetClear::IfReused; };
     if (_gpu->effects.empty()) {
-        gl::BindForDrawing(pass.target);
+        gl::BindForDrawing(pass.target, clearedBy(solid && pass.CoversTarget()));
         glViewport(pass.x0, pass.y0, pass.width, pass.height);
         return;
     }
     // With post effects the camera draws into a scratch image first.
     pass.scene = &_gpu->AcquireScratch(pass.width, pass.height);
-    gl::BindForDrawing(pass.scene);
+    gl::BindForDrawing(pass.scene, clearedBy(solid));
     glViewport(0, 0, pass.width, pass.height);
-    if (camera.ClearFlags() != ClearFlags::SolidColor) {
+    if (!solid) {
         // The effect works on the whole image, including what earlier cameras left there.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, pass.target ? gl::FramebufferName(*pass.target) : 0);
         glBlitFramebuffer(pass.x0, pass.y0, pass.x1, pass.y1, 0, 0, pass.width, pass.height, GL_COLOR_BUFFER_BIT,
@@ -729,8 +736,7 @@ void Renderer::ClearCameraTarget(const Camera& camera, const CameraPass& pass) {
     glDepthMask(GL_TRUE);
     // Clearing the whole buffer takes the driver's fast path; a camera that covers only part of its
     // target clears just that part.
-    const bool partial = !pass.scene && (pass.x0 != 0 || pass.y0 != 0 || pass.width != pass.fullWidth ||
-                                         pass.height != pass.fullHeight);
+    const bool partial = !pass.scene && !pass.CoversTarget();
     if (partial) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(pass.x0, pass.y0, pass.width, pass.height);
@@ -959,7 +965,7 @@ std::shared_ptr<Texture2D> Renderer::RenderUiToTexture(const UiDrawData& ui, int
     auto target = RenderTarget::Create(width, height, 0);
     target->Name("UI To Texture");
     if (!_uiBatch) _uiBatch = std::make_unique<UiBatch>();
-    gl::BindForDrawing(target.get());
+    gl::BindForDrawing(target.get(), gl::TargetClear::ByCaller);  // colour only: the target has no depth
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -1,12 +1,15 @@
 // A camera drawn into a texture on request: what it sees arrives in the texture's CPU pixels, and the
 // frame on screen is left as it was.
 
+#include <epoxy/gl.h>
+
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "engine/render/RenderService.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/gl/GlResources.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace engine::test {
@@ -76,6 +79,29 @@ TEST_F(RenderToTextureTest, ADisabledCameraRendersOnRequestAndTheViewportRectHol
     EXPECT_TRUE(Near(texture->GetPixel(21, 1), kRed));
     EXPECT_TRUE(Near(texture->GetPixel(30, 10), kGreen));
     EXPECT_EQ(exporterProbe->calls, 0);
+}
+
+// The render's target reuses the framebuffer of a released one of its size, left painted white. A
+// camera clearing all of it paints over the old picture; one clearing half of it leaves the other
+// half transparent black, never the old white.
+TEST_F(RenderToTextureTest, AReusedTargetShowsNothingOfItsLastPicture) {
+    const auto paintAndRelease = [] {
+        auto old = RenderTarget::Create(40, 20, 24);
+        gl::BindForDrawing(old.get());
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
+    World().Step();
+    paintAndRelease();
+    const auto whole = RenderToTexture(*exporter, 40, 20);
+    EXPECT_TRUE(Near(whole->GetPixel(1, 1), kRed));
+    EXPECT_TRUE(Near(whole->GetPixel(20, 10), kGreen));
+    paintAndRelease();
+    exporter->ViewportRect(Rect{0.5f, 0.0f, 0.5f, 1.0f});
+    const auto half = RenderToTexture(*exporter, 40, 20);
+    EXPECT_EQ(half->GetPixel(5, 10), (Color32{0, 0, 0, 0}));
+    EXPECT_TRUE(Near(half->GetPixel(21, 1), kRed));
 }
 
 TEST_F(RenderToTextureTest, ARenderFromAnAfterRenderCallLeavesTheFrameAlone) {

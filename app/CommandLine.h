@@ -31,6 +31,7 @@ struct Options {
     std::optional<long> levels;                 // with autoplay: exit after this many completed levels
     std::optional<std::filesystem::path> shots; // with autoplay: a folder for a PNG per stage and verdict
     bool help = false;
+    bool version = false;              // print the name and version, then exit
 };
 
 struct ParseResult {
@@ -40,5 +41,7 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
+// "covertake 0.9.0": the program's name and the project's version, one line.
+std::string VersionText();
 
 }  // namespace Corvane::Covertake::App

@@ -41,6 +41,13 @@ TEST(CommandLineTest, AutoplayFlags) {
     EXPECT_FALSE(ParseCommandLine({"--frames", "10"}).options.autoplay);
 }
 
+TEST(CommandLineTest, VersionIsAskedForAndListed) {
+    EXPECT_TRUE(ParseCommandLine({"--version"}).options.version);
+    EXPECT_FALSE(ParseCommandLine({"--headless"}).options.version);
+    EXPECT_FALSE(ParseCommandLine({"--version", "--bogus"}).error.empty());
+    EXPECT_NE(UsageText().find("--version"), std::string::npos);
+}
+
 TEST(CommandLineTest, TheLargestFrameNumbersAreKept) {
     ParseResult r = ParseCommandLine({"--frames", "2147483647", "--screenshot", "a.png", "--at-frame", "2147483647"});
     ASSERT_EQ(r.error, "");

@@ -26,7 +26,7 @@
 
 #include "engine/math/Color.h"
 
-namespace engine {
+namespace Corvane::Covertake {
 
 enum class MannequinGender { Male, Female };
 enum class HairStyle { Buzz, Short, Quiff, Afro, Bob, Ponytail, Bun, Long };
@@ -39,12 +39,12 @@ struct MannequinSpec {
     float height = 1.75f;
     float build = 1.0f;
     float legs = 1.0f;
-    Color skin{0.85f, 0.65f, 0.5f, 1.0f};
+    engine::Color skin{0.85f, 0.65f, 0.5f, 1.0f};
     HairStyle hairStyle = HairStyle::Short;
-    Color hair{0.2f, 0.12f, 0.06f, 1.0f};
-    Color top{0.8f, 0.8f, 0.8f, 1.0f};
-    Color bottom{0.2f, 0.2f, 0.25f, 1.0f};
-    Color shoes{0.1f, 0.1f, 0.1f, 1.0f};
+    engine::Color hair{0.2f, 0.12f, 0.06f, 1.0f};
+    engine::Color top{0.8f, 0.8f, 0.8f, 1.0f};
+    engine::Color bottom{0.2f, 0.2f, 0.25f, 1.0f};
+    engine::Color shoes{0.1f, 0.1f, 0.1f, 1.0f};
     LowerGarment lower = LowerGarment::Trousers;
     Sleeves sleeves = Sleeves::Short;
 };
@@ -55,6 +55,6 @@ std::vector<MannequinSpec> LoadRoster(const std::filesystem::path& file);
 std::vector<MannequinSpec> ParseRoster(std::string_view jsonText, std::string_view fileName);
 
 // "#rrggbb" (or "#rrggbbaa") to a colour; false when the text is not one.
-bool ParseHexColor(std::string_view text, Color& out);
+bool ParseHexColor(std::string_view text, engine::Color& out);
 
-}  // namespace engine
+}  // namespace Corvane::Covertake

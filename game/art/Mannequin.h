@@ -24,14 +24,16 @@
 
 #include "engine/anim/ClipLibrary.h"
 #include "engine/anim/HumanoidSkeleton.h"
-#include "engine/anim/Roster.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "game/art/Roster.h"
 
 namespace engine {
-
 class AnimationController;
+}
+
+namespace Corvane::Covertake {
 
 enum class MannequinDetail { Full, Crowd, Far };
 
@@ -48,19 +50,19 @@ public:
 
     // The shared unit meshes.
     enum class Shape { Limb, Sphere, Blob, Small, Chest, Hips, Dome, Skirt, Count };
-    const std::shared_ptr<Mesh>& GetMesh(Shape shape) const { return _meshes[static_cast<int>(shape)]; }
+    const std::shared_ptr<engine::Mesh>& GetMesh(Shape shape) const { return _meshes[static_cast<int>(shape)]; }
     // The lit material of that colour, made on first use and shared after.
-    const std::shared_ptr<Material>& MaterialFor(const Color& color);
+    const std::shared_ptr<engine::Material>& MaterialFor(const engine::Color& color);
 
 private:
     MannequinDetail _detail;
-    std::shared_ptr<Mesh> _meshes[static_cast<int>(Shape::Count)];
-    std::map<std::tuple<float, float, float, float>, std::shared_ptr<Material>> _materials;
+    std::shared_ptr<engine::Mesh> _meshes[static_cast<int>(Shape::Count)];
+    std::map<std::tuple<float, float, float, float>, std::shared_ptr<engine::Material>> _materials;
 };
 
 // Where the joints of a mannequin sit at rest, from its roster entry (metres, parent space).
 struct MannequinProportions {
-    glm::vec3 jointOffset[kHumanoidJointCount];
+    glm::vec3 jointOffset[engine::kHumanoidJointCount];
     float hipHeight;
     float headRadius;  // half the head's width
 };
@@ -69,7 +71,7 @@ MannequinProportions ComputeProportions(const MannequinSpec& figure);
 // Builds the mannequin in `scene` (a live scene or the template scene) under `parent`, with one
 // controller state per clip of `clips`, starting in `defaultState`. Throws ContentError when the
 // library has no clip of that name.
-SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& figure, const ClipLibrary& clips, MannequinKit& kit,
-                            Transform* parent = nullptr, std::string_view defaultState = "Idle");
+engine::SceneObject* BuildMannequin(engine::Scene& scene, const MannequinSpec& figure, const engine::ClipLibrary& clips,
+                                    MannequinKit& kit, engine::Transform* parent = nullptr, std::string_view defaultState = "Idle");
 
-}  // namespace engine
+}  // namespace Corvane::Covertake

@@ -1,4 +1,4 @@
-#include "engine/anim/Mannequin.h"
+#include "game/art/Mannequin.h"
 
 // Sections: unit meshes (a lathe for surfaces of revolution, the cuts per detail level), the
 // assembler that hangs parts under joints, the kit, proportions, and BuildMannequin (trunk, head and
@@ -13,7 +13,10 @@
 #include "engine/math/Scalar.h"
 #include "engine/render/MeshRenderer.h"
 
-namespace engine {
+namespace Corvane::Covertake {
+
+using namespace engine;
+
 namespace {
 
 using Shape = MannequinKit::Shape;
@@ -469,4 +472,4 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& figure, const Cli
     return root;
 }
 
-}  // namespace engine
+}  // namespace Corvane::Covertake

@@ -1,4 +1,4 @@
-#include "engine/anim/Roster.h"
+#include "game/art/Roster.h"
 
 #include <array>
 #include <unordered_set>
@@ -6,7 +6,10 @@
 
 #include "engine/content/ContentJson.h"
 
-namespace engine {
+namespace Corvane::Covertake {
+
+using namespace engine;
+
 namespace {
 
 using nlohmann::json;
@@ -118,4 +121,4 @@ std::vector<MannequinSpec> LoadRoster(const std::filesystem::path& file) {
     return ParseRoster(content::ReadText(file), file.string());
 }
 
-}  // namespace engine
+}  // namespace Corvane::Covertake

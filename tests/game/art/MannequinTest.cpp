@@ -3,13 +3,16 @@
 #include <filesystem>
 
 #include "engine/anim/AnimationController.h"
-#include "engine/anim/Mannequin.h"
+#include "game/art/Mannequin.h"
 #include "engine/content/ContentError.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/support/TestWorld.h"
 
-namespace engine::test {
+namespace Corvane::Covertake {
 namespace {
+
+using namespace engine;
+using engine::test::TestWorld;
 
 std::filesystem::path ContentDir() {
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content";
@@ -117,4 +120,4 @@ TEST_F(MannequinTest, ATemplateCloneDrivesItsOwnBody) {
 }
 
 }  // namespace
-}  // namespace engine::test
+}  // namespace Corvane::Covertake

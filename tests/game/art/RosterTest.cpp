@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/anim/Roster.h"
+#include "game/art/Roster.h"
 #include "engine/content/ContentError.h"
 
-namespace engine::test {
+namespace Corvane::Covertake {
 namespace {
+
+using namespace engine;
 
 std::string Model(const std::string& fields) {
     return R"({"models":[{"name":"Ann",)" + fields + "}]}";
@@ -82,4 +84,4 @@ TEST(RosterTest, HexColours) {
 }
 
 }  // namespace
-}  // namespace engine::test
+}  // namespace Corvane::Covertake

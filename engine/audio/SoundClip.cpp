@@ -104,9 +104,15 @@ SoundClip ConvertToMix(const std::int16_t* samples, int frames, int channels, in
 }
 
 SoundClip DecodeSoundFile(const std::filesystem::path& file) {
+    constexpr int kSilence = 64;
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) Refuse(file, "is missing");
-    return IsVorbis(file) ? DecodeVorbis(file) : DecodeWav(file);
+    SoundClip clip = IsVorbis(file) ? DecodeVorbis(file) : DecodeWav(file);
+    const auto loud = std::find_if(clip.samples.begin(), clip.samples.end(), [](std::int16_t s) { return std::abs(s) >= kSilence; });
+    if (loud == clip.samples.end()) Refuse(file, "is silent");
+    const auto lead = (loud - clip.samples.begin()) / kMixChannels * kMixChannels;
+    clip.samples.erase(clip.samples.begin(), clip.samples.begin() + lead);
+    return clip;
 }
 
 }  // namespace engine

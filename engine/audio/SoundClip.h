@@ -24,8 +24,9 @@ struct SoundClip {
     float LoudestRms(double seconds) const;
 };
 
-// Decodes a sound file into the mixer's format. Throws ContentError naming the file when it cannot be
-// read or decoded, or holds no samples.
+// Decodes a sound file into the mixer's format, without the near-silence some recordings start with
+// (below about -54 dB), so a sound is heard in the frame it is played. Throws ContentError naming the
+// file when it cannot be read or decoded, or holds no samples.
 SoundClip DecodeSoundFile(const std::filesystem::path& file);
 // Converts interleaved 16-bit samples of `channels` channels at `rate` into the mixer's format.
 SoundClip ConvertToMix(const std::int16_t* samples, int frames, int channels, int rate);

@@ -8,7 +8,7 @@
 #include "game/art/Sounds.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Mask.h"
-#include "game/flow/SaturatingSum.h"
+#include "game/records/SaturatingSum.h"
 
 namespace Corvane::Covertake {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/math/FloatFormat.h"
 #include "engine/platform/Log.h"
 #include "game/art/Sounds.h"
-#include "game/flow/SaturatingSum.h"
+#include "game/records/SaturatingSum.h"
 
 namespace Corvane::Covertake {
 

@@ -197,6 +197,7 @@ void BuildBriefing(ScreenContext& context, BossPortraitPixels portrait, RectTran
     out.bossStartView = view;
     out.bossStart = engine::Add<BossStartService>(screen, {view});
     out.startLevel = level;
+    out.startShootName = shootName;
     out.startMoney = moneyText;
     out.startIcons = &icons->GetTransform();
     screen->GetSceneObject()->SetActive(false);

@@ -30,8 +30,12 @@ struct Options {
     std::optional<AutoplayPolicy> autoplay;     // the game plays itself through the scripted pointer
     std::optional<long> levels;                 // with autoplay: exit after this many completed levels
     std::optional<std::filesystem::path> shots; // with autoplay: a folder for a PNG per stage and verdict
+    // Window runs: the frame-rate cap; 0 uncapped; absent: paced to the display.
+    std::optional<int> fps;
     bool help = false;
 };
+
+inline constexpr int kMaxFps = 1000;
 
 struct ParseResult {
     Options options;

@@ -56,8 +56,11 @@ std::string UsageText() {
            "build, an unobserved failure in a headless run, a screenshot not written), 2 a bad option\n"
            "or path, 128+N stopped by signal N (SIGTERM, SIGINT); with --autoplay also 3 a level stalled (no\n"
            "stage progress for 60 s of game time), 4 a level missed the policy's expectation.\n"
-           "  --help                show this text\n";
+           "  --help                show this text\n"
+           "  --version             print the program's name and version\n";
 }
+
+std::string VersionText() { return "covertake " COVERTAKE_VERSION "\n"; }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult result;
@@ -80,6 +83,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.resetProgress = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
+        } else if (flag == "--version") {
+            o.version = true;
         } else if (flag == "--size") {
             if (!value(v) || !ParseSize(v, o.width, o.height)) {
                 return fail("--size needs WIDTHxHEIGHT in pixels, 16 to 16384 each (for example 540x960)");

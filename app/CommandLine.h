@@ -33,6 +33,7 @@ struct Options {
     // Window runs: the frame-rate cap; 0 uncapped; absent: paced to the display.
     std::optional<int> fps;
     bool help = false;
+    bool version = false;              // print the name and version, then exit
 };
 
 inline constexpr int kMaxFps = 1000;
@@ -44,5 +45,7 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
+// "covertake 0.9.0": the program's name and the project's version, one line.
+std::string VersionText();
 
 }  // namespace Corvane::Covertake::App

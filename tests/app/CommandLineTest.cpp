@@ -41,6 +41,13 @@ TEST(CommandLineTest, AutoplayFlags) {
     EXPECT_FALSE(ParseCommandLine({"--frames", "10"}).options.autoplay);
 }
 
+TEST(CommandLineTest, VersionIsAskedForAndListed) {
+    EXPECT_TRUE(ParseCommandLine({"--version"}).options.version);
+    EXPECT_FALSE(ParseCommandLine({"--headless"}).options.version);
+    EXPECT_FALSE(ParseCommandLine({"--version", "--bogus"}).error.empty());
+    EXPECT_NE(UsageText().find("--version"), std::string::npos);
+}
+
 TEST(CommandLineTest, TheFrameRateCap) {
     EXPECT_FALSE(ParseCommandLine({}).options.fps) << "without --fps a window is paced to its display";
     for (const auto& [text, fps] : {std::pair{"0", 0}, std::pair{"30", 30}, std::pair{"1000", 1000}}) {

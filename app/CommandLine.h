@@ -30,6 +30,8 @@ struct Options {
     std::optional<AutoplayPolicy> autoplay;     // the game plays itself through the scripted pointer
     std::optional<long> levels;                 // with autoplay: exit after this many completed levels
     std::optional<std::filesystem::path> shots; // with autoplay: a folder for a PNG per stage and verdict
+    bool keepCovers = true;                          // --no-covers turns keeping finished covers off
+    std::optional<std::filesystem::path> exportCovers; // copy every kept cover into this folder and exit
     bool help = false;
 };
 

@@ -24,6 +24,8 @@
 #include "game/flow/MainView.h"
 #include "game/flow/PlayerData.h"
 #include "game/flow/RandomLevelDataGenerator.h"
+#include "game/gallery/CoverArchive.h"
+#include "game/gallery/CoverKeeper.h"
 
 namespace Corvane::Covertake::App {
 
@@ -44,6 +46,10 @@ struct GameScene final : SceneValue {
     engine::Ref<MainView> mainView;
     engine::Ref<engine::Canvas> canvas;
     engine::Ref<engine::RectTransform> column;  // the portrait column the screens live in
+
+    // The covers folder (null with --no-covers or without a data folder) and its keeper.
+    std::shared_ptr<CoverArchive> covers;
+    engine::Ref<CoverKeeper> coverKeeper;
 };
 
 // Builds the scene into the context's world. Throws engine::ContentError naming file and entry for

@@ -188,6 +188,8 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     // ---- The covers folder ------------------------------------------------------------------------------
     if (context.keepCovers && !context.dataDir.empty()) scene->covers = std::make_shared<CoverArchive>(context.dataDir / "covers");
     scene->coverKeeper = ui.Object<CoverKeeper>("CoverKeeper", nullptr, {scene->covers});
+    scene->gallery = BuildGalleryScreen(screens, root, scene->covers);
+    AddCoversButton(screens, scene->boss, scene->gallery);
 
     // ---- The loop and the generator ---------------------------------------------------------------------
     scene->generator = ui.Object<RandomLevelDataGenerator>(

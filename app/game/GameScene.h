@@ -16,6 +16,7 @@
 #include "app/game/CastingStages.h"
 #include "app/game/FinishingStages.h"
 #include "app/game/GameArt.h"
+#include "app/game/GalleryScreen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "game/camera/MainCamera.h"
@@ -50,6 +51,7 @@ struct GameScene final : SceneValue {
     // The covers folder (null with --no-covers or without a data folder) and its keeper.
     std::shared_ptr<CoverArchive> covers;
     engine::Ref<CoverKeeper> coverKeeper;
+    GalleryScreen gallery;  // opened from the briefing
 };
 
 // Builds the scene into the context's world. Throws engine::ContentError naming file and entry for

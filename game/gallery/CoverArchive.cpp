@@ -194,6 +194,20 @@ void CoverArchive::LoadCover(CoverRecord record, ImageDone done) {
     });
 }
 
+void CoverArchive::SaveCopy(CoverRecord record, std::function<fs::path()> where, std::function<void(CoverSaveResult)> done) {
+    _writer.Post([folder = _folder, record = std::move(record), where = std::move(where),
+                  done = std::move(done)]() mutable -> engine::BackgroundQueue::FollowUp {
+        const fs::path destination = where ? where() : fs::path();
+        CoverSaveResult result;
+        if (destination.empty()) {
+            result.error = "there is no pictures folder (no home folder)";
+        } else {
+            result = SaveCoverCopy(folder, record, destination);
+        }
+        return [result = std::move(result), done = std::move(done)] { done(result); };
+    });
+}
+
 void CoverArchive::RunFollowUps() {
     _writer.RunFollowUps();
     _reader.RunFollowUps();

@@ -27,6 +27,7 @@
 
 #include "engine/platform/BackgroundQueue.h"
 #include "engine/render/PngImage.h"
+#include "game/gallery/CoverExport.h"
 #include "game/gallery/CoverRecord.h"
 
 namespace Corvane::Covertake {
@@ -76,6 +77,9 @@ public:
     using ImageDone = std::function<void(engine::PngDecodeResult)>;
     void LoadThumbnail(CoverRecord record, ImageDone done);
     void LoadCover(CoverRecord record, ImageDone done);
+    // Copies the cover into the folder `where` names (asked on the writing thread, as finding the
+    // player's pictures folder may start a program) with SaveCoverCopy; `done` gets the outcome.
+    void SaveCopy(CoverRecord record, std::function<std::filesystem::path()> where, std::function<void(CoverSaveResult)> done);
     // Loads queued on the reading thread and not finished yet.
     int PendingLoads() const { return _reader.Pending(); }
 

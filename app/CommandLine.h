@@ -32,8 +32,12 @@ struct Options {
     std::optional<std::filesystem::path> shots; // with autoplay: a folder for a PNG per stage and verdict
     bool keepCovers = true;                          // --no-covers turns keeping finished covers off
     std::optional<std::filesystem::path> exportCovers; // copy every kept cover into this folder and exit
+    // Window runs: the frame-rate cap; 0 uncapped; absent: paced to the display.
+    std::optional<int> fps;
     bool help = false;
 };
+
+inline constexpr int kMaxFps = 1000;
 
 struct ParseResult {
     Options options;

@@ -11,7 +11,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Material.h"
 #include "game/finishing/EffectView.h"
-#include "game/flow/SaturatingSum.h"
+#include "game/records/SaturatingSum.h"
 
 namespace Corvane::Covertake {
 

@@ -98,8 +98,8 @@ GalleryScreen BuildGalleryScreen(ScreenContext& context, RectTransform* screenRo
              art.Text("Finish a level and its cover is kept here", kHintSize, kMutedTextColor));
 
     Image* band = art.ControlBand(ui, column);
-    ui.Label(band, "Hint", Anchored({0.5f, 1.0f}, {130.0f, -110.0f}, {700.0f, 60.0f}),
-             art.Text("Tap a cover to see it whole", kHintSize, kMutedTextColor));
+    engine::Label* hint = ui.Label(band, "Hint", Anchored({0.5f, 1.0f}, {0.0f, -80.0f}, {1000.0f, 60.0f}),
+                                   art.Text("Tap a cover to see it whole", kHintSize, kMutedTextColor));
     engine::Button* back = SecondaryButton(ui, art, band, "Back", Anchored({0.0f, 1.0f}, {200.0f, -230.0f}, {300.0f, 120.0f}), "BACK");
 
     // The full-size view.
@@ -114,16 +114,16 @@ GalleryScreen BuildGalleryScreen(ScreenContext& context, RectTransform* screenRo
     engine::Button* fullBack = SecondaryButton(ui, art, fullBand, "Back", Anchored({0.0f, 1.0f}, {200.0f, -230.0f}, {300.0f, 120.0f}), "BACK");
     engine::Button* save = art.PrimaryButton(ui, fullBand, "Save", Anchored({1.0f, 1.0f}, {-330.0f, -230.0f}, {560.0f, 120.0f}),
                                              "SAVE TO PICTURES");
-    Image* toastPill = ui.Panel(full, "Toast", Anchored({0.5f, 0.0f}, {0.0f, kControlBandHeight + 60.0f}, {1040.0f, 100.0f}),
-                                Color(0.0f, 0.0f, 0.0f, 0.8f), 50);
+    Image* toastPill = ui.Panel(full, "Toast", Anchored({0.5f, 0.0f}, {0.0f, kControlBandHeight + 80.0f}, {1040.0f, 130.0f}),
+                                Color(0.0f, 0.0f, 0.0f, 0.85f), 40);
     toastPill->RaycastTarget(false);
-    engine::Label* toast = ui.Label(toastPill, "Text", Stretched(20.0f), art.Text("", kCaptionSize, kTextColor));
-    toast->GetSceneObject()->SetActive(false);
+    engine::Label* toast = ui.Label(toastPill, "Text", Stretched(16.0f), art.Text("", kCaptionSize - 4.0f, kTextColor));
+    toastPill->GetSceneObject()->SetActive(false);
     full->GetSceneObject()->SetActive(false);
 
     out.gallery = engine::Add<CoverGallery>(
         screen, {viewport, tiles, thumbnails, labels, empty->GetSceneObject(), count, back, full->GetSceneObject(), cover, title,
-                 details, save, fullBack, toast, std::move(archive), 3, kTile, kGap});
+                 details, save, fullBack, toast, hint->GetSceneObject(), std::move(archive), 3, kTile, kGap});
     out.back = back;
     out.save = save;
     out.fullBack = fullBack;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -26,6 +28,16 @@ std::shared_ptr<engine::Picture> PictureOf(const engine::RgbaImage& image) {
 
 std::string LevelText(const CoverRecord& record) { return fmt::format("LEVEL {0}", record.level); }
 
+// A folder as the player knows it: the home folder as "~".
+std::string ShortPath(const std::filesystem::path& folder) {
+    const char* home = std::getenv("HOME");
+    const std::string text = folder.string();
+    if (home && home[0] == '/' && text.starts_with(home) && (text.size() == std::strlen(home) || text[std::strlen(home)] == '/')) {
+        return "~" + text.substr(std::strlen(home));
+    }
+    return text;
+}
+
 }  // namespace
 
 void CoverGallery::OnCreate() {
@@ -44,7 +56,7 @@ void CoverGallery::OnCreate() {
 void CoverGallery::Open() {
     GetSceneObject()->SetActive(true);
     _fullView->SetActive(false);
-    _toast->GetSceneObject()->SetActive(false);
+    ToastObject().SetActive(false);
     _shownCover = -1;
     _scroll = 0.0f;
     Reload();
@@ -69,6 +81,7 @@ void CoverGallery::Reload() {
         _covers = std::move(listing.covers);
     }
     _empty->SetActive(_covers.empty());
+    if (_hint) _hint->SetActive(!_covers.empty());
     _count->Text(_covers.size() == 1 ? std::string("1 COVER") : fmt::format("{0} COVERS", _covers.size()));
     for (std::size_t i = 0; i < _slots.size(); ++i) {
         _thumbnails[i]->Picture(nullptr);
@@ -119,14 +132,21 @@ void CoverGallery::SaveShownCover() {
     _archive->SaveCopy(_covers[static_cast<std::size_t>(_shownCover)], _picturesFolder, [self](const CoverSaveResult& result) {
         if (!result.error.empty()) engine::LogError("Saving a cover to the pictures folder failed: " + result.error);
         if (!self) return;
-        self->ShowToast(result.error.empty() ? "Saved to " + result.file.string() : "Not saved: " + result.error);
+        self->_savedFile = result.file;
+        self->ShowToast(result.error.empty() ? "Saved to " + ShortPath(result.file.parent_path()) + "/\n" + result.file.filename().string()
+                                             : "Not saved: " + result.error);
     });
+}
+
+engine::SceneObject& CoverGallery::ToastObject() const {
+    engine::Transform* pill = _toast->GetTransform().Parent();
+    return pill ? *pill->GetSceneObject() : *_toast->GetSceneObject();
 }
 
 void CoverGallery::ShowToast(std::string text) {
     _toastText = std::move(text);
     _toast->Text(_toastText);
-    _toast->GetSceneObject()->SetActive(true);
+    ToastObject().SetActive(true);
     _toastLeft = _toastSeconds;
 }
 
@@ -254,7 +274,7 @@ void CoverGallery::OnUpdate() {
     }
     if (_toastLeft > 0.0f) {
         _toastLeft -= engine::Time::UnscaledDeltaTime();
-        if (_toastLeft <= 0.0f) _toast->GetSceneObject()->SetActive(false);
+        if (_toastLeft <= 0.0f) ToastObject().SetActive(false);
     }
 }
 

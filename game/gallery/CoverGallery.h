@@ -51,7 +51,8 @@ class CoverGallery final : public engine::Component,
                   (Required, engine::Ref<engine::Label>, _fullDetails),
                   (Required, engine::Ref<engine::Button>, _save),
                   (Required, engine::Ref<engine::Button>, _fullBack),
-                  (Required, engine::Ref<engine::Label>, _toast),
+                  (Required, engine::Ref<engine::Label>, _toast),        // its parent is the toast's pill
+                  (Optional, engine::Ref<engine::SceneObject>, _hint),   // shown while there are covers
                   (Optional, std::shared_ptr<CoverArchive>, _archive),  // none: the gallery is always empty
                   (Optional, int, _columns, 3),
                   (Optional, glm::vec2, _tileSize, 300.0f, 533.0f),   // canvas units
@@ -86,6 +87,8 @@ public:
     int LoadsInFlight() const { return _loadsInFlight; }
     int ShownCover() const { return _shownCover; }
     const std::string& Toast() const { return _toastText; }
+    // The file the last "Save to Pictures" wrote (empty before one succeeded).
+    const std::filesystem::path& SavedFile() const { return _savedFile; }
     // Where "Save to Pictures" saves (the player's pictures folder by default).
     void PicturesFolder(FolderFinder finder) { _picturesFolder = std::move(finder); }
     const std::shared_ptr<CoverArchive>& Archive() const { return _archive; }
@@ -110,6 +113,7 @@ private:
     void RequestThumbnails();
     void ShowThumbnail(int tile, int cover, engine::PngDecodeResult result);
     void ShowToast(std::string text);
+    engine::SceneObject& ToastObject() const;
     void LogOnce(const std::string& line);
     // Canvas units per screen pixel, from the viewport's rect.
     float UnitsPerPixel() const;
@@ -123,6 +127,7 @@ private:
     std::uint64_t _generation = 0;
     float _toastLeft = 0.0f;
     std::string _toastText;
+    std::filesystem::path _savedFile;
     std::set<std::string> _logged;
     FolderFinder _picturesFolder;
 };

@@ -130,7 +130,9 @@ TEST_F(GalleryScreenTest, ATapOpensTheCoverFullSizeThatSavesToPicturesAndBackGoe
     world.Step();
     const fs::path saved = scene->folder / "Pictures" / "Covertake cover \xE2\x80\x93 level 4.png";
     EXPECT_TRUE(LooksLikeWholePng(saved));
-    EXPECT_EQ(gallery->Toast(), "Saved to " + saved.string());
+    EXPECT_EQ(gallery->SavedFile(), saved);
+    EXPECT_NE(gallery->Toast().find("Covertake cover \xE2\x80\x93 level 4.png"), std::string::npos) << gallery->Toast();
+    EXPECT_EQ(gallery->Toast().rfind("Saved to ", 0), 0u) << gallery->Toast();
 
     Tap(*engine::AsRectTransform(scene->screen.fullBack->GetTransform()));
     EXPECT_EQ(gallery->ShownCover(), -1);

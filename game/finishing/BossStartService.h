@@ -4,6 +4,7 @@
 // of the `_notStarting` rects while it is shown (a button of its own on the briefing, a screen opened
 // over it) does not start the level.
 
+#include <string>
 #include <vector>
 
 #include "engine/async/Routine.h"
@@ -22,8 +23,10 @@ class BossStartService final : public engine::Component {
 
 public:
     // Activates the panel, fills the view, waits for a tap and hides the panel again. `levelIndex` is
-    // the zero-based stored index; the list is taken by value because the operation outlives the call.
-    engine::Task<void> StartShowing(std::vector<engine::Ref<ServiceBase>> serviceBases, int playerMoney, int levelIndex);
+    // the zero-based stored index; the list and the name are taken by value because the operation
+    // outlives the call.
+    engine::Task<void> StartShowing(std::vector<engine::Ref<ServiceBase>> serviceBases, int playerMoney, int levelIndex,
+                                    std::string levelName = {});
 
     const engine::Ref<BossStartView>& View() const { return _bossStartView; }
     // Adds a rect whose presses do not start the level (while it is active).

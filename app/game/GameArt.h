@@ -37,7 +37,7 @@ inline constexpr float kCaptionSize = 30.0f;
 // ---- Screen bands of the 1080x1920 reference canvas -------------------------------------------------
 inline constexpr float kTopBandHeight = 440.0f;       // the progress bar
 inline constexpr float kControlBandHeight = 420.0f;   // stage controls, at the bottom
-inline constexpr float kTutorialLineY = kControlBandHeight - 110.0f;  // a tutorial's caption, under the hint
+inline constexpr float kTutorialLineY = kControlBandHeight - 60.0f;  // a tutorial's caption, at the top of the band
 inline constexpr float kRoundButtonSize = 132.0f;
 inline constexpr glm::vec2 kPrimaryButtonSize{420.0f, 120.0f};  // the pill of every stage's primary action
 inline constexpr float kReferenceCardWidth = 300.0f;  // the reference card on a portrait screen

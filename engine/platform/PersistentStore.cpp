@@ -113,7 +113,10 @@ bool IsDamage(int code) {
 std::string ErrorText(sqlite3* db, int code) {
     // A write that ran out of room may reach us as a plain I/O error (of the -wal or -shm file);
     // the system's own reason says what the player can do about it.
-    const int system = db != nullptr ? sqlite3_system_errno(db) : 0;
+    // SQLite keeps the system's reason only for some failures; for a failed write the errno of that
+    // write is still current when the step returns, so callers call this first.
+    int system = db != nullptr ? sqlite3_system_errno(db) : 0;
+    if (system == 0 && (code & 0xff) == SQLITE_IOERR) system = errno;
     if ((code & 0xff) == SQLITE_FULL || system == ENOSPC || system == EFBIG || system == EDQUOT) {
         return fmt::format("the disk is full (SQLite code {})", code);
     }

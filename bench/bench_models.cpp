@@ -36,7 +36,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
-#include "game/casting/PoseEntry.h"
+#include "game/studio/PoseEntry.h"
 
 namespace showcase = Corvane::Covertake::App;
 
@@ -49,7 +49,7 @@ std::filesystem::path ContentDir() { return std::filesystem::path(__FILE__).pare
 struct Content {
     engine::ClipLibrary clips = engine::LoadClipLibrary(ContentDir() / "poses.json");
     std::vector<showcase::ShowcasePose> poses;
-    std::vector<engine::MannequinSpec> roster = engine::LoadRoster(ContentDir() / "roster.json");
+    std::vector<Corvane::Covertake::MannequinSpec> roster = Corvane::Covertake::LoadRoster(ContentDir() / "roster.json");
 
     Content() {
         for (const auto& pose : Corvane::Covertake::LoadPoseEntries(ContentDir() / "poses.json", clips)) {
@@ -73,12 +73,12 @@ std::vector<engine::SceneObject*> BuildCloseUp(engine::Scene& scene, Content& co
     build.Camera("Main Camera", nullptr, eye, engine::LookRotation(glm::vec3(0.0f, 1.08f, 0.0f) - eye),
                  {._fieldOfView = 36.0f, ._nearClipPlane = 0.1f, ._farClipPlane = 60.0f,
                   ._backgroundColor = engine::Color(0.1f, 0.1f, 0.11f)});
-    engine::MannequinKit kit(engine::MannequinDetail::Full);
+    Corvane::Covertake::MannequinKit kit(Corvane::Covertake::MannequinDetail::Full);
     std::vector<engine::SceneObject*> figures;
     for (int i = 0; i < count; ++i) {
         const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * 0.9f;
         engine::SceneObject* model =
-            engine::BuildMannequin(scene, content.roster[i % content.roster.size()], content.clips, kit);
+            Corvane::Covertake::BuildMannequin(scene, content.roster[i % content.roster.size()], content.clips, kit);
         model->GetTransform().LocalPosition({x, 0.0f, 0.0f});
         model->GetTransform().LocalRotation(engine::Euler(0.0f, 180.0f, 0.0f));
         if (!content.poses.empty()) {

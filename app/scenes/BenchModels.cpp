@@ -6,9 +6,9 @@
 #include "app/SceneRegistry.h"
 #include "app/scenes/MannequinShowcase.h"
 #include "engine/anim/ClipLibrary.h"
-#include "engine/anim/Roster.h"
+#include "game/art/Roster.h"
 #include "engine/render/Camera.h"
-#include "game/casting/PoseEntry.h"
+#include "game/studio/PoseEntry.h"
 
 namespace Corvane::Covertake::App {
 namespace {
@@ -19,7 +19,7 @@ SceneRegistration benchModels{"bench-models", [](SceneContext& context) -> std::
     for (const PoseEntry& pose : LoadPoseEntries(context.contentDir / "poses.json", clips)) {
         poses.push_back({pose.state, pose.KeyPoseTime()});
     }
-    const std::vector<engine::MannequinSpec> roster = engine::LoadRoster(context.contentDir / "roster.json");
+    const std::vector<MannequinSpec> roster = LoadRoster(context.contentDir / "roster.json");
     ShowcaseOptions options;
     options.count = static_cast<int>(roster.size());
     options.aspect = static_cast<float>(context.screenWidth) / static_cast<float>(context.screenHeight);

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/SceneRegistry.h"
-#include "engine/anim/Mannequin.h"
+#include "game/art/Mannequin.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -46,7 +46,7 @@ struct Showcase {
 };
 
 // Throws ContentError when the roster is empty or a pose names no clip.
-Showcase BuildMannequinShowcase(engine::Scene& scene, const std::vector<engine::MannequinSpec>& roster,
+Showcase BuildMannequinShowcase(engine::Scene& scene, const std::vector<MannequinSpec>& roster,
                                 const engine::ClipLibrary& clips, std::span<const ShowcasePose> poses,
                                 const ShowcaseOptions& options);
 

@@ -1,15 +1,15 @@
 #include "game/casting/CastingContent.h"
 
 #include "engine/anim/AnimationController.h"
-#include "engine/anim/Mannequin.h"
+#include "game/art/Mannequin.h"
 #include "engine/anim/ClipLibrary.h"
-#include "engine/anim/Roster.h"
+#include "game/art/Roster.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/ContentJson.h"
 #include "engine/content/ContentPicture.h"
 #include "engine/content/ParallelLoad.h"
 #include "engine/render/Picture.h"
-#include "game/casting/PoseEntry.h"
+#include "game/studio/PoseEntry.h"
 
 namespace Corvane::Covertake {
 namespace {
@@ -50,7 +50,7 @@ CastingContent LoadCastingContent(const std::filesystem::path& contentDir, engin
                                    "\" state for the models to stand in");
     }
     const std::vector<PoseEntry> entries = ReadPoseEntries(posesJson, posesName, library);
-    const std::vector<engine::MannequinSpec> figures = engine::LoadRoster(contentDir / "roster.json");
+    const std::vector<MannequinSpec> figures = LoadRoster(contentDir / "roster.json");
 
     // The pictures decode at once on the loading threads; the first pose whose picture fails is named.
     std::vector<std::string> owners;
@@ -68,14 +68,14 @@ CastingContent LoadCastingContent(const std::filesystem::path& contentDir, engin
         content.poses.push_back(std::move(pose));
     }
 
-    engine::MannequinKit kit;  // the templates' renderers keep the meshes and materials they use
+    MannequinKit kit;  // the templates' renderers keep the meshes and materials they use
     std::vector<engine::Ref<ShootingModel>> models;
-    for (const engine::MannequinSpec& figure : figures) {
-        engine::SceneObject* root = engine::BuildMannequin(templates, figure, library, kit, nullptr, kIdleState);
+    for (const MannequinSpec& figure : figures) {
+        engine::SceneObject* root = BuildMannequin(templates, figure, library, kit, nullptr, kIdleState);
         auto* model = root->AddComponent<ShootingModel>();
         // The figure's gender, a body shape to the engine, decides which casting pool the model joins.
         model->Configure({engine::Ref<engine::AnimationController>(root->GetComponent<engine::AnimationController>()),
-                          figure.gender == engine::MannequinGender::Male});
+                          figure.gender == MannequinGender::Male});
         models.emplace_back(model);
     }
     content.roster = ShootingModelsData(std::move(models));

@@ -5,7 +5,7 @@
 #include <set>
 #include <tuple>
 
-#include "engine/anim/Roster.h"
+#include "game/art/Roster.h"
 
 // The shipped roster: enough models of each gender for the casting pools, each easy to tell apart.
 namespace Corvane::Covertake {

@@ -32,6 +32,7 @@
 #include "engine/sdk/AttributionSdk.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"
+#include "game/support/AttributionObject.h"
 
 namespace Corvane::Covertake::App {
 namespace {
@@ -80,7 +81,11 @@ const SceneBuilder& PickScene(const Options& options, std::string& name) {
     name = options.scene;
     if (name.empty()) name = SceneRegistry::Find(kGameScene) ? kGameScene : "empty";
     const SceneBuilder* builder = SceneRegistry::Find(name);
-    if (!builder) throw Refusal(kExitBadArgument, "there is no scene named '" + name + "'. " + SceneListText());
+    if (!builder) {
+        std::string scenes = SceneListText();
+        if (scenes.ends_with('\n')) scenes.pop_back();  // the refusal is one line
+        throw Refusal(kExitBadArgument, "there is no scene named '" + name + "'. " + scenes);
+    }
     return *builder;
 }
 
@@ -145,6 +150,15 @@ fs::path PickContentDir(const Options& options) {
     return *found;
 }
 
+// The bot's shots folder is made now, so that a path that cannot be one is refused before the save
+// and the window open rather than when the first shot is due.
+void CheckShotsFolder(const Options& options) {
+    if (!options.shots) return;
+    if (std::string problem = engine::MakeWritableFolder(*options.shots); !problem.empty()) {
+        throw Refusal(kExitBadArgument, "cannot write the shots into " + options.shots->string() + ": " + problem);
+    }
+}
+
 void CheckScreenshotPath(const Options& options) {
     if (!options.screenshot) return;
     if (std::string problem = engine::CheckNewFile(*options.screenshot); !problem.empty()) {
@@ -162,6 +176,7 @@ Plan CheckOptions(const Options& options) {
     // Assets are optional: fonts not shipped with the game come from the system's font folders.
     plan.assetsDir = engine::FindFolder("assets", ShippedRoots()).value_or(fs::path());
     CheckScreenshotPath(options);
+    CheckShotsFolder(options);
     plan.width = options.width ? options.width : (options.headless ? 1080 : 540);
     plan.height = options.height ? options.height : (options.headless ? 1920 : 960);
     return plan;
@@ -184,7 +199,10 @@ std::unique_ptr<engine::SqliteStore> OpenSave(const Plan& plan, const Options& o
         throw Refusal(kExitFailure, std::string("cannot open the save: ") + e.what(), true);
     }
     if (options.resetProgress) {
-        store->DeleteAll();
+        // Level, money and tutorials go; the mark that the install was reported stays: a reset is
+        // not a new installation.
+        const std::string_view keep[] = {Quillrun::AttributionObject::kInstallKey};
+        store->DeleteAllExcept(keep);
         engine::Log("Progress reset by --reset-progress");
     }
     return store;
@@ -344,7 +362,9 @@ int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl, co
         const std::string report = autoplay->Report();
         std::fputs(report.c_str(), stdout);
         std::fflush(stdout);
-        engine::Log("Autoplay ended: " + report.substr(report.rfind('\n', report.size() - 2) + 1));
+        std::string last = report.substr(report.rfind('\n', report.size() - 2) + 1);
+        if (last.ends_with('\n')) last.pop_back();  // one log line, no empty one after it
+        engine::Log("Autoplay ended: " + last);
         if (exitCode == 0) exitCode = autoplay->ExitCode();
         world.Driver(nullptr);
     }

@@ -309,12 +309,14 @@ OpenResult OpenDatabase(const fs::path& file) {
             return Failure{"cannot prepare its statements: " + ErrorText(db.get(), rc)};
         }
     }
-    // Prove the file writable now rather than at the first write of a level: a real commit (the
-    // header's user version, written back unchanged) goes through the -wal and -shm files and syncs.
-    int userVersion = 0;
-    rc = RunSql(db.get(), "PRAGMA user_version", [&](sqlite3_stmt* row, const char*) { userVersion = sqlite3_column_int(row, 0); });
+    // Prove the file writable now rather than at the first write of a level: a write transaction
+    // takes the locks a commit needs (through the -shm file) and changes a row, then is rolled back,
+    // so opening a save leaves its bytes as they were.
+    rc = RunSql(db.get(), "BEGIN IMMEDIATE");
     if (rc == SQLITE_OK) {
-        rc = RunSql(db.get(), fmt::format("PRAGMA user_version = {}", userVersion).c_str());
+        rc = RunSql(db.get(), "INSERT INTO ints(key, value) VALUES('', 0) ON CONFLICT(key) DO UPDATE SET value = value");
+        const int rolledBack = RunSql(db.get(), "ROLLBACK");
+        if (rc == SQLITE_OK) rc = rolledBack;
     }
     if (rc != SQLITE_OK) {
         return Failure{"it cannot be written: " + ErrorText(db.get(), rc)};

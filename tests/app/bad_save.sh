@@ -47,6 +47,14 @@ done
 "$bin" "${run[@]}" --levels 1 --data-dir "$work/full" >"$work/out" 2>&1 || fail "the restart exited $?: $(tail -5 "$work/out")"
 [ "$(get "$work/full" LevelIndex)" -eq $((index + 1)) ] || fail "the restart did not resume at level index $index"
 
+# --reset-progress forgets level, money and tutorials, not that the install was reported.
+"$bin" "${run[@]}" --levels 1 --data-dir "$work/r" >"$work/out" 2>&1 || fail "a first run exited $?: $(tail -3 "$work/out")"
+"$bin" "${run[@]}" --levels 1 --reset-progress --data-dir "$work/r" >"$work/out" 2>&1 || fail "--reset-progress exited $?: $(tail -3 "$work/out")"
+[ "$(get "$work/r" LevelIndex)" -eq 1 ] || fail "--reset-progress did not start from the first level"
+[ "$(get "$work/r" Install)" = 1 ] || fail "--reset-progress forgot the install"
+installs=$(grep -c '"event":"install"' "$work/r/attribution-outbox.jsonl")
+[ "$installs" -eq 1 ] || fail "after --reset-progress the outbox holds $installs install events"
+
 # A save that can be read but not written (its -shm is a folder) is refused at start, untouched.
 cp -r "$work/a" "$work/noshm"
 rm -f "$work/noshm/progress.db-shm"

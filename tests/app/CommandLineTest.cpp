@@ -41,6 +41,22 @@ TEST(CommandLineTest, AutoplayFlags) {
     EXPECT_FALSE(ParseCommandLine({"--frames", "10"}).options.autoplay);
 }
 
+TEST(CommandLineTest, VersionIsAskedForAndListed) {
+    EXPECT_TRUE(ParseCommandLine({"--version"}).options.version);
+    EXPECT_FALSE(ParseCommandLine({"--headless"}).options.version);
+    EXPECT_FALSE(ParseCommandLine({"--version", "--bogus"}).error.empty());
+    EXPECT_NE(UsageText().find("--version"), std::string::npos);
+}
+
+TEST(CommandLineTest, TheFrameRateCap) {
+    EXPECT_FALSE(ParseCommandLine({}).options.fps) << "without --fps a window is paced to its display";
+    for (const auto& [text, fps] : {std::pair{"0", 0}, std::pair{"30", 30}, std::pair{"1000", 1000}}) {
+        ParseResult r = ParseCommandLine({"--fps", text});
+        ASSERT_EQ(r.error, "") << text;
+        EXPECT_EQ(r.options.fps, fps);
+    }
+}
+
 TEST(CommandLineTest, TheLargestFrameNumbersAreKept) {
     ParseResult r = ParseCommandLine({"--frames", "2147483647", "--screenshot", "a.png", "--at-frame", "2147483647"});
     ASSERT_EQ(r.error, "");
@@ -88,6 +104,11 @@ TEST(CommandLineTest, BadFlagsGiveOneClearMessage) {
         {{"--levels", "3"}, "--levels works only with --autoplay"},
         {{"--shots", "run"}, "--shots works only with --autoplay"},
         {{"--autoplay", "perfect", "--scene", "bench-set"}, "cannot drive the scene 'bench-set'"},
+        {{"--fps"}, "--fps needs a whole number from 0 (uncapped) to 1000"},
+        {{"--fps", "-1"}, "--fps needs a whole number"},
+        {{"--fps", "1001"}, "--fps needs a whole number"},
+        {{"--fps", "29.97"}, "--fps needs a whole number"},
+        {{"--headless", "--fps", "30"}, "--fps paces a window"},
     };
     for (const Case& c : cases) {
         ParseResult r = ParseCommandLine(c.args);

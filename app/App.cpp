@@ -19,6 +19,7 @@
 #include "app/game/GameScene.h"
 #include "engine/content/ContentError.h"
 #include "engine/async/Task.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/FramePacer.h"
@@ -180,6 +181,13 @@ void CheckScreenshotPath(const Options& options) {
     }
 }
 
+void CheckAudioOutPath(const Options& options) {
+    if (!options.audioOut) return;
+    if (std::string problem = engine::CheckNewFile(*options.audioOut); !problem.empty()) {
+        throw Refusal(kExitBadArgument, "cannot write the sound recording " + options.audioOut->string() + ": " + problem);
+    }
+}
+
 // Everything that can be refused is refused here, before a window opens.
 Plan CheckOptions(const Options& options) {
     Plan plan;
@@ -191,6 +199,7 @@ Plan CheckOptions(const Options& options) {
     plan.assetsDir = engine::FindFolder("assets", ShippedRoots()).value_or(fs::path());
     CheckScreenshotPath(options);
     CheckShotsFolder(options);
+    CheckAudioOutPath(options);
     plan.width = options.width ? options.width : (options.headless ? 1080 : 540);
     plan.height = options.height ? options.height : (options.headless ? 1920 : 960);
     return plan;
@@ -265,6 +274,16 @@ void SetUpEngine(engine::World& world, engine::Renderer& renderer, const Options
     }
     renderer.UiOverlay(std::make_shared<engine::UiRenderer>(world));
     if (!plan.assetsDir.empty()) engine::Fonts::AddSearchPath(plan.assetsDir / "fonts");
+    // Sound: a recording when asked for, the device for a window (or when asked for), else none.
+    // A scene hands the audio its sounds; without a device the game runs silent.
+    engine::Audio& audio = world.System<engine::Audio>();
+    if (options.audioOut) {
+        if (std::string problem = audio.RecordTo(*options.audioOut); !problem.empty()) {
+            throw Refusal(kExitBadArgument, "cannot write the sound recording: " + problem);
+        }
+    } else if (!options.headless || options.audioDevice) {
+        audio.OpenDevice();
+    }
 }
 
 std::unique_ptr<SceneValue> BuildScene(SceneContext& context, const Plan& plan) {

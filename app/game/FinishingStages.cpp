@@ -41,6 +41,14 @@ engine::RectTransform* StageObject(engine::Compose& ui, engine::RectTransform* c
     return screen;
 }
 
+// Behind the retouch and the cover the set is put away: an opaque studio-dark wall over the whole
+// window, the first thing the screen draws, so that the prints are seen against calm and the live
+// model (cut by the bands) no longer competes with them. It stands still: nothing redraws per frame.
+void SetPutAway(engine::Compose& ui, engine::RectTransform* screen) {
+    const float width = std::max(1080.0f, 1920.0f * ScreenAspect()) + 8.0f;
+    ui.Panel(screen, "SetPutAway", Centered({width, 1928.0f}), Color(0.09f, 0.10f, 0.14f, 1.0f), 0)->RaycastTarget(false);
+}
+
 // A white-bordered card with a soft shadow that a ReferenceFrame sizes to the screen's aspect: the
 // holder carries the frame, so resizing or hiding it takes the shadow and the border along.
 ReferenceFrame* PhotoCard(engine::Compose& ui, const engine::Component* parent, std::string name,
@@ -93,6 +101,7 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
     engine::RectTransform* screen = StageObject(ui, context.canvasRoot, "RetouchService");
+    SetPutAway(ui, screen);
 
     // The big print on the left of the set band, sized to the photo's aspect within its box. On a
     // landscape screen with room beside the column, the print and the card stand on either side of
@@ -194,6 +203,7 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
     engine::RectTransform* screen = StageObject(ui, context.canvasRoot, "TextService");
+    SetPutAway(ui, screen);
 
     // The cover in the middle of the set band; the placeholders of the automatic cover hang off its
     // frame (not the cover image: its children are the placed items).

@@ -58,7 +58,6 @@ void WritePng(const std::filesystem::path& file, int width, int height, const st
     if (sink.error != 0) fail(sink.error);
     if (!encoded) throw std::runtime_error("Cannot write PNG \"" + file.string() + "\": the image could not be encoded");
 }
-}
 
 // ---- Screenshots --------------------------------------------------------------------------------
 

@@ -29,7 +29,7 @@
 #include "engine/render/WorkerPool.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/GlResources.h"
-#include "game/camera/MainCamera.h"
+#include "game/studio/MainCamera.h"
 
 namespace {
 

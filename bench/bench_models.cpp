@@ -36,7 +36,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
-#include "game/casting/PoseEntry.h"
+#include "game/studio/PoseEntry.h"
 
 namespace showcase = Corvane::Covertake::App;
 

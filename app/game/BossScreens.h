@@ -14,7 +14,7 @@
 #include "game/finishing/BossEndService.h"
 #include "game/finishing/BossStartService.h"
 #include "game/finishing/CoinFlight.h"
-#include "game/flow/StageElement.h"
+#include "game/hud/StageElement.h"
 
 namespace Corvane::Covertake::App {
 

@@ -17,7 +17,7 @@
 
 #include "app/game/ScreenContext.h"
 #include "engine/core/Object.h"
-#include "game/camera/BG.h"
+#include "game/studio/BG.h"
 #include "game/camera/BackgroundService.h"
 #include "game/camera/BackgroundView.h"
 #include "game/camera/CameraContent.h"

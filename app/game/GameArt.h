@@ -13,7 +13,7 @@
 #include "engine/ui/Alignment.h"
 #include "game/art/Icon.h"
 #include "game/art/TutorialPointer.h"
-#include "game/camera/ReferenceFrame.h"
+#include "game/studio/ReferenceFrame.h"
 
 namespace Corvane::Covertake::App {
 

@@ -18,7 +18,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiArt.h"
 #include "game/art/Icon.h"
-#include "game/flow/StageElementTemplate.h"
+#include "game/hud/StageElementTemplate.h"
 #include "game/support/AttributionObject.h"
 #include "game/support/PlayerPrefsMenu.h"
 #include "game/support/SocialSdkWrapper.h"

@@ -18,11 +18,11 @@
 #include "app/game/GameArt.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "game/camera/MainCamera.h"
+#include "game/studio/MainCamera.h"
 #include "game/flow/GameService.h"
 #include "game/flow/LevelsContent.h"
-#include "game/flow/MainView.h"
-#include "game/flow/PlayerData.h"
+#include "game/hud/MainView.h"
+#include "game/records/PlayerData.h"
 #include "game/flow/RandomLevelDataGenerator.h"
 
 namespace Corvane::Covertake::App {

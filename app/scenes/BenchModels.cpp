@@ -8,7 +8,7 @@
 #include "engine/anim/ClipLibrary.h"
 #include "game/art/Roster.h"
 #include "engine/render/Camera.h"
-#include "game/casting/PoseEntry.h"
+#include "game/studio/PoseEntry.h"
 
 namespace Corvane::Covertake::App {
 namespace {

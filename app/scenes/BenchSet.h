@@ -23,9 +23,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
-#include "game/camera/CameraScrenCapture.h"
-#include "game/camera/MainCamera.h"
-#include "game/camera/SmoothDampTransform.h"
+#include "game/studio/CameraScrenCapture.h"
+#include "game/studio/MainCamera.h"
+#include "game/studio/SmoothDampTransform.h"
 
 namespace Corvane::Covertake::App::BenchSet {
 

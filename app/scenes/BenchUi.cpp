@@ -21,8 +21,8 @@
 #include "engine/ui/UiArt.h"
 #include "engine/ui/UiTween.h"
 #include "game/art/Icon.h"
-#include "game/flow/ServiceBase.h"
-#include "game/flow/StageElementTemplate.h"
+#include "game/records/ServiceBase.h"
+#include "game/hud/StageElementTemplate.h"
 
 namespace Corvane::Covertake::App {
 namespace {

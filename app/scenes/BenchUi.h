@@ -5,8 +5,8 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "game/camera/ReferenceFrame.h"
-#include "game/flow/MainView.h"
+#include "game/studio/ReferenceFrame.h"
+#include "game/hud/MainView.h"
 
 namespace Corvane::Covertake::App {
 

@@ -12,8 +12,8 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/EventSystem.h"
 #include "game/art/Icon.h"
-#include "game/flow/ServiceBase.h"
-#include "game/flow/StageElementTemplate.h"
+#include "game/records/ServiceBase.h"
+#include "game/hud/StageElementTemplate.h"
 
 namespace Corvane::Covertake::App {
 namespace {

@@ -9,7 +9,7 @@
 #include "app/game/BossScreens.h"
 #include "app/game/GameArt.h"
 #include "engine/platform/PersistentStore.h"
-#include "game/flow/PlayerData.h"
+#include "game/records/PlayerData.h"
 
 namespace Corvane::Covertake::App {
 

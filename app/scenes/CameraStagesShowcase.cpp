@@ -11,8 +11,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerGestures.h"
 #include "engine/ui/RectTransform.h"
-#include "game/camera/CameraScrenCapture.h"
-#include "game/camera/SmoothDampTransform.h"
+#include "game/studio/CameraScrenCapture.h"
+#include "game/studio/SmoothDampTransform.h"
 
 namespace Corvane::Covertake::App {
 

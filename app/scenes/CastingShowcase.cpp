@@ -19,8 +19,8 @@
 #include "engine/render/RenderService.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerGestures.h"
-#include "game/camera/CameraScrenCapture.h"
-#include "game/camera/SmoothDampTransform.h"
+#include "game/studio/CameraScrenCapture.h"
+#include "game/studio/SmoothDampTransform.h"
 
 namespace Corvane::Covertake::App {
 

@@ -20,7 +20,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/PersistentStore.h"
 #include "engine/platform/PointerScript.h"
-#include "game/camera/MainCamera.h"
+#include "game/studio/MainCamera.h"
 
 namespace Corvane::Covertake::App {
 

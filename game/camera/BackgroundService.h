@@ -14,12 +14,12 @@
 #include "engine/async/Completion.h"
 #include "engine/async/Task.h"
 #include "engine/core/Fields.h"
-#include "game/camera/BG.h"
+#include "game/studio/BG.h"
 #include "game/camera/BackgroundView.h"
-#include "game/flow/BackgroundData.h"
-#include "game/flow/BackgroundModel.h"
-#include "game/flow/BackgroundResult.h"
-#include "game/flow/ServiceBase.h"
+#include "game/records/BackgroundData.h"
+#include "game/records/BackgroundModel.h"
+#include "game/records/BackgroundResult.h"
+#include "game/records/ServiceBase.h"
 
 namespace Corvane::Covertake {
 

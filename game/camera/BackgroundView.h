@@ -19,9 +19,9 @@
 #include "engine/render/Material.h"
 #include "engine/ui/Button.h"
 #include "game/camera/ColorElement.h"
-#include "game/camera/ReferenceFrame.h"
-#include "game/flow/BackgroundModel.h"
-#include "game/flow/TutorialState.h"
+#include "game/studio/ReferenceFrame.h"
+#include "game/records/BackgroundModel.h"
+#include "game/records/TutorialState.h"
 
 namespace engine {
 class Picture;

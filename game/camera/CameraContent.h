@@ -26,7 +26,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "engine/render/Material.h"
-#include "game/flow/BackgroundModel.h"
+#include "game/records/BackgroundModel.h"
 
 namespace Corvane::Covertake {
 

@@ -8,7 +8,7 @@
 #include "engine/core/Fields.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/flow/Background.h"
+#include "game/records/Background.h"
 
 namespace Corvane::Covertake {
 

@@ -21,12 +21,12 @@
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Picture.h"
-#include "game/camera/BG.h"
+#include "game/studio/BG.h"
 #include "game/camera/BackgroundService.h"
-#include "game/camera/CameraScrenCapture.h"
-#include "game/camera/MainCamera.h"
+#include "game/studio/CameraScrenCapture.h"
+#include "game/studio/MainCamera.h"
 #include "game/camera/ZoomService.h"
-#include "game/casting/ShootingModel.h"
+#include "game/studio/ShootingModel.h"
 
 namespace Corvane::Covertake {
 

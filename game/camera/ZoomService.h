@@ -17,12 +17,12 @@
 #include "engine/async/Task.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
-#include "game/camera/CameraScrenCapture.h"
-#include "game/camera/MainCamera.h"
+#include "game/studio/CameraScrenCapture.h"
+#include "game/studio/MainCamera.h"
 #include "game/camera/ZoomView.h"
-#include "game/flow/ServiceBase.h"
-#include "game/flow/ZoomData.h"
-#include "game/flow/ZoomResult.h"
+#include "game/records/ServiceBase.h"
+#include "game/records/ZoomData.h"
+#include "game/records/ZoomResult.h"
 
 namespace Corvane::Covertake {
 

@@ -15,8 +15,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "game/art/TutorialPointer.h"
-#include "game/camera/ReferenceFrame.h"
-#include "game/flow/TutorialState.h"
+#include "game/studio/ReferenceFrame.h"
+#include "game/records/TutorialState.h"
 
 namespace engine {
 class Picture;

@@ -9,7 +9,7 @@
 #include "engine/content/ContentPicture.h"
 #include "engine/content/ParallelLoad.h"
 #include "engine/render/Picture.h"
-#include "game/casting/PoseEntry.h"
+#include "game/studio/PoseEntry.h"
 
 namespace Corvane::Covertake {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
-#include "game/casting/AnimationData.h"
+#include "game/studio/AnimationData.h"
 #include "game/casting/ShootingModelsData.h"
 
 namespace Corvane::Covertake {

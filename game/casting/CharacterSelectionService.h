@@ -18,9 +18,9 @@
 #include "game/casting/CharacterSelectionView.h"
 #include "game/casting/CharacterSelector.h"
 #include "game/casting/ShootingModelsData.h"
-#include "game/flow/CharacterSelectionData.h"
-#include "game/flow/CharacterSelectionResult.h"
-#include "game/flow/ServiceBase.h"
+#include "game/records/CharacterSelectionData.h"
+#include "game/records/CharacterSelectionResult.h"
+#include "game/records/ServiceBase.h"
 
 namespace engine {
 class Picture;

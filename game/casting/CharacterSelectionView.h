@@ -15,7 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/art/TutorialPointer.h"
-#include "game/flow/TutorialState.h"
+#include "game/records/TutorialState.h"
 
 namespace engine {
 class Picture;

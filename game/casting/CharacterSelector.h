@@ -18,7 +18,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "game/casting/CarouselEdges.h"
-#include "game/casting/ShootingModel.h"
+#include "game/studio/ShootingModel.h"
 
 namespace Corvane::Covertake {
 

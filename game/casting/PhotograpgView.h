@@ -10,7 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/ui/Image.h"
-#include "game/camera/ReferenceFrame.h"
+#include "game/studio/ReferenceFrame.h"
 
 namespace engine {
 class Picture;

@@ -13,13 +13,13 @@
 
 #include "engine/async/Task.h"
 #include "engine/core/Fields.h"
-#include "game/camera/MainCamera.h"
-#include "game/casting/AnimationData.h"
+#include "game/studio/MainCamera.h"
+#include "game/studio/AnimationData.h"
 #include "game/casting/PhotograpgView.h"
-#include "game/casting/ShootingModel.h"
-#include "game/flow/PhotographLevelData.h"
-#include "game/flow/PhotographResult.h"
-#include "game/flow/ServiceBase.h"
+#include "game/studio/ShootingModel.h"
+#include "game/records/PhotographLevelData.h"
+#include "game/records/PhotographResult.h"
+#include "game/records/ServiceBase.h"
 
 namespace engine {
 class Picture;

@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "game/casting/PhotographService.h"
-#include "game/flow/LevelData.h"
+#include "game/records/LevelData.h"
 
 namespace Corvane::Covertake::Test {
 

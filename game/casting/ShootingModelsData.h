@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "game/casting/ShootingModel.h"
+#include "game/studio/ShootingModel.h"
 
 namespace Corvane::Covertake {
 

@@ -6,7 +6,7 @@
 #include "engine/async/Awaiters.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Mask.h"
-#include "game/flow/SaturatingSum.h"
+#include "game/records/SaturatingSum.h"
 
 namespace Corvane::Covertake {
 namespace {

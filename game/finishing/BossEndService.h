@@ -18,7 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTween.h"
 #include "game/finishing/BossEndView.h"
-#include "game/flow/PlayerData.h"
+#include "game/records/PlayerData.h"
 
 namespace engine {
 class Picture;

@@ -9,8 +9,8 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Label.h"
-#include "game/flow/ServiceBase.h"
-#include "game/flow/StageElement.h"
+#include "game/records/ServiceBase.h"
+#include "game/hud/StageElement.h"
 
 namespace Corvane::Covertake {
 

@@ -10,7 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
-#include "game/camera/ReferenceFrame.h"
+#include "game/studio/ReferenceFrame.h"
 
 namespace engine {
 class Picture;

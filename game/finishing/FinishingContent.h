@@ -35,7 +35,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/TextPicture.h"
-#include "game/camera/CameraScrenCapture.h"
+#include "game/studio/CameraScrenCapture.h"
 
 namespace engine {
 class Picture;

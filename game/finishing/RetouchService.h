@@ -29,14 +29,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/camera/CameraScrenCapture.h"
-#include "game/camera/MainCamera.h"
-#include "game/camera/ReferenceFrame.h"
+#include "game/studio/CameraScrenCapture.h"
+#include "game/studio/MainCamera.h"
+#include "game/studio/ReferenceFrame.h"
 #include "game/finishing/EffectView.h"
-#include "game/flow/RetouchData.h"
-#include "game/flow/RetouchResult.h"
-#include "game/flow/ServiceBase.h"
-#include "game/flow/TutorialState.h"
+#include "game/records/RetouchData.h"
+#include "game/records/RetouchResult.h"
+#include "game/records/ServiceBase.h"
+#include "game/records/TutorialState.h"
 
 namespace Corvane::Covertake {
 

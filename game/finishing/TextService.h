@@ -24,10 +24,10 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "game/camera/ReferenceFrame.h"
-#include "game/flow/ServiceBase.h"
-#include "game/flow/TextData.h"
-#include "game/flow/TextResult.h"
+#include "game/studio/ReferenceFrame.h"
+#include "game/records/ServiceBase.h"
+#include "game/records/TextData.h"
+#include "game/records/TextResult.h"
 
 namespace engine {
 class Picture;

@@ -7,7 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/math/FloatFormat.h"
 #include "engine/platform/Log.h"
-#include "game/flow/SaturatingSum.h"
+#include "game/records/SaturatingSum.h"
 
 namespace Corvane::Covertake {
 

@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "engine/content/ContentJson.h"
-#include "game/camera/CameraScrenCapture.h"
-#include "game/casting/AnimationData.h"
-#include "game/flow/BackgroundModel.h"
+#include "game/studio/CameraScrenCapture.h"
+#include "game/studio/AnimationData.h"
+#include "game/records/BackgroundModel.h"
 
 namespace Corvane::Covertake {
 namespace {

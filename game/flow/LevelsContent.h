@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "game/flow/LevelData.h"
+#include "game/records/LevelData.h"
 
 namespace Stagecraft::Common {
 class CameraScrenCapture;

@@ -18,7 +18,7 @@
 #include "game/casting/CharacterSelectionService.h"
 #include "game/casting/PhotographService.h"
 #include "game/finishing/RetouchService.h"
-#include "game/flow/LevelData.h"
+#include "game/records/LevelData.h"
 
 namespace Corvane::Covertake {
 

@@ -17,8 +17,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/PointerGestures.h"
-#include "game/flow/ServiceBase.h"
-#include "game/flow/StageElementTemplate.h"
+#include "game/records/ServiceBase.h"
+#include "game/hud/StageElementTemplate.h"
 #include "tests/support/TestWorld.h"
 
 namespace Corvane::Covertake::App {

@@ -15,9 +15,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerGestures.h"
-#include "game/camera/CameraScrenCapture.h"
-#include "game/camera/MainCamera.h"
-#include "game/camera/SmoothDampTransform.h"
+#include "game/studio/CameraScrenCapture.h"
+#include "game/studio/MainCamera.h"
+#include "game/studio/SmoothDampTransform.h"
 #include "tests/support/TestWorld.h"
 
 namespace Corvane::Covertake::App::test {

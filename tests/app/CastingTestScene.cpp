@@ -5,8 +5,8 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
-#include "game/camera/CameraScrenCapture.h"
-#include "game/camera/SmoothDampTransform.h"
+#include "game/studio/CameraScrenCapture.h"
+#include "game/studio/SmoothDampTransform.h"
 
 namespace Corvane::Covertake::App::test {
 namespace {

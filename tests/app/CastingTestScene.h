@@ -13,7 +13,7 @@
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/ui/PointerGestures.h"
-#include "game/camera/MainCamera.h"
+#include "game/studio/MainCamera.h"
 #include "tests/support/TestWorld.h"
 
 namespace Corvane::Covertake::App::test {

@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentError.h"
-#include "game/camera/CameraScrenCapture.h"
-#include "game/casting/AnimationData.h"
-#include "game/flow/BackgroundModel.h"
+#include "game/studio/CameraScrenCapture.h"
+#include "game/studio/AnimationData.h"
+#include "game/records/BackgroundModel.h"
 #include "game/flow/LevelsContent.h"
 #include "tests/support/TestWorld.h"
 

@@ -1,0 +1,69 @@
+#pragma once
+// The heads-up strip shown during a level: level number, money, one icon per stage that has one,
+// and at the end of the level a filling bar with a number from 0 to 100 for how well it went.
+//
+// Contents: the editor-set fields; building the icons; in-progress and passed marks; the
+// verdict routine; clearing.
+
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "engine/async/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/records/ServiceBase.h"
+#include "game/hud/StageElement.h"
+
+namespace Corvane::Covertake {
+
+class MainView final : public engine::Component {
+public:
+    // The icon of each stage that has one, in the order they were made.
+    using ServiceElements = std::vector<std::pair<engine::Ref<ServiceBase>, engine::Ref<StageElement>>>;
+
+    ENGINE_FIELDS((Required, engine::Ref<StageElement>, _stageElementPrefab),  // an object template
+                  (Required, engine::Ref<engine::Transform>, _contentTransform),
+                  (Required, engine::Ref<engine::Label>, _levelIndex),
+                  (Required, engine::Ref<engine::Label>, _playerMoney),
+                  (Required, engine::Ref<engine::SceneObject>, _progressBar),
+                  (Required, engine::Ref<engine::Label>, _progressText),
+                  (Required, engine::Ref<engine::Image>, _progressImage),
+                  (Required, engine::Ref<engine::Image>, _progreesCircleImage),
+                  (Internal, ServiceElements, _services))
+
+public:
+
+    // Clears the bar, shows "LEVEL n" (levelIndex + 1) and the money, and clones one icon under the
+    // content transform for every service with a stage icon, in list order.
+    void Initalize(std::span<const engine::Ref<ServiceBase>> services, int levelIndex, int currentMoney);
+
+    // Every icon leaves the in-progress look; then the given stage's icon, if any, takes it.
+    void SetServiceInProgress(const engine::Ref<ServiceBase>& serviceBase);
+    // Sets the passed mark of the stage's icon; a stage without an icon is ignored.
+    void SetServicePassed(const engine::Ref<ServiceBase>& serviceBase, bool isPassed);
+    // Starts the pulse on the stage's icon; a stage without an icon is ignored.
+    void SetServiceSuccess(const engine::Ref<ServiceBase>& serviceBase, bool isSuccess);
+
+    // The verdict routine, for the caller to run: hides the passed marks, shows the bar, then per stage
+    // with an icon pulses it, waits 0.4 s, adds 0.5 / allStages (and 0.5 x percentage / rightStages
+    // when right), shows the total x 100 rounded half to even and fills both images to it, and waits
+    // 0.2 s. Stages without an icon are skipped at once. The list is taken by value: the routine
+    // outlives the caller's frame.
+    engine::Routine SetServicesSuccess(std::vector<std::pair<engine::Ref<ServiceBase>, bool>> values, float percentage,
+                                       int rightStages, int allStages);
+
+    // Destroys every icon, hides the bar, shows "0" and empties both fills.
+    void ClearAll();
+
+    // The icon made for a stage, or null.
+    StageElement* ElementOf(const ServiceBase* serviceBase) const;
+    int ElementCount() const { return static_cast<int>(_services.size()); }
+
+protected:
+    void OnCreate() override { _services.clear(); }
+};
+
+}  // namespace Corvane::Covertake

@@ -1,0 +1,28 @@
+#include "game/hud/StageElementTemplate.h"
+
+#include "engine/ui/UiArt.h"
+#include "game/art/Icon.h"
+
+namespace Corvane::Covertake {
+
+StageElement* BuildStageElementTemplate(engine::Compose& build, const engine::Component* parent,
+                                        const StageElementLook& look) {
+    using engine::Anchored;
+    using engine::Centered;
+    using engine::UiArt;
+    engine::Image* backing =
+        build.Image(parent, "StageElement", Centered({132, 132}), {._picture = UiArt::Disc(132), ._color = look.backing});
+    engine::Image* picture = build.Image(backing, "Icon", Centered({76, 76}),
+                                         {._color = look.picture, ._preserveAspect = true, ._raycastTarget = false});
+    engine::Image* passed = build.Image(backing, "Passed", Anchored({0.5f, 0.0f}, {0, 4}, {30, 30}),
+                                        {._picture = UiArt::Disc(32), ._color = look.passed, ._raycastTarget = false});
+    engine::Image* right = build.Image(backing, "Success", Anchored({1.0f, 1.0f}, {-14, -14}, {52, 52}),
+                                       {._picture = UiArt::Disc(52), ._color = look.right, ._raycastTarget = false});
+    build.Image(right, "Check", Centered({32, 32}),
+                {._picture = IconPicture(Icon::Check, 40), ._color = look.check, ._raycastTarget = false});
+    passed->GetSceneObject()->SetActive(false);
+    right->GetSceneObject()->SetActive(false);
+    return engine::Add<StageElement>(backing, {backing, picture, passed, right, look.selected});
+}
+
+}  // namespace Corvane::Covertake

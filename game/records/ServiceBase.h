@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "game/records/TutorialState.h"
+
+namespace engine {
+class Picture;
+}
+
+namespace Corvane::Covertake {
+
+// The base of the six stage services: the stage's icon and the per-stage tutorial counter.
+//
+// The counter lives in the persistent store under "<service class name>_showedtutorialsCount"; each
+// service passes its class name to the constructor, so the key and the rule are written once here.
+class ServiceBase : public engine::Component {
+    ENGINE_FIELDS((Optional, std::shared_ptr<engine::Picture>, _standartIcon))
+
+public:
+    static constexpr int _maxTutorialCount = 4;
+
+    explicit ServiceBase(std::string serviceClassName);
+
+    // The icon to show for this stage in the current level, or none. The base shows none; a service
+    // returns _standartIcon while its record enables the stage.
+    virtual std::shared_ptr<engine::Picture> StandartIcon() const { return nullptr; }
+
+    // ---- Tutorial counter ----------------------------------------------------------------------
+    int _showedtutorialsCount() const;
+    void _showedtutorialsCount(int value);
+    bool _isNeedShowTutorial() const { return _showedtutorialsCount() < _maxTutorialCount; }
+    // Counts one enabled play of the stage, then decides: hints on (InProgress) on the first three
+    // plays, off (Disabled) from the fourth on.
+    TutorialState CountPlayAndDecideTutorial();
+
+    const std::string& TutorialKey() const { return _tutorialKey; }
+
+    void SetStandartIcon(std::shared_ptr<engine::Picture> icon) { _standartIcon = std::move(icon); }
+
+private:
+    std::string _tutorialKey;
+};
+
+}  // namespace Corvane::Covertake

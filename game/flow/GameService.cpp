@@ -1,13 +1,16 @@
 #include "game/flow/GameService.h"
 
 #include <fmt/format.h>
+#include <string>
 
+#include "engine/anim/AnimationController.h"
 #include "engine/async/Awaiters.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/FloatFormat.h"
 #include "engine/platform/Log.h"
 #include "game/records/SaturatingSum.h"
+#include "game/studio/ShotRegion.h"
 
 namespace Corvane::Covertake {
 
@@ -130,7 +133,18 @@ engine::Task<void> GameService::PlayLevel() {
     // 9: zoom.
     _phase = GamePhase::Zoom;
     _mainView->SetServiceInProgress(stages[1]);
+    // While the player frames the shot the model holds the level's pose, as in the target card; the
+    // photograph stage then plays the pose from its stance.
+    engine::AnimationController& animator = *characterSelectionResult.SelectedModel->Animator();
+    const std::string stance = animator.CurrentStateName();
+    const float stanceSpeed = animator.Speed();
+    const bool holdPose = _zoomService->CurrentZoomData() && !_zoomService->CurrentZoomData()->IsAuto();
+    if (holdPose) _photographService->SetupRightShootingModel(characterSelectionResult.SelectedModel);
     const ZoomResult zoomServiceResult = co_await _zoomService->StartZooming(_camera, screenResult);
+    if (holdPose) {
+        characterSelectionResult.SelectedModel->SetAnimationNormalizeTime(stance, 0.0f);
+        animator.Speed(stanceSpeed);
+    }
     rewards.zoom = zoomServiceResult.Reward;
     _mainView->SetServicePassed(stages[1], true);
 
@@ -145,7 +159,7 @@ engine::Task<void> GameService::PlayLevel() {
     // 11: the after-photo, while the bar still marks the photograph stage.
     _phase = GamePhase::PhotoCapture;
     const std::shared_ptr<engine::Texture2D> texture = co_await _camera->CameraScrenCapture()->CaptureTextureAsyncV1();
-    const std::shared_ptr<engine::Picture> afterPhotoSprite = Stagecraft::Common::CameraScrenCapture::TextureToSprite(texture);
+    const std::shared_ptr<engine::Picture> afterPhotoSprite = ShotPicture(texture);
 
     // 12: background.
     _phase = GamePhase::Background;

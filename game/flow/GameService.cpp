@@ -124,6 +124,7 @@ engine::Task<void> GameService::PlayLevel() {
     rewards.characterSelection = characterSelectionResult.Reward;
     _selectedModel = characterSelectionResult.SelectedModel;
     _mainView->SetServicePassed(stages[0], true);
+    _mainView->StampStage(stages[0], rewards.characterSelection == level.CharacterSelectionData().MaxReward(), "Wrong model");
 
     // 8: the reference shot.
     _phase = GamePhase::ReferenceShot;
@@ -147,6 +148,7 @@ engine::Task<void> GameService::PlayLevel() {
     }
     rewards.zoom = zoomServiceResult.Reward;
     _mainView->SetServicePassed(stages[1], true);
+    _mainView->StampStage(stages[1], rewards.zoom == level.ZoomData().MaxReward(), "Framing off");
 
     // 10: photograph.
     _phase = GamePhase::Photograph;
@@ -155,6 +157,7 @@ engine::Task<void> GameService::PlayLevel() {
         co_await _photographService->StartPhotohraph(_camera, characterSelectionResult.SelectedModel, screenResult);
     rewards.photograph = photographResult.Reward;
     _mainView->SetServicePassed(stages[2], true);
+    _mainView->StampStage(stages[2], rewards.photograph == level.PhotographLevelData().MaxReward(), "Missed the pose");
 
     // 11: the after-photo, while the bar still marks the photograph stage.
     _phase = GamePhase::PhotoCapture;
@@ -167,6 +170,7 @@ engine::Task<void> GameService::PlayLevel() {
     const BackgroundResult backgroundResult = co_await _backgroundService->StartBackgroundService(_background, screenResult);
     rewards.background = backgroundResult.Reward();
     _mainView->SetServicePassed(stages[3], true);
+    _mainView->StampStage(stages[3], rewards.background == level.BackgroundData().MaxReward(), "Wrong backdrop");
 
     // 13: retouch, after everything of this frame is drawn.
     _phase = GamePhase::Retouch;
@@ -175,6 +179,7 @@ engine::Task<void> GameService::PlayLevel() {
     const RetouchResult resultRetouch = co_await _retouchService->StartRetouch(_camera);
     rewards.retouch = resultRetouch.Reward;
     _mainView->SetServicePassed(stages[4], true);
+    _mainView->StampStage(stages[4], rewards.retouch == level.EffectsData().MaxReward(), "Wrong look");
 
     // 14: the model leaves the set.
     engine::Destroy(characterSelectionResult.SelectedModel->GetSceneObject());
@@ -185,6 +190,8 @@ engine::Task<void> GameService::PlayLevel() {
     const TextResult textResult = co_await _textService->StartTextService(resultRetouch.Sprite);
     rewards.text = textResult.Reward;
     _mainView->SetServicePassed(stages[5], true);
+    // The verdict counts the cover as right whatever it pays; the stamp says the same.
+    _mainView->StampStage(stages[5], true, "Cover unfinished");
 
     // 16-17: no stage in progress, the camera home, the verdict.
     _mainView->SetServiceInProgress(nullptr);

@@ -4,6 +4,7 @@
 //   scene         engine set-up, scene build, frame loop, screenshot report, teardown
 #include "app/App.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,8 +19,10 @@
 #include "app/game/GameScene.h"
 #include "engine/content/ContentError.h"
 #include "engine/async/Task.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataDir.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PathChecks.h"
 #include "engine/platform/PersistentStore.h"
@@ -27,6 +30,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlEvents.h"
 #include "engine/platform/StopSignals.h"
+#include "engine/platform/WindowPause.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/sdk/AttributionSdk.h"
@@ -42,6 +46,17 @@ constexpr const char* kGameScene = "game";
 constexpr double kHeadlessStep = 1.0 / 60.0;
 constexpr int kExitFailure = 1;
 constexpr int kExitBadArgument = 2;
+// The portrait layout stays usable down to this window size; a smaller --size lowers it.
+constexpr int kMinWindowWidth = 360;
+constexpr int kMinWindowHeight = 640;
+// When the display does not say its rate.
+constexpr int kAssumedRefreshHz = 60;
+// An unfocused window runs at most this many frames a second.
+constexpr double kUnfocusedFps = 10;
+// A hidden window wakes at least this often to see whether it should stop.
+constexpr int kHiddenWaitMs = 100;
+// The stretch at the end of a window run that the frame-rate line of the log covers.
+constexpr double kFrameStatsSeconds = 3.0;
 
 // Until the game's own scene is registered, the default scene is an empty one.
 SceneRegistration emptyScene{"empty", [](SceneContext&) -> std::unique_ptr<SceneValue> { return nullptr; }};
@@ -129,6 +144,13 @@ void CheckScreenshotPath(const Options& options) {
     }
 }
 
+void CheckAudioOutPath(const Options& options) {
+    if (!options.audioOut) return;
+    if (std::string problem = engine::CheckNewFile(*options.audioOut); !problem.empty()) {
+        throw Refusal(kExitBadArgument, "cannot write the sound recording " + options.audioOut->string() + ": " + problem);
+    }
+}
+
 // Everything that can be refused is refused here, before a window opens.
 Plan CheckOptions(const Options& options) {
     Plan plan;
@@ -138,6 +160,7 @@ Plan CheckOptions(const Options& options) {
     // Assets are optional: fonts not shipped with the game come from the system's font folders.
     plan.assetsDir = engine::FindFolder("assets", ShippedRoots()).value_or(fs::path());
     CheckScreenshotPath(options);
+    CheckAudioOutPath(options);
     plan.width = options.width ? options.width : (options.headless ? 1080 : 540);
     plan.height = options.height ? options.height : (options.headless ? 1920 : 960);
     return plan;
@@ -181,8 +204,11 @@ std::unique_ptr<engine::GlContext> OpenSurface(const Options& options, const Pla
         glOptions.width = plan.width;
         glOptions.height = plan.height;
         glOptions.title = "Covertake";
-        glOptions.vsync = !options.headless;
+        // --fps 0 measures the uncapped rate, so it asks for no vsync either.
+        glOptions.vsync = !options.headless && options.fps.value_or(1) != 0;
         glOptions.resizable = !options.headless;
+        glOptions.minWidth = std::min(kMinWindowWidth, plan.width);
+        glOptions.minHeight = std::min(kMinWindowHeight, plan.height);
         gl = engine::GlContext::Create(glOptions);
     } catch (const std::exception& e) {
         throw Refusal(kExitFailure, std::string("cannot open ") + (options.headless ? "the offscreen surface" : "the window") +
@@ -206,6 +232,16 @@ void SetUpEngine(engine::World& world, engine::Renderer& renderer, const Options
     }
     renderer.UiOverlay(std::make_shared<engine::UiRenderer>(world));
     if (!plan.assetsDir.empty()) engine::Fonts::AddSearchPath(plan.assetsDir / "fonts");
+    // Sound: a recording when asked for, the device for a window (or when asked for), else none.
+    // A scene hands the audio its sounds; without a device the game runs silent.
+    engine::Audio& audio = world.System<engine::Audio>();
+    if (options.audioOut) {
+        if (std::string problem = audio.RecordTo(*options.audioOut); !problem.empty()) {
+            throw Refusal(kExitBadArgument, "cannot write the sound recording: " + problem);
+        }
+    } else if (!options.headless || options.audioDevice) {
+        audio.OpenDevice();
+    }
 }
 
 std::unique_ptr<SceneValue> BuildScene(SceneContext& context, const Plan& plan) {
@@ -223,6 +259,97 @@ std::unique_ptr<SceneValue> BuildScene(SceneContext& context, const Plan& plan) 
     }
 }
 
+// Window runs only: the pacing that --fps asks for, else the display's rate.
+std::unique_ptr<engine::FramePacer> MakePacer(const Options& options, const engine::GlContext& gl) {
+    using Mode = engine::FramePacer::Mode;
+    if (options.headless) return nullptr;
+    const std::string sync = engine::SwapSyncName(gl.Sync());
+    if (options.fps) {
+        engine::Log("Pacing: " + (*options.fps == 0 ? std::string("uncapped (--fps 0)")
+                                                     : "at most " + std::to_string(*options.fps) + " frames a second (--fps), " + sync));
+        return std::make_unique<engine::FramePacer>(*options.fps == 0 ? Mode::Uncapped : Mode::Capped, *options.fps);
+    }
+    const int refresh = gl.DisplayRefreshRate();
+    engine::Log("Pacing: " + sync + ", display at " +
+                (refresh > 0 ? std::to_string(refresh) + " Hz" : "an unknown rate, " + std::to_string(kAssumedRefreshHz) + " Hz assumed"));
+    return std::make_unique<engine::FramePacer>(Mode::Display, refresh > 0 ? refresh : kAssumedRefreshHz);
+}
+
+void ToggleFullscreen(SDL_Window* window) {
+    const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        engine::LogError(std::string("Fullscreen could not be switched: ") + SDL_GetError());
+        return;
+    }
+    engine::Log(fullscreen ? "Fullscreen off" : "Fullscreen on");
+}
+
+void LogFrameStats(const engine::FramePacer& pacer) {
+    const engine::FrameStats stats = pacer.Recent(kFrameStatsSeconds);
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "Frames: %d in the last %.1f s, %.1f a second; frame time p50 %.1f ms, p99 %.1f ms, max %.1f ms",
+                  stats.frames, stats.seconds, stats.perSecond, stats.p50Ms, stats.p99Ms, stats.maxMs);
+    engine::Log(line);
+}
+
+// What the loop does about the window's state before a frame (window runs only): a hidden window
+// pauses the game and waits for events instead of drawing; an unfocused one runs slower.
+class WindowWatch {
+public:
+    WindowWatch(SDL_Window* window, engine::FramePacer& pacer) : _window(window), _pacer(pacer) {}
+    ~WindowWatch() {
+        if (_hidden || _resuming) engine::WindowPaused(false);
+    }
+
+    // False while the window is hidden: no frame now (it has waited for an event or a short while).
+    bool BeforeFrame() {
+        const Uint32 flags = SDL_GetWindowFlags(_window);
+        if ((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) {
+            if (!_hidden) {
+                _hidden = true;
+                engine::WindowPaused(true);
+                engine::Log("Window hidden: the game paused, nothing drawn");
+            }
+            SDL_WaitEventTimeout(nullptr, kHiddenWaitMs);
+            return false;
+        }
+        if (_hidden) {
+            _hidden = false;
+            _resuming = true;
+            _pacer.Resume();
+            engine::Log("Window shown again");
+        }
+        const bool focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+        if (focused != _focused) {
+            _focused = focused;
+            if (!_firstCheck || !focused) {
+                engine::Log(focused ? "Window focused" : "Window unfocused: at most 10 frames a second");
+            }
+        }
+        _firstCheck = false;
+        _pacer.BackgroundCap(focused ? 0 : kUnfocusedFps);
+        return true;
+    }
+
+    // The first frame after the window came back ran paused (its time step spans the whole time
+    // hidden); the game runs again from the next one.
+    void AfterFrame() {
+        if (_resuming) {
+            _resuming = false;
+            engine::WindowPaused(false);
+        }
+    }
+
+private:
+    SDL_Window* _window;
+    engine::FramePacer& _pacer;
+    bool _hidden = false;
+    bool _resuming = false;
+    bool _focused = true;
+    bool _firstCheck = true;
+};
+
 struct LoopEnd {
     long frames = 0;
     int exitCode = 0;
@@ -233,7 +360,10 @@ LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& op
     const bool bounded = options.frames || options.screenshot;
     const long lastFrame = options.frames ? *options.frames : (options.screenshot ? options.screenshotFrame : 0);
     const int failuresBefore = engine::UnobservedFailureCount();
-    bool fullscreen = false;
+    const std::unique_ptr<engine::FramePacer> pacer = MakePacer(options, gl);
+    std::optional<WindowWatch> watch;
+    if (pacer) watch.emplace(gl.Window(), *pacer);
+    std::string pacingLogged;
     LoopEnd end;
     while (!bounded || end.frames < lastFrame) {
         if (engine::StopRequested()) {
@@ -243,13 +373,19 @@ LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& op
         }
         const engine::SdlFrameEvents events = engine::PumpSdlEvents(gl.Window(), world.GetInput());
         if (events.quit) break;
-        if (events.toggleFullscreen && !options.headless) {
-            fullscreen = !fullscreen;
-            SDL_SetWindowFullscreen(gl.Window(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        }
+        if (events.toggleFullscreen && !options.headless) ToggleFullscreen(gl.Window());
+        if (watch && !watch->BeforeFrame()) continue;
         engine::Screen::SetSize(gl.Width(), gl.Height());
         world.Step();
         ++end.frames;
+        if (watch) watch->AfterFrame();
+        if (pacer) {
+            pacer->EndFrame();
+            if (pacer->Decided() && pacer->Decision() != pacingLogged) {
+                pacingLogged = pacer->Decision();
+                engine::Log("Pacing: " + pacingLogged);
+            }
+        }
         if (autoplay && autoplay->Finished()) break;
         // A headless run is a check: an operation that failed with nobody awaiting it fails it.
         if (options.headless && engine::UnobservedFailureCount() != failuresBefore) {
@@ -259,6 +395,7 @@ LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& op
             break;
         }
     }
+    if (pacer) LogFrameStats(*pacer);
     return end;
 }
 

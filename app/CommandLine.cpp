@@ -50,12 +50,20 @@ std::string UsageText() {
            "  --levels N            with --autoplay: exit after N completed levels\n"
            "  --shots DIR           with --autoplay: write a PNG at each stage's first settled frame and at\n"
            "                        each verdict, named by level and stage\n"
+           "  --audio-out FILE      record the game's sound into a WAV file, in step with the frames\n"
+           "                        (a fixed-step run records the same file every time)\n"
+           "  --audio-device        play sound on the sound device in a headless run too\n"
+           "  --fps N               window runs: at most N frames a second (0: uncapped); default: the\n"
+           "                        display's rate\n"
            "Frame counts run from 1 to 2147483647. Exit codes: 0 fine, 1 a failure (start-up, scene\n"
            "build, an unobserved failure in a headless run, a screenshot not written), 2 a bad option\n"
            "or path, 128+N stopped by signal N (SIGTERM, SIGINT); with --autoplay also 3 a level stalled (no\n"
            "stage progress for 60 s of game time), 4 a level missed the policy's expectation.\n"
-           "  --help                show this text\n";
+           "  --help                show this text\n"
+           "  --version             print the program's name and version\n";
 }
+
+std::string VersionText() { return "covertake " COVERTAKE_VERSION "\n"; }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult result;
@@ -74,10 +82,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         std::string v;
         if (flag == "--headless") {
             o.headless = true;
+        } else if (flag == "--audio-device") {
+            o.audioDevice = true;
         } else if (flag == "--reset-progress") {
             o.resetProgress = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
+        } else if (flag == "--version") {
+            o.version = true;
         } else if (flag == "--size") {
             if (!value(v) || !ParseSize(v, o.width, o.height)) {
                 return fail("--size needs WIDTHxHEIGHT in pixels, 16 to 16384 each (for example 540x960)");
@@ -128,9 +140,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--levels needs a whole number from 1 to " + std::to_string(kMaxFrames));
             }
             o.levels = levels;
+        } else if (flag == "--audio-out") {
+            if (!value(v) || v.empty()) return fail("--audio-out needs a WAV file name");
+            o.audioOut = v;
         } else if (flag == "--shots") {
             if (!value(v) || v.empty()) return fail("--shots needs a folder");
             o.shots = v;
+        } else if (flag == "--fps") {
+            long fps = 0;
+            if (!value(v) || !ParseCount(v, 0, kMaxFps, fps)) {
+                return fail("--fps needs a whole number from 0 (uncapped) to " + std::to_string(kMaxFps));
+            }
+            o.fps = static_cast<int>(fps);
         } else {
             return fail("unknown option '" + flag + "' (see --help)");
         }
@@ -140,6 +161,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.autoplay && !o.scene.empty() && o.scene != "game") {
         return fail("--autoplay plays the game; it cannot drive the scene '" + o.scene + "'");
+    }
+    if (o.audioOut && o.audioDevice) return fail("--audio-out records the sound; it cannot also play it (--audio-device)");
+    if (o.fps && o.headless) {
+        return fail("--fps paces a window; headless runs step as fast as they can");
     }
     if (o.screenshot && o.frames && *o.frames < o.screenshotFrame) {
         return fail("--at-frame " + std::to_string(o.screenshotFrame) + " comes after the last frame (--frames " +

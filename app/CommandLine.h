@@ -30,8 +30,15 @@ struct Options {
     std::optional<AutoplayPolicy> autoplay;     // the game plays itself through the scripted pointer
     std::optional<long> levels;                 // with autoplay: exit after this many completed levels
     std::optional<std::filesystem::path> shots; // with autoplay: a folder for a PNG per stage and verdict
+    std::optional<std::filesystem::path> audioOut;  // record the sound into this WAV file instead of playing it
+    bool audioDevice = false;  // play on the sound device in a headless run too (a window run always does)
+    // Window runs: the frame-rate cap; 0 uncapped; absent: paced to the display.
+    std::optional<int> fps;
     bool help = false;
+    bool version = false;              // print the name and version, then exit
 };
+
+inline constexpr int kMaxFps = 1000;
 
 struct ParseResult {
     Options options;
@@ -40,5 +47,7 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
+// "covertake 0.9.0": the program's name and the project's version, one line.
+std::string VersionText();
 
 }  // namespace Corvane::Covertake::App

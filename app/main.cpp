@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
         std::fputs(SceneListText().c_str(), stdout);
         return 0;
     }
+    if (parsed.options.version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    }
     // Before anything starts SDL, so SDL leaves these handlers in place.
     engine::InstallStopSignals();
     return RunApp(parsed.options);

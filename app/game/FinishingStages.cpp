@@ -29,6 +29,10 @@ engine::RectTransform* RectOf(const engine::Component* element) {
     return engine::AsRectTransform(element->GetTransform());
 }
 
+float ScreenAspect() {
+    return static_cast<float>(std::max(1, engine::Screen::Width())) / static_cast<float>(std::max(1, engine::Screen::Height()));
+}
+
 // Every print, preview and cover has the photo's portrait shape, whatever the window's.
 float PhotoAspect() { return kPhotoAspect; }
 
@@ -38,6 +42,14 @@ engine::RectTransform* StageObject(engine::Compose& ui, engine::RectTransform* c
     engine::RectTransform* screen = ui.Rect(canvasRoot, std::move(name), Centered({1080.0f, 1920.0f}));
     engine::Add<engine::UiTween>(screen, {._duration = 0.25f, ._fromScale = 0.94f, ._fromAlpha = 0.0f, ._ease = engine::Ease::OutCubic});
     return screen;
+}
+
+// Behind the retouch and the cover the set is put away: an opaque studio-dark wall over the whole
+// window, the first thing the screen draws, so that the prints are seen against calm and the live
+// model (cut by the bands) no longer competes with them. It stands still: nothing redraws per frame.
+void SetPutAway(engine::Compose& ui, engine::RectTransform* screen) {
+    const float width = std::max(1080.0f, 1920.0f * ScreenAspect()) + 8.0f;
+    ui.Panel(screen, "SetPutAway", Centered({width, 1928.0f}), Color(0.09f, 0.10f, 0.14f, 1.0f), 0)->RaycastTarget(false);
 }
 
 // A white-bordered card with a soft shadow that a ReferenceFrame sizes to its picture's aspect: the
@@ -92,6 +104,7 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
     engine::RectTransform* screen = StageObject(ui, context.canvasRoot, "RetouchService");
+    SetPutAway(ui, screen);
 
     // The big print on the left of the set band, sized to the photo's aspect within its box. On a
     // landscape screen with room beside the column, the print and the card stand on either side of
@@ -193,6 +206,7 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
     engine::RectTransform* screen = StageObject(ui, context.canvasRoot, "TextService");
+    SetPutAway(ui, screen);
 
     // The cover in the middle of the set band; the placeholders of the automatic cover hang off its
     // frame (not the cover image: its children are the placed items).

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/compose/Compose.h"
 #include "engine/core/Fields.h"
 #include "engine/math/Quaternion.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiArt.h"
 #include "game/art/Icon.h"
+#include "game/art/Sounds.h"
 #include "game/hud/StageElementTemplate.h"
 #include "game/support/AttributionObject.h"
 #include "game/support/PlayerPrefsMenu.h"
@@ -161,6 +163,11 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     // each; the verdict's portraits are painted after the first frame, see BossScreens.h).
     std::future<DrawnCoverTexts> coverTexts = DrawCoverTextsInBackground(context.contentDir);
     std::future<std::vector<BossPortraitPixels>> portraits = PaintBossPortraitsInBackground({BossMood::Briefing});
+    // The sounds decode on a loading thread meanwhile; the world's audio gets them at the end.
+    std::future<engine::SoundBank> sounds = std::async(std::launch::async, [file = context.contentDir / "sounds.json",
+                                                                            root = context.assetsDir] {
+        return engine::SoundBank::Load(file, root);
+    });
     auto scene = std::make_unique<GameScene>();
     scene->art = std::make_unique<GameArt>();
     scene->playerData = std::make_unique<PlayerData>();
@@ -170,7 +177,11 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     // ---- The canvas, its event system and the portrait column --------------------------------------
     scene->canvas = ui.Canvas("Canvas");
     RectTransform* root = &scene->canvas->Root();
-    ui.Object<engine::EventSystem>("EventSystem");
+    engine::EventSystem* events = ui.Object<engine::EventSystem>("EventSystem");
+    // Every control that takes a click answers with the tap sound.
+    events->Clicked.Add([](engine::SceneObject& target) {
+        if (target.GetComponent<engine::Button>()) engine::PlaySound(Sounds::kTap);
+    });
     RectTransform* column = PortraitColumn(ui, root);
     scene->column = column;
     ScreenContext screens{context.world, ui, templates, column, context.contentDir, context.assetsDir, *scene->art};
@@ -213,6 +224,7 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
 
     engine::CheckReferences(context.world.GetScene());
     engine::CheckReferences(context.world.Templates());
+    context.world.System<engine::Audio>().Sounds(std::make_shared<const engine::SoundBank>(sounds.get()));
     return scene;
 }
 

@@ -42,6 +42,12 @@ int ButtonIndex(Uint8 sdlButton) {
     }
 }
 
+// F11, or Enter (either one) with Alt held.
+bool IsFullscreenKey(const SDL_Keysym& key) {
+    if (key.sym == SDLK_F11) return true;
+    return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
+}
+
 }  // namespace
 
 SdlFrameEvents PumpSdlEvents(SDL_Window* window, Input& input) {
@@ -53,7 +59,7 @@ SdlFrameEvents PumpSdlEvents(SDL_Window* window, Input& input) {
             case SDL_QUIT: result.quit = true; break;
             case SDL_KEYDOWN:
                 if (event.key.keysym.sym == SDLK_ESCAPE) result.quit = true;
-                if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) result.toggleFullscreen = true;
+                if (!event.key.repeat && IsFullscreenKey(event.key.keysym)) result.toggleFullscreen = true;
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) result.resized = true;

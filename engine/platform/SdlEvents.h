@@ -15,7 +15,7 @@ class Input;
 struct SdlFrameEvents {
     bool quit = false;              // window closed or Esc pressed
     bool resized = false;           // the drawable size changed
-    bool toggleFullscreen = false;  // F11
+    bool toggleFullscreen = false;  // F11 or Alt+Enter
 };
 
 // Drains SDL's queue into `input` (as InputSource::Device; an input listening to a script drops it).

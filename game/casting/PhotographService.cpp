@@ -6,6 +6,8 @@
 
 #include "game/studio/ShotRegion.h"
 #include "engine/async/Awaiters.h"
+#include "engine/audio/Audio.h"
+#include "game/art/Sounds.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Random.h"
@@ -45,6 +47,7 @@ engine::Task<PhotographResult> PhotographService::StartPhotohraph(engine::Ref<Ma
         shootingModel->StartRoutine(shootingModel->PlayAnimations(pose, _possibleAnimationsData, markers, kSpeedCoef));
     const std::optional<bool> isSucces = co_await posing;
     shootingModel->StopAnimation();
+    engine::PlaySound(Sounds::kShutter);
 
     engine::Task<std::shared_ptr<engine::Texture2D>> capture = mainCamera->CameraScrenCapture()->CaptureTextureAsyncV1();
     const std::shared_ptr<engine::Texture2D> texture = co_await capture;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/audio/Audio.h"
 #include "engine/async/Awaiters.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "game/art/Sounds.h"
 #include "game/finishing/TextItemView.h"
 #include "game/support/RandomizeUtility.h"
 
@@ -148,6 +150,7 @@ void TextService::SetupSubTitles() {
 }
 
 void TextService::OnSetSprite() {
+    engine::PlaySound(Sounds::kTitleDrop);
     const int n = Cover().ChildCount();
     engine::Log("childs count " + std::to_string(n));
     if (_showedtutorialsCount() <= 3 && !_tutorials.empty()) {

@@ -5,10 +5,12 @@
 
 #include "engine/anim/AnimationController.h"
 #include "engine/async/Awaiters.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/FloatFormat.h"
 #include "engine/platform/Log.h"
+#include "game/art/Sounds.h"
 #include "game/records/SaturatingSum.h"
 #include "game/studio/ShotRegion.h"
 
@@ -33,6 +35,15 @@ std::string_view GamePhaseName(GamePhase phase) {
 }
 
 void GameService::OnStart() { GameLoop().Forget(); }
+
+namespace {
+// A stage's end is heard: right when it paid its full reward. A stage the level leaves out (it has
+// no icon in the bar) is silent.
+template <typename Record>
+void StageEndSound(int reward, const Record& record, const engine::Ref<ServiceBase>& stage) {
+    if (stage && stage->StandartIcon()) engine::PlaySound(reward == record.MaxReward() ? Sounds::kStageRight : Sounds::kStageWrong);
+}
+}  // namespace
 
 LevelData GameService::_currentLevelData() {
     int index = _playerData->LevelIndex();
@@ -122,6 +133,7 @@ engine::Task<void> GameService::PlayLevel() {
     const CharacterSelectionResult characterSelectionResult =
         co_await _characterSelectionService->SelectCharacter(_camera->Camera());
     rewards.characterSelection = characterSelectionResult.Reward;
+    StageEndSound(rewards.characterSelection, level.CharacterSelectionData(), stages[0]);
     _selectedModel = characterSelectionResult.SelectedModel;
     _mainView->SetServicePassed(stages[0], true);
     _mainView->StampStage(stages[0], rewards.characterSelection == level.CharacterSelectionData().MaxReward(), "Wrong model");
@@ -147,6 +159,7 @@ engine::Task<void> GameService::PlayLevel() {
         animator.Speed(stanceSpeed);
     }
     rewards.zoom = zoomServiceResult.Reward;
+    StageEndSound(rewards.zoom, level.ZoomData(), stages[1]);
     _mainView->SetServicePassed(stages[1], true);
     _mainView->StampStage(stages[1], rewards.zoom == level.ZoomData().MaxReward(), "Framing off");
 
@@ -156,6 +169,7 @@ engine::Task<void> GameService::PlayLevel() {
     const PhotographResult photographResult =
         co_await _photographService->StartPhotohraph(_camera, characterSelectionResult.SelectedModel, screenResult);
     rewards.photograph = photographResult.Reward;
+    StageEndSound(rewards.photograph, level.PhotographLevelData(), stages[2]);
     _mainView->SetServicePassed(stages[2], true);
     _mainView->StampStage(stages[2], rewards.photograph == level.PhotographLevelData().MaxReward(), "Missed the pose");
 
@@ -169,6 +183,7 @@ engine::Task<void> GameService::PlayLevel() {
     _mainView->SetServiceInProgress(stages[3]);
     const BackgroundResult backgroundResult = co_await _backgroundService->StartBackgroundService(_background, screenResult);
     rewards.background = backgroundResult.Reward();
+    StageEndSound(rewards.background, level.BackgroundData(), stages[3]);
     _mainView->SetServicePassed(stages[3], true);
     _mainView->StampStage(stages[3], rewards.background == level.BackgroundData().MaxReward(), "Wrong backdrop");
 
@@ -178,6 +193,7 @@ engine::Task<void> GameService::PlayLevel() {
     co_await engine::EndOfFrame();
     const RetouchResult resultRetouch = co_await _retouchService->StartRetouch(_camera);
     rewards.retouch = resultRetouch.Reward;
+    StageEndSound(rewards.retouch, level.EffectsData(), stages[4]);
     _mainView->SetServicePassed(stages[4], true);
     _mainView->StampStage(stages[4], rewards.retouch == level.EffectsData().MaxReward(), "Wrong look");
 

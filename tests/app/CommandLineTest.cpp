@@ -25,6 +25,12 @@ TEST(CommandLineTest, GoodFlags) {
     EXPECT_EQ(o.screenshot, std::filesystem::path("shot.png"));
     EXPECT_EQ(o.screenshotFrame, 60);
     EXPECT_TRUE(ParseCommandLine({}).error.empty());
+    EXPECT_FALSE(o.audioOut);
+    EXPECT_FALSE(o.audioDevice);
+    ParseResult sound = ParseCommandLine({"--headless", "--audio-out", "run.wav"});
+    ASSERT_EQ(sound.error, "");
+    EXPECT_EQ(sound.options.audioOut, std::filesystem::path("run.wav"));
+    EXPECT_TRUE(ParseCommandLine({"--headless", "--audio-device"}).options.audioDevice);
 }
 
 TEST(CommandLineTest, AutoplayFlags) {
@@ -39,6 +45,22 @@ TEST(CommandLineTest, AutoplayFlags) {
     // The game scene named outright is the scene autoplay drives.
     EXPECT_EQ(ParseCommandLine({"--autoplay", "random", "--scene", "game"}).error, "");
     EXPECT_FALSE(ParseCommandLine({"--frames", "10"}).options.autoplay);
+}
+
+TEST(CommandLineTest, VersionIsAskedForAndListed) {
+    EXPECT_TRUE(ParseCommandLine({"--version"}).options.version);
+    EXPECT_FALSE(ParseCommandLine({"--headless"}).options.version);
+    EXPECT_FALSE(ParseCommandLine({"--version", "--bogus"}).error.empty());
+    EXPECT_NE(UsageText().find("--version"), std::string::npos);
+}
+
+TEST(CommandLineTest, TheFrameRateCap) {
+    EXPECT_FALSE(ParseCommandLine({}).options.fps) << "without --fps a window is paced to its display";
+    for (const auto& [text, fps] : {std::pair{"0", 0}, std::pair{"30", 30}, std::pair{"1000", 1000}}) {
+        ParseResult r = ParseCommandLine({"--fps", text});
+        ASSERT_EQ(r.error, "") << text;
+        EXPECT_EQ(r.options.fps, fps);
+    }
 }
 
 TEST(CommandLineTest, TheLargestFrameNumbersAreKept) {
@@ -84,6 +106,13 @@ TEST(CommandLineTest, BadFlagsGiveOneClearMessage) {
         {{"--levels", "3"}, "--levels works only with --autoplay"},
         {{"--shots", "run"}, "--shots works only with --autoplay"},
         {{"--autoplay", "perfect", "--scene", "bench-set"}, "cannot drive the scene 'bench-set'"},
+        {{"--audio-out"}, "--audio-out needs a WAV file name"},
+        {{"--audio-out", "a.wav", "--audio-device"}, "cannot also play it"},
+        {{"--fps"}, "--fps needs a whole number from 0 (uncapped) to 1000"},
+        {{"--fps", "-1"}, "--fps needs a whole number"},
+        {{"--fps", "1001"}, "--fps needs a whole number"},
+        {{"--fps", "29.97"}, "--fps needs a whole number"},
+        {{"--headless", "--fps", "30"}, "--fps paces a window"},
     };
     for (const Case& c : cases) {
         ParseResult r = ParseCommandLine(c.args);

@@ -89,8 +89,17 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
     }
     SDL_GL_MakeCurrent(context->_window, context->_context);
     PinDriverLibraries();
-    if (!options.headless) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-    else SDL_GL_SetSwapInterval(0);
+    if (!options.headless && options.vsync) {
+        // Adaptive vsync lets a late frame go out at once instead of waiting a whole refresh.
+        if (SDL_GL_SetSwapInterval(-1) == 0) context->_sync = SwapSync::Adaptive;
+        else if (SDL_GL_SetSwapInterval(1) == 0) context->_sync = SwapSync::Vsync;
+        else context->_sync = SwapSync::Refused;
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    if (!options.headless && options.minWidth > 0 && options.minHeight > 0) {
+        SDL_SetWindowMinimumSize(context->_window, options.minWidth, options.minHeight);
+    }
 
     context->_generation = ++gGeneration;
     gCurrent = context.get();
@@ -149,6 +158,23 @@ void GlContext::Swap() {
 }
 
 void GlContext::Finish() { glFinish(); }
+
+int GlContext::DisplayRefreshRate() const {
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
+const char* SwapSyncName(SwapSync sync) {
+    switch (sync) {
+        case SwapSync::Adaptive: return "adaptive vsync";
+        case SwapSync::Vsync: return "vsync";
+        case SwapSync::Refused: return "vsync refused";
+        case SwapSync::Off: break;
+    }
+    return "no vsync";
+}
 
 std::string GlContext::RendererName() const {
     const GLubyte* name = glGetString(GL_RENDERER);

@@ -5,7 +5,8 @@
 // offscreen surface of the requested size and a buffer swap returns at once. Because such a swap
 // never blocks, the GL would queue frame after frame (seconds of latency); Swap() therefore keeps at
 // most one frame in flight: it fences the frame just submitted and waits for the previous frame's
-// fence. In a window, vsync (when asked for) paces the loop as well.
+// fence. In a window, vsync is asked for (adaptive first, then plain) when the options say so; whether
+// the driver honours it shows only in how long presenting takes, which the frame loop measures.
 //
 // The default framebuffer is RGBA8 with a 24-bit depth buffer and no stencil.
 //
@@ -28,7 +29,13 @@ struct GlContextOptions {
     std::string title = "Covertake";
     bool vsync = true;
     bool resizable = false;
+    // The smallest size a window manager lets the player give the window (0: no minimum).
+    int minWidth = 0;
+    int minHeight = 0;
 };
+
+// What the driver agreed to when vsync was asked for.
+enum class SwapSync { Off, Adaptive, Vsync, Refused };
 
 class GlContext {
 public:
@@ -55,6 +62,9 @@ public:
     void Finish();
 
     SDL_Window* Window() const { return _window; }
+    SwapSync Sync() const { return _sync; }
+    // The refresh rate of the display the window is on, in Hz; 0 when the display does not say.
+    int DisplayRefreshRate() const;
     // The GL_RENDERER string, for logs and benchmark headers.
     std::string RendererName() const;
 
@@ -66,6 +76,10 @@ private:
     void* _context = nullptr;  // SDL_GLContext
     void* _frameFence = nullptr;  // GLsync of the frame in flight
     uint64_t _generation = 0;
+    SwapSync _sync = SwapSync::Off;
 };
+
+// "adaptive vsync", "vsync", "vsync refused" or "no vsync", for the log.
+const char* SwapSyncName(SwapSync sync);
 
 }  // namespace engine

@@ -131,6 +131,8 @@ private:
     // In the second frame: one draw of the post-effect program, so that the driver's compilation of
     // it does not fall into the first frame that uses it.
     void WarmPostEffect();
+    // Before the present: writes the screenshots asked for `frame` (1 = the world's first frame).
+    void WritePendingScreenshots(int frame);
 
     World& _world;
     GlContext& _context;

@@ -90,5 +90,36 @@ TEST_F(SdlEventsTest, EscapeAndCloseQuit) {
     EXPECT_FALSE(PumpSdlEvents(nullptr, input).quit);
 }
 
+TEST_F(SdlEventsTest, F11AndAltEnterToggleFullscreen) {
+    struct Case {
+        const char* what;
+        SDL_Keycode key;
+        Uint16 mod;
+        Uint8 repeat;
+        bool toggles;
+    };
+    const Case cases[] = {
+        {"F11", SDLK_F11, KMOD_NONE, 0, true},
+        {"left Alt+Enter", SDLK_RETURN, KMOD_LALT, 0, true},
+        {"right Alt+Enter", SDLK_RETURN, KMOD_RALT, 0, true},
+        {"Alt+keypad Enter", SDLK_KP_ENTER, KMOD_LALT, 0, true},
+        {"Enter alone", SDLK_RETURN, KMOD_NONE, 0, false},
+        {"Ctrl+Enter", SDLK_RETURN, KMOD_LCTRL, 0, false},
+        {"F11 held down (key repeat)", SDLK_F11, KMOD_NONE, 1, false},
+        {"Alt+Enter held down", SDLK_RETURN, KMOD_LALT, 1, false},
+    };
+    for (const Case& c : cases) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = c.key;
+        key.key.keysym.mod = c.mod;
+        key.key.repeat = c.repeat;
+        SDL_PushEvent(&key);
+        const SdlFrameEvents events = PumpSdlEvents(nullptr, input);
+        EXPECT_EQ(events.toggleFullscreen, c.toggles) << c.what;
+        EXPECT_FALSE(events.quit) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace engine

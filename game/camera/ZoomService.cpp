@@ -34,7 +34,7 @@ engine::Task<ZoomResult> ZoomService::StartZooming(engine::Ref<MainCamera> mainC
     _zoomCamera = mainCamera;
     if (zoomData.IsAuto()) co_return ZoomResult(0);
 
-    _showedtutorialsCount(_showedtutorialsCount() + 1);
+    const TutorialState tutorial = CountPlayAndDecideTutorial();
     GetSceneObject()->SetActive(true);
     // The rig glides from its rest to the framing of the current share, fitted to this level's pose,
     // so what the player sees at the start is what completing at once would shoot.
@@ -44,9 +44,8 @@ engine::Task<ZoomResult> ZoomService::StartZooming(engine::Ref<MainCamera> mainC
     _zoomCamera->SmoothDamp()->TargetPosition(position);
     _zoomCamera->SmoothDamp()->TargetRotation(rotation);
     _zoomView->SetupReference(std::move(refSprite));
-    _taskCompletionSource.emplace();
-    engine::Completion<ZoomResult> completion = *_taskCompletionSource;
-    if (_showedtutorialsCount() <= 3) {
+    engine::Completion<ZoomResult> completion = _run.Begin();
+    if (tutorial == TutorialState::InProgress) {
         if (ZoomData::PercentageToZoomLevel(_zoomPercentage) == zoomData.TargetZoomLevel()) {
             // Already framed as asked: the hint goes straight to the complete button.
             _zoomView->SetTutorialState(TutorialState::Done);
@@ -97,7 +96,7 @@ void ZoomService::OnZoomCanged(bool zoomIn) {
     rig->SmoothDamp()->TargetPosition(position);
     rig->SmoothDamp()->TargetRotation(rotation);
 
-    if (_showedtutorialsCount() > 3) return;
+    if (!_isNeedShowTutorial()) return;
     if (ZoomData::PercentageToZoomLevel(_zoomPercentage) == zoomData.TargetZoomLevel()) {
         _zoomView->SetTutorialState(TutorialState::Done);
     }
@@ -108,7 +107,7 @@ void ZoomService::OnCompleteClicked() {
     GetSceneObject()->SetActive(false);
     const bool right = ZoomData::PercentageToZoomLevel(_zoomPercentage) == zoomData.TargetZoomLevel();
     const int reward = right ? zoomData.MaxReward() : zoomData.MinReward();
-    if (_taskCompletionSource) _taskCompletionSource->SetResult(ZoomResult(reward));
+    _run.Finish(ZoomResult(reward));
 }
 
 void ZoomService::SetRightCameraPositionAndRotation(engine::Ref<Stagecraft::Common::CameraScrenCapture> cameraScrenCapture) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/async/Completion.h"
+#include "game/records/StageRun.h"
 #include "engine/async/Task.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
@@ -80,7 +81,7 @@ private:
 
     float _zoomPercentage = 0.0f;
     std::optional<ZoomData> _zoomData;
-    std::optional<engine::Completion<ZoomResult>> _taskCompletionSource;
+    StageRun<ZoomResult> _run;
 };
 
 }  // namespace Corvane::Covertake

@@ -24,6 +24,8 @@ class MainView final : public engine::Component {
 public:
     // The icon of each stage that has one, in the order they were made.
     using ServiceElements = std::vector<std::pair<engine::Ref<ServiceBase>, engine::Ref<StageElement>>>;
+    // The caption of each stage that has one: its name and one-line instruction in the band.
+    using StageCaptions = std::vector<std::pair<engine::Ref<ServiceBase>, engine::Ref<engine::SceneObject>>>;
 
     ENGINE_FIELDS((Required, engine::Ref<StageElement>, _stageElementPrefab),  // an object template
                   (Required, engine::Ref<engine::Transform>, _contentTransform),
@@ -37,7 +39,8 @@ public:
                   // line's object (shown and hidden) and its label.
                   (Optional, engine::Ref<engine::SceneObject>, _reasonLine),
                   (Optional, engine::Ref<engine::Label>, _reasonText),
-                  (Internal, ServiceElements, _services))
+                  (Internal, ServiceElements, _services),
+                  (Internal, StageCaptions, _captions))
 
 public:
 
@@ -45,8 +48,11 @@ public:
     // content transform for every service with a stage icon, in list order.
     void Initalize(std::span<const engine::Ref<ServiceBase>> services, int levelIndex, int currentMoney);
 
-    // Every icon leaves the in-progress look; then the given stage's icon, if any, takes it.
+    // Every icon leaves the in-progress look; then the given stage's icon, if any, takes it. The
+    // stage's caption shows and every other caption hides (all of them for none).
     void SetServiceInProgress(const engine::Ref<ServiceBase>& serviceBase);
+    // Gives a stage its caption, hidden until the stage is in progress. Captions outlive ClearAll.
+    void AddStageCaption(const engine::Ref<ServiceBase>& serviceBase, engine::SceneObject* caption);
     // Sets the passed mark of the stage's icon; a stage without an icon is ignored.
     void SetServicePassed(const engine::Ref<ServiceBase>& serviceBase, bool isPassed);
     // A stage's end: stamps its icon right or wrong at once (StageElement::Stamp) and, for a wrong

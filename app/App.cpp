@@ -33,7 +33,7 @@
 #include "engine/platform/WindowPause.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
-#include "engine/sdk/AttributionSdk.h"
+#include "game/sdk/AttributionSdk.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -91,7 +91,7 @@ const SceneBuilder& PickScene(const Options& options, std::string& name) {
 fs::path PickDataDir(const Options& options) {
     fs::path folder;
     try {
-        folder = options.dataDir ? *options.dataDir : engine::DefaultDataDir();
+        folder = options.dataDir ? *options.dataDir : engine::DefaultDataDir("covertake");
     } catch (const std::exception& e) {
         throw Refusal(kExitBadArgument, e.what());
     }
@@ -477,7 +477,7 @@ int RunApp(const Options& options) {
         const std::unique_ptr<engine::SqliteStore> store = OpenSave(plan, options);
         engine::ScopedCurrentStore currentStore(*store);
         // The SDK stand-ins: the attribution outbox and its settings live in the data folder.
-        engine::sdk::ScopedLocalSdks sdks(plan.dataDir);
+        Corvane::Covertake::Sdk::ScopedLocalSdks sdks(plan.dataDir);
         SeedRandom(options);
         std::unique_ptr<engine::GlContext> gl = OpenSurface(options, plan);
         exitCode = RunScene(options, plan, *gl);

@@ -146,7 +146,6 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
                                                 {._spacing = 10.0f, ._childAlignment = engine::Alignment::MiddleCenter});
 
     art.ControlBand(ui, screen);
-    art.HintLabel(ui, screen, "Pick the look");
     engine::Button* done = art.PrimaryButton(ui, screen, "Done", Anchored({0.5f, 0.0f}, {0.0f, 150.0f}, kPrimaryButtonSize), "DONE");
 
     TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "RetouchPointer");
@@ -225,7 +224,6 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
     band.anchorMin = {0.0f, 0.0f};
     band.anchorMax = {1.0f, 0.0f};
     ui.Panel(screen, "ControlBand", band, kPanelColor, 48);
-    ui.Label(screen, "Hint", Anchored({0.5f, 0.0f}, {0.0f, kTextPanelHeight - 50.0f}, {1000.0f, 60.0f}), art.Text("Make the cover", kHintSize));
     constexpr glm::vec2 kOfferCentre{0.0f, 272.0f};
     constexpr glm::vec2 kOfferSize{1040.0f, 300.0f};
     constexpr glm::vec2 kOfferSpacing{12.0f, 10.0f};

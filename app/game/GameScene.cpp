@@ -128,6 +128,30 @@ void BuildProgressBar(engine::Compose& ui, engine::Compose& templates, const Gam
     // it during each briefing); a view created later would forget the icons made while inactive.
 }
 
+// The lower third of the top band names the stage in progress and says in one line what to do.
+void BuildStageCaptions(engine::Compose& ui, const GameArt& art, GameScene& scene) {
+    struct Caption {
+        engine::Ref<ServiceBase> stage;
+        const char* name;
+        const char* instruction;
+    };
+    const Caption captions[] = {
+        {scene.casting.characterSelection.Get(), "CASTING", "Pick the model"},
+        {scene.camera.zoom.Get(), "FRAMING", "Match the framing"},
+        {scene.casting.photograph.Get(), "PHOTO", "Tap when the pose matches"},
+        {scene.camera.background.Get(), "BACKDROP", "Pick the backdrop"},
+        {scene.finishing.retouch.Get(), "RETOUCH", "Pick the look"},
+        {scene.finishing.text.Get(), "COVER", "Make the cover"},
+    };
+    const engine::Component* hud = scene.mainView.Get();
+    for (const Caption& caption : captions) {
+        RectTransform* line = ui.Rect(hud, std::string("Caption ") + caption.name, Anchored({0.5f, 0.0f}, {0.0f, 70.0f}, {980.0f, 110.0f}));
+        ui.Label(line, "Stage", Anchored({0.5f, 1.0f}, {0.0f, -18.0f}, {980.0f, 36.0f}), art.Text(caption.name, kCaptionSize, kMutedTextColor));
+        ui.Label(line, "Instruction", Anchored({0.5f, 0.0f}, {0.0f, 32.0f}, {980.0f, 56.0f}), art.Text(caption.instruction, kHintSize + 8.0f));
+        scene.mainView->AddStageCaption(caption.stage, line->GetSceneObject());
+    }
+}
+
 LevelNameLookups Lookups(const GameScene& scene) {
     int males = 0, females = 0;
     for (const auto& model : scene.casting.content->roster.AllModels()) (model->IsMale() ? males : females) += 1;
@@ -191,6 +215,7 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
 
     // ---- The progress bar and the boss screens (above the stage screens) -------------------------------
     BuildProgressBar(ui, templates, *scene->art, column, *scene);
+    BuildStageCaptions(ui, *scene->art, *scene);
     scene->boss = BuildBossScreens(screens, root, BuildStageElementTemplate(templates), std::move(portraits));
 
     ui.Object<DrawnWhenUncovered>("DrawnWhenUncovered", nullptr,

@@ -34,12 +34,12 @@ engine::Task<PhotographResult> PhotographService::StartPhotohraph(engine::Ref<Ma
     // the previous stage, handled inline): it must not also be the shutter.
     const bool pressedBeforeStart = engine::Input::GetMouseButtonDown(0);
 
-    _showedtutorialsCount(_showedtutorialsCount() + 1);
+    const bool tutorial = CountPlayAndDecideTutorial() == TutorialState::InProgress;
     GetSceneObject()->SetActive(true);
     _photograpgView->SetReference(std::move(referenceSprite));
     for (const engine::Ref<engine::SceneObject>& marker : _photograpgView->DoneTutorials()) marker->SetActive(false);
     std::optional<std::vector<engine::Ref<engine::SceneObject>>> markers;
-    if (_showedtutorialsCount() < _maxTutorialCount) markers = _photograpgView->DoneTutorials();
+    if (tutorial) markers = _photograpgView->DoneTutorials();
 
     if (pressedBeforeStart) co_await engine::NextFrame();
     const engine::RoutineRef posing =

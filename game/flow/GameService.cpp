@@ -120,7 +120,7 @@ engine::Task<void> GameService::PlayLevel() {
     // 4-6: the introduction, with the progress bar hidden.
     _phase = GamePhase::Introduction;
     _mainView->GetSceneObject()->SetActive(false);
-    co_await _bossStartService->StartShowing(stages, _playerData->Money(), _playerData->LevelIndex());
+    co_await _bossStartService->StartShowing(stages, _playerData->Money(), _playerData->LevelIndex(), level.Name());
     _mainView->GetSceneObject()->SetActive(true);
 
     StageRewards rewards;

@@ -1,9 +1,9 @@
 #include "game/flow/GameService.h"
 
-#include <fmt/format.h>
+#include <algorithm>
 #include <string>
 
-#include <algorithm>
+#include <fmt/format.h>
 
 #include "engine/anim/AnimationController.h"
 #include "engine/async/Awaiters.h"

@@ -268,7 +268,7 @@ engine::Task<void> GameService::PlayLevel() {
                                          _lastVerdict.percentage, _playerData);
 
     // 20: the next level.
-    _playerData->LevelIndex(SaturatingAdd(_playerData->LevelIndex(), 1));
+    _playerData->CompleteLevel();
     ++_levelsCompleted;
 }
 

@@ -239,6 +239,8 @@ TEST(BossVerdict, TheRecapIsStampedAndTheCounterCountsTheRewardIn) {
     EXPECT_EQ(counter.Text(), "1200");
     EXPECT_EQ(scene.screens.currentMoney->Text(), "500");
     ASSERT_GE(scene.world.StepUntilDone(task, 200), 0);
+}
+
 // The game closed on the reward screen: the money is stored, the level index is not, so the level
 // plays again. Its second ending shows the money already paid and pays nothing more; once the
 // level index has moved on, the next ending pays.

@@ -353,9 +353,13 @@ private:
 struct LoopEnd {
     long frames = 0;
     int exitCode = 0;
+    bool restart = false;  // the scene asked for a fresh start
 };
 
-LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& options, const AutoplayDriver* autoplay) {
+bool IsFullscreen(SDL_Window* window) { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& options, const AutoplayDriver* autoplay,
+                  SceneValue* scene) {
     // A screenshot without a frame count ends the run once it is written.
     const bool bounded = options.frames || options.screenshot;
     const long lastFrame = options.frames ? *options.frames : (options.screenshot ? options.screenshotFrame : 0);
@@ -373,7 +377,13 @@ LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& op
         }
         const engine::SdlFrameEvents events = engine::PumpSdlEvents(gl.Window(), world.GetInput());
         if (events.quit) break;
-        if (events.toggleFullscreen && !options.headless) ToggleFullscreen(gl.Window());
+        // Escape is the scene's when it has a use for it (the game's pause); otherwise it quits.
+        if (events.escape && !(scene && scene->UsesEscape())) break;
+        if (events.focusLost && scene) scene->FocusLost();
+        if (events.toggleFullscreen && !options.headless) {
+            ToggleFullscreen(gl.Window());
+            if (scene) scene->FullscreenSwitched(IsFullscreen(gl.Window()));
+        }
         if (watch && !watch->BeforeFrame()) continue;
         engine::Screen::SetSize(gl.Width(), gl.Height());
         world.Step();
@@ -387,6 +397,20 @@ LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& op
             }
         }
         if (autoplay && autoplay->Finished()) break;
+        if (scene) {
+            const SceneValue::Requests requests = scene->TakeRequests();
+            if (requests.fullscreen && !options.headless && *requests.fullscreen != IsFullscreen(gl.Window())) {
+                ToggleFullscreen(gl.Window());
+            }
+            if (requests.quit) {
+                engine::Log("Quit from the game after " + std::to_string(end.frames) + " frames");
+                break;
+            }
+            if (requests.restart) {
+                end.restart = true;
+                break;
+            }
+        }
         // A headless run is a check: an operation that failed with nobody awaiting it fails it.
         if (options.headless && engine::UnobservedFailureCount() != failuresBefore) {
             engine::LogError("Stopping after frame " + std::to_string(end.frames) +
@@ -418,7 +442,7 @@ int ReportScreenshots(const engine::Renderer& renderer, const Options& options) 
     return exitCode;
 }
 
-int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl) {
+int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl, bool& restart) {
     engine::World world;
     engine::Renderer renderer(world, gl);
     SetUpEngine(world, renderer, options, plan);
@@ -437,7 +461,8 @@ int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl) {
         world.Driver([driver = autoplay.get()] { driver->Frame(); });
     }
 
-    const LoopEnd end = RunFrames(world, gl, options, autoplay.get());
+    const LoopEnd end = RunFrames(world, gl, options, autoplay.get(), sceneValue.get());
+    restart = end.restart;
     int exitCode = end.exitCode;
     if (autoplay) {
         const std::string report = autoplay->Report();
@@ -480,7 +505,8 @@ int RunApp(const Options& options) {
         engine::sdk::ScopedLocalSdks sdks(plan.dataDir);
         SeedRandom(options);
         std::unique_ptr<engine::GlContext> gl = OpenSurface(options, plan);
-        exitCode = RunScene(options, plan, *gl);
+        // A progress reset from the game's menu starts the scene afresh, as a new start would.
+        for (bool restart = true; restart;) exitCode = RunScene(options, plan, *gl, restart);
     } catch (const Refusal& refusal) {
         exitCode = Fail(refusal, logOpen);
     }

@@ -16,6 +16,7 @@
 #include "app/game/CastingStages.h"
 #include "app/game/FinishingStages.h"
 #include "app/game/GameArt.h"
+#include "app/game/PauseOverlay.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "game/studio/MainCamera.h"
@@ -44,6 +45,13 @@ struct GameScene final : SceneValue {
     engine::Ref<MainView> mainView;
     engine::Ref<engine::Canvas> canvas;
     engine::Ref<engine::RectTransform> column;  // the portrait column the screens live in
+    std::unique_ptr<PauseOverlay> pause;
+
+    bool UsesEscape() const override { return true; }
+    void FocusLost() override;
+    void FullscreenSwitched(bool on) override;
+    Requests TakeRequests() override;
+    ~GameScene() override;
 };
 
 // Builds the scene into the context's world. Throws engine::ContentError naming file and entry for

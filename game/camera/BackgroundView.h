@@ -18,6 +18,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventTrigger.h"
 #include "game/camera/ColorElement.h"
 #include "game/studio/ReferenceFrame.h"
 #include "game/records/BackgroundModel.h"
@@ -38,6 +39,7 @@ class BackgroundView final : public engine::Component {
                   (Optional, Hints, _inprogressTutorials),
                   (Required, engine::Ref<engine::Transform>, _parentColorButtons),
                   (Required, engine::Ref<ReferenceFrame>, _referenceFrame),
+                  (Required, engine::Ref<engine::EventTrigger>, _swipeArea),  // the screen behind the controls
                   (Internal, Elements, _colorElements),
                   (Internal, engine::Ref<ColorElement>, _selectedColorElement))
 
@@ -70,11 +72,11 @@ public:
 protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnUpdate() override;
 
 private:
     // The pointer as a share of the screen: (0, 0) bottom left, (1, 1) top right.
-    static glm::vec2 CurrentViewPosition();
+    void SwipeBegan(const engine::PointerEventData& event);
+    void SwipeEnded(const engine::PointerEventData& event);
     void SelectByStep(int step);
 
     glm::vec2 _cachedViewPosition{0.0f};  // as shares of the screen

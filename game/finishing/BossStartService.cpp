@@ -1,7 +1,6 @@
 #include "game/finishing/BossStartService.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Input.h"
 
 namespace Corvane::Covertake {
 
@@ -13,9 +12,13 @@ engine::Task<void> BossStartService::StartShowing(std::vector<engine::Ref<Servic
     GetSceneObject()->SetActive(false);
 }
 
+void BossStartService::OnCreate() {
+    _tapAnywhere->PointerClick.Add([this](const engine::PointerEventData&) { _clicked = true; });
+}
+
 engine::Routine BossStartService::WaitForClick() {
-    while (!engine::Input::GetMouseButtonDown(0)) co_yield nullptr;
-    while (!engine::Input::GetMouseButtonUp(0)) co_yield nullptr;
+    _clicked = false;
+    while (!_clicked) co_yield nullptr;
 }
 
 }  // namespace Corvane::Covertake

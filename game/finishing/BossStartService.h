@@ -8,12 +8,14 @@
 #include "engine/async/Task.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/ui/EventTrigger.h"
 #include "game/finishing/BossStartView.h"
 
 namespace Corvane::Covertake {
 
 class BossStartService final : public engine::Component {
-    ENGINE_FIELDS((Required, engine::Ref<BossStartView>, _bossStartView))
+    ENGINE_FIELDS((Required, engine::Ref<BossStartView>, _bossStartView),
+                  (Required, engine::Ref<engine::EventTrigger>, _tapAnywhere))  // the whole briefing
 
 public:
     // Activates the panel, fills the view, waits for a tap and hides the panel again. `levelIndex` is
@@ -23,9 +25,15 @@ public:
     const engine::Ref<BossStartView>& View() const { return _bossStartView; }
 
 private:
-    // Ends in the frame where a press that went down while it ran is released; a button already held
-    // when it starts does not count.
+    // Ends in the frame where a press on the briefing, made while it ran, is released there; a
+    // press already held when it starts does not count.
     engine::Routine WaitForClick();
+
+protected:
+    void OnCreate() override;
+
+private:
+    bool _clicked = false;
 };
 
 }  // namespace Corvane::Covertake

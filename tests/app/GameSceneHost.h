@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -23,7 +24,8 @@ namespace Corvane::Covertake::App::test {
 
 class GameSceneHost {
 public:
-    GameSceneHost(int width, int height) {
+    // `beforeBuild` runs on the world before the scene is built (to fill its save, say).
+    GameSceneHost(int width, int height, const std::function<void(engine::test::TestWorld&)>& beforeBuild = {}) {
         namespace fs = std::filesystem;
         std::string folder = (fs::temp_directory_path() / "covertake-game-XXXXXX").string();
         _dataDir = ::mkdtemp(folder.data());
@@ -37,6 +39,7 @@ public:
         engine::Fonts::AddSearchPath(source / "assets" / "fonts");
         SceneContext context{world->GetWorld(), width, height, _context.get(), _renderer.get(), source / "content",
                              source / "assets"};
+        if (beforeBuild) beforeBuild(*world);
         world->GetScene().BeginLoad();
         scene = BuildGameScene(context);
         world->GetScene().EndLoad();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game in a real window, driven with real X events as a player would: the window's title and
 # minimum size, a resize to landscape and back that keeps the picture filled and unstretched, F11
-# and Alt+Enter in and out of fullscreen, a click that starts level 1, and Escape, which quits with
-# exit 0 within a second and leaves the save whole. Skipped (exit 77) where no X server can start.
+# and Alt+Enter in and out of fullscreen, a click that starts level 1, and Escape, which opens the pause
+# menu, whose Quit ends the run with exit 0 within a second and leaves the save whole. Skipped (exit 77)
+# where no X server can start.
 set -u
 bin=$1
 work=$(mktemp -d)
@@ -64,4 +65,4 @@ quit_game
 [ "$(sqlite3 "$data/progress.db" "$counter")" = "1" ] || fail "the tutorial counter did not survive quitting"
 [ "$(sqlite3 "$data/progress.db" "select value from ints where key = 'Install'")" = "1" ] || fail "the save lost its install mark"
 ! grep -q '^\[error\]' "$data/covertake.log" || fail "the window run logged errors: $(grep '^\[error\]' "$data/covertake.log" | head -n 3)"
-echo "window run: title, minimum size, landscape and back, F11 and Alt+Enter, a click into level 1, Escape"
+echo "window run: title, minimum size, landscape and back, F11 and Alt+Enter, a click into level 1, Escape and Quit"

@@ -17,7 +17,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
-#include "engine/sdk/AttributionSdk.h"
+#include "game/sdk/AttributionSdk.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -48,7 +48,7 @@ public:
         const std::filesystem::path root = COVERTAKE_SOURCE_DIR;
         if (std::filesystem::exists(root / "assets" / "fonts")) engine::Fonts::AddSearchPath(root / "assets" / "fonts");
         Corvane::Covertake::App::SceneContext context{world, _gl->Width(), _gl->Height(), _gl.get(), &_renderer,
-                                                      root / "content", root / "assets"};
+                                                      root / "content", root / "assets", {}, false};
         world.GetScene().BeginLoad();
         scene = Corvane::Covertake::App::BuildGameScene(context);
         world.GetScene().EndLoad();
@@ -73,7 +73,7 @@ private:
     ScratchFolder _folder;
     std::unique_ptr<engine::SqliteStore> _store;
     engine::ScopedCurrentStore _currentStore;
-    engine::sdk::ScopedLocalSdks _sdks;
+    Corvane::Covertake::Sdk::ScopedLocalSdks _sdks;
     std::unique_ptr<engine::GlContext> _gl;
 
 public:

@@ -111,7 +111,6 @@ CameraStages BuildCameraStages(ScreenContext& context) {
     engine::RectTransform* zoomRoot = ScreenRoot(ui, context.canvasRoot, "ZoomService");
     engine::RectTransform* zoomScreen = ScreenRoot(ui, zoomRoot, "ZoomView");
     art.ControlBand(ui, zoomScreen);
-    art.HintLabel(ui, zoomScreen, "Match the framing");
     ReferenceFrame* zoomReference = art.ReferenceCard(ui, zoomScreen);
     engine::Button* zoomOut = art.RoundButton(ui, zoomScreen, "ZoomOut", Anchored(kBottomCentre, kZoomOutAt, {}), Icon::ZoomOut);
     engine::Button* zoomIn = art.RoundButton(ui, zoomScreen, "ZoomIn", Anchored(kBottomCentre, kZoomInAt, {}), Icon::ZoomIn);
@@ -148,7 +147,6 @@ CameraStages BuildCameraStages(ScreenContext& context) {
     engine::Add<engine::KeyShortcut>(swipeArea, {._keys = {engine::Key::Left}, ._swipe = {0.34f, 0.0f}});
     engine::Add<engine::KeyShortcut>(swipeArea, {._keys = {engine::Key::Right}, ._swipe = {-0.34f, 0.0f}});
     art.ControlBand(ui, backgroundScreen);
-    art.HintLabel(ui, backgroundScreen, "Pick the backdrop");
     ReferenceFrame* backgroundReference = art.ReferenceCard(ui, backgroundScreen);
     // DONE before the row, so the hands on the colour buttons draw over it.
     engine::Button* backgroundDone = art.PrimaryButton(ui, backgroundScreen, "Complete",

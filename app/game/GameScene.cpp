@@ -123,12 +123,44 @@ void BuildProgressBar(engine::Compose& ui, engine::Compose& templates, const Gam
                              {._picture = UiArt::Ring(110, 11), ._color = kSuccessColor, ._type = Image::Type::Filled,
                               ._fillMethod = Image::FillMethod::Radial360, ._fillOrigin = Image::FillOrigin::Top, ._fillAmount = 0.0f});
     engine::Label* percent = ui.Label(dial, "Percent", Centered({100.0f, 60.0f}), art.Text("0", kCaptionSize + 6.0f));
+    // The reason a stage went wrong, for a moment just under the band (its lower third names the
+    // stage in progress): a red pill.
+    Image* reason = ui.Panel(hud, "Reason", Anchored({0.5f, 0.0f}, {0.0f, -52.0f}, {620.0f, 76.0f}), kWrongColor, 38);
+    reason->RaycastTarget(false);
+    engine::Label* reasonText = ui.Label(reason, "Text", Stretched(), art.Text("", kHintSize, kTextColor));
+    reasonText->RaycastTarget(false);
+    reason->GetSceneObject()->SetActive(false);
     StageElement* element = BuildStageElementTemplate(templates);
     scene.mainView = engine::Add<MainView>(
-        hud, {element, &icons->GetTransform(), level, moneyText, progress->GetSceneObject(), percent, fill, circle});
+        hud, {element, &icons->GetTransform(), level, moneyText, progress->GetSceneObject(), percent, fill, circle,
+              reason->GetSceneObject(), reasonText});
     progress->GetSceneObject()->SetActive(false);
     // The bar starts active, so the view is created before the loop first fills it (the loop hides
     // it during each briefing); a view created later would forget the icons made while inactive.
+}
+
+// The lower third of the top band names the stage in progress and says in one line what to do.
+void BuildStageCaptions(engine::Compose& ui, const GameArt& art, GameScene& scene) {
+    struct Caption {
+        engine::Ref<ServiceBase> stage;
+        const char* name;
+        const char* instruction;
+    };
+    const Caption captions[] = {
+        {scene.casting.characterSelection.Get(), "CASTING", "Pick the model"},
+        {scene.camera.zoom.Get(), "FRAMING", "Match the framing"},
+        {scene.casting.photograph.Get(), "PHOTO", "Tap when the pose matches"},
+        {scene.camera.background.Get(), "BACKDROP", "Pick the backdrop"},
+        {scene.finishing.retouch.Get(), "RETOUCH", "Pick the look"},
+        {scene.finishing.text.Get(), "COVER", "Make the cover"},
+    };
+    const engine::Component* hud = scene.mainView.Get();
+    for (const Caption& caption : captions) {
+        RectTransform* line = ui.Rect(hud, std::string("Caption ") + caption.name, Anchored({0.5f, 0.0f}, {0.0f, 70.0f}, {980.0f, 110.0f}));
+        ui.Label(line, "Stage", Anchored({0.5f, 1.0f}, {0.0f, -18.0f}, {980.0f, 36.0f}), art.Text(caption.name, kCaptionSize, kMutedTextColor));
+        ui.Label(line, "Instruction", Anchored({0.5f, 0.0f}, {0.0f, 32.0f}, {980.0f, 56.0f}), art.Text(caption.instruction, kHintSize + 8.0f));
+        scene.mainView->AddStageCaption(caption.stage, line->GetSceneObject());
+    }
 }
 
 LevelNameLookups Lookups(const GameScene& scene) {
@@ -194,10 +226,17 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
 
     // ---- The progress bar and the boss screens (above the stage screens) -------------------------------
     BuildProgressBar(ui, templates, *scene->art, column, *scene);
+    BuildStageCaptions(ui, *scene->art, *scene);
     scene->boss = BuildBossScreens(screens, root, BuildStageElementTemplate(templates), std::move(portraits));
 
     ui.Object<DrawnWhenUncovered>("DrawnWhenUncovered", nullptr,
                                   {scene->rig->Camera(), {scene->boss.bossStart->GetSceneObject(), scene->boss.bossEnd->GetSceneObject()}});
+
+    // ---- The covers folder ------------------------------------------------------------------------------
+    if (context.keepCovers && !context.dataDir.empty()) scene->covers = std::make_shared<CoverArchive>(context.dataDir / "covers");
+    scene->coverKeeper = ui.Object<CoverKeeper>("CoverKeeper", nullptr, {scene->covers});
+    scene->gallery = BuildGalleryScreen(screens, root, scene->covers);
+    AddCoversButton(screens, scene->boss, scene->gallery);
 
     // ---- The loop and the generator ---------------------------------------------------------------------
     scene->generator = ui.Object<RandomLevelDataGenerator>(
@@ -209,7 +248,7 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
         {scene->generator, scene->playerData.get(), scene->rig, scene->levels.Levels(), scene->mainView, scene->camera.backdrop,
          scene->boss.bossStart, scene->casting.characterSelection, scene->camera.referenceShot, scene->camera.zoom,
          scene->camera.background, scene->casting.photograph, scene->finishing.retouch, scene->finishing.text,
-         scene->boss.bossEnd});
+         scene->boss.bossEnd, scene->coverKeeper});
 
     // ---- The SDK glue and the debug scripts --------------------------------------------------------------
     engine::SceneObject* sdk = ui.Object("Sdk");

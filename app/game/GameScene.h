@@ -17,6 +17,7 @@
 #include "app/game/FinishingStages.h"
 #include "app/game/GameArt.h"
 #include "app/game/PauseOverlay.h"
+#include "app/game/GalleryScreen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "game/studio/MainCamera.h"
@@ -25,6 +26,8 @@
 #include "game/hud/MainView.h"
 #include "game/records/PlayerData.h"
 #include "game/flow/RandomLevelDataGenerator.h"
+#include "game/gallery/CoverArchive.h"
+#include "game/gallery/CoverKeeper.h"
 
 namespace Corvane::Covertake::App {
 
@@ -45,6 +48,11 @@ struct GameScene final : SceneValue {
     engine::Ref<MainView> mainView;
     engine::Ref<engine::Canvas> canvas;
     engine::Ref<engine::RectTransform> column;  // the portrait column the screens live in
+
+    // The covers folder (null with --no-covers or without a data folder) and its keeper.
+    std::shared_ptr<CoverArchive> covers;
+    engine::Ref<CoverKeeper> coverKeeper;
+    GalleryScreen gallery;  // opened from the briefing
     std::unique_ptr<PauseOverlay> pause;
 
     bool UsesEscape() const override { return true; }

@@ -17,6 +17,7 @@ void Input::Listen(InputSource source) {
         }
     }
     _queuedPosition = _position;
+    _queuedWheel = 0.0f;
     _source = source;
 }
 
@@ -42,8 +43,14 @@ void Input::QueuePosition(InputSource from, glm::vec2 position) {
     if (from == _source) _queuedPosition = position;
 }
 
+void Input::QueueWheel(InputSource from, float notches) {
+    if (from == _source) _queuedWheel += notches;
+}
+
 void Input::BeginFrame() {
     _position = _queuedPosition;
+    _wheel = _queuedWheel;
+    _queuedWheel = 0.0f;
     for (ButtonState& b : _buttons) Latch(b);
     for (ButtonState& k : _keys) Latch(k);
 }
@@ -59,6 +66,7 @@ void Input::Reset() {
     _buttons = {};
     _keys = {};
     _queuedPosition = _position = glm::vec2(0.0f);
+    _queuedWheel = _wheel = 0.0f;
 }
 
 }  // namespace engine

@@ -50,6 +50,8 @@ public:
     static bool GetKeyDown(Key key) { return gCurrent && gCurrent->KeyWentDown(key); }
     static bool GetKeyUp(Key key) { return gCurrent && gCurrent->KeyWentUp(key); }
     static bool GetKey(Key key) { return gCurrent && gCurrent->KeyHeld(key); }
+    // Wheel notches turned this frame: positive away from the player (scroll up), negative toward.
+    static float MouseWheel() { return gCurrent ? gCurrent->_wheel : 0.0f; }
 
     // The input the static readers use; the world makes its own current while it is the current world.
     static Input* Current() { return gCurrent; }
@@ -63,6 +65,7 @@ public:
     bool KeyWentDown(Key key) const { return ValidKey(key) && _keys[Index(key)].wentDown; }
     bool KeyWentUp(Key key) const { return ValidKey(key) && _keys[Index(key)].wentUp; }
     bool KeyHeld(Key key) const { return ValidKey(key) && _keys[Index(key)].held; }
+    float Wheel() const { return _wheel; }
 
     // ---- Feeding (between frames, or in the world's driver slot) ------------------------------
     // Which source is heard; Device until changed. Switching drops what the old source queued and
@@ -74,6 +77,8 @@ public:
     void QueuePosition(InputSource from, glm::vec2 position);
     // A key going down or coming up; repeating the current state is ignored.
     void QueueKey(InputSource from, Key key, ButtonChange change);
+    // Wheel notches (added up until the next frame latches them).
+    void QueueWheel(InputSource from, float notches);
 
     // ---- Driving (the frame loop) -------------------------------------------------------------
     // Latches the queued changes for the frame that begins.
@@ -101,6 +106,8 @@ private:
     std::array<ButtonState, static_cast<std::size_t>(Key::Count)> _keys{};
     glm::vec2 _queuedPosition{0.0f};
     glm::vec2 _position{0.0f};
+    float _queuedWheel = 0.0f;
+    float _wheel = 0.0f;
     InputSource _source = InputSource::Device;
 };
 

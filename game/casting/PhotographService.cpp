@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/studio/ShotRegion.h"
 #include "engine/async/Awaiters.h"
 #include "engine/audio/Audio.h"
 #include "game/art/Sounds.h"
@@ -34,12 +35,12 @@ engine::Task<PhotographResult> PhotographService::StartPhotohraph(engine::Ref<Ma
     // the previous stage, handled inline): it must not also be the shutter.
     const bool pressedBeforeStart = PointerInput::PressBeganThisFrame();
 
-    _showedtutorialsCount(_showedtutorialsCount() + 1);
+    const bool tutorial = CountPlayAndDecideTutorial() == TutorialState::InProgress;
     GetSceneObject()->SetActive(true);
     _photograpgView->SetReference(std::move(referenceSprite));
     for (const engine::Ref<engine::SceneObject>& marker : _photograpgView->DoneTutorials()) marker->SetActive(false);
     std::optional<std::vector<engine::Ref<engine::SceneObject>>> markers;
-    if (_showedtutorialsCount() < _maxTutorialCount) markers = _photograpgView->DoneTutorials();
+    if (tutorial) markers = _photograpgView->DoneTutorials();
 
     if (pressedBeforeStart) co_await engine::NextFrame();
     const engine::RoutineRef posing =
@@ -54,7 +55,7 @@ engine::Task<PhotographResult> PhotographService::StartPhotohraph(engine::Ref<Ma
 
     engine::Task<std::shared_ptr<engine::Texture2D>> capture = mainCamera->CameraScrenCapture()->CaptureTextureAsyncV1();
     const std::shared_ptr<engine::Texture2D> texture = co_await capture;
-    const std::shared_ptr<engine::Picture> photo = Stagecraft::Common::CameraScrenCapture::TextureToSprite(texture);
+    const std::shared_ptr<engine::Picture> photo = ShotPicture(texture);
     const engine::RoutineRef flash = _photograpgView->StartRoutine(_photograpgView->Flash(photo));
     co_await flash;
     co_await engine::Seconds(kHoldAfterPhoto);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/compose/Compose.h"
+#include "game/studio/ShotRegion.h"
 #include "engine/async/Awaiters.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -33,14 +34,13 @@ RetouchData RetouchService::GenerateRandomData() {
 }
 
 engine::Task<RetouchResult> RetouchService::StartRetouch(engine::Ref<MainCamera> mainCamera) {
-    engine::Completion<RetouchResult> pending;
-    _pending = pending;
+    const engine::Completion<RetouchResult> pending = _run.Begin();
     if (!_retouchData.IsEnableService()) {
         CamptureScreenShot(mainCamera, pending).Forget();
         co_return co_await pending;
     }
 
-    _showedtutorialsCount(_showedtutorialsCount() + 1);
+    const TutorialState tutorial = CountPlayAndDecideTutorial();
     RemoveEffectObjects();
     // A choice belongs to its own stage: without a tap this stage pays MinReward, whatever was tapped
     // in an earlier level.
@@ -48,7 +48,7 @@ engine::Task<RetouchResult> RetouchService::StartRetouch(engine::Ref<MainCamera>
     _mainCamera = mainCamera->Camera();
     InitializeFromMainCamera(mainCamera).Forget();
     UpdateEffects(_prefabEffects);
-    SetTutorialState(_showedtutorialsCount() < _maxTutorialCount ? TutorialState::InProgress : TutorialState::Disabled);
+    SetTutorialState(tutorial);
     _completeButton->OnClick.RemoveAll();
     _completeButton->OnClick.Add([this] { OnComplete(); });
     co_return co_await pending;
@@ -57,7 +57,7 @@ engine::Task<RetouchResult> RetouchService::StartRetouch(engine::Ref<MainCamera>
 engine::Task<void> RetouchService::CamptureScreenShot(engine::Ref<MainCamera> mainCamera,
                                                       engine::Completion<RetouchResult> source) {
     auto texture = co_await mainCamera->CameraScrenCapture()->CaptureTextureAsyncV1();
-    source.SetResult(RetouchResult(CameraScrenCapture::TextureToSprite(std::move(texture)), 0));
+    source.SetResult(RetouchResult(ShotPicture(std::move(texture)), 0));
 }
 
 engine::Task<std::shared_ptr<engine::Picture>> RetouchService::InitializeFromMainCamera(engine::Ref<MainCamera> mainCamera) {
@@ -66,7 +66,7 @@ engine::Task<std::shared_ptr<engine::Picture>> RetouchService::InitializeFromMai
     _mainImage->GetSceneObject()->SetActive(false);
 
     auto texture = co_await mainCamera->CameraScrenCapture()->CaptureTextureAsyncV1();
-    std::shared_ptr<engine::Picture> picture = CameraScrenCapture::TextureToSprite(std::move(texture));
+    std::shared_ptr<engine::Picture> picture = ShotPicture(std::move(texture));
 
     _mainImage->Picture(picture);
     _mainImage->Enabled(true);
@@ -112,7 +112,7 @@ engine::Task<void> RetouchService::InitializeEffect(engine::Ref<CameraScrenCaptu
     for (int wait = 0; wait < (index + 1) * spacing; ++wait) co_await engine::NextFrame();
     // The clone draws only the frame its capture reads: each preview costs one render of the set.
     auto texture = co_await cameraScrenCapture->CaptureTextureOnceAsync();
-    std::shared_ptr<engine::Picture> picture = CameraScrenCapture::TextureToSprite(std::move(texture));
+    std::shared_ptr<engine::Picture> picture = ShotPicture(std::move(texture));
     // The clone has done its one capture, whatever becomes of the preview.
     engine::Destroy(cameraScrenCapture->GetSceneObject());
     // The preview shows `spacing` frames later: it is first drawn in the frame after the next clone's
@@ -135,13 +135,12 @@ engine::Task<void> RetouchService::InitializeEffect(engine::Ref<CameraScrenCaptu
 void RetouchService::OnPreviewClicked(EffectView& view, bool isReference) {
     _isRight = isReference;
     _mainImage->Picture(view.Sprite);
-    if (_showedtutorialsCount() <= 3 && _isRight) SetTutorialState(TutorialState::Done);
+    if (_isNeedShowTutorial() && _isRight) SetTutorialState(TutorialState::Done);
 }
 
 void RetouchService::OnComplete() {
     GetSceneObject()->SetActive(false);
-    if (!_pending) return;
-    _pending->SetResult(RetouchResult(_mainImage->Picture(), _isRight ? _retouchData.MaxReward() : _retouchData.MinReward()));
+    _run.Finish(RetouchResult(_mainImage->Picture(), _isRight ? _retouchData.MaxReward() : _retouchData.MinReward()));
 }
 
 void RetouchService::SetTutorialState(TutorialState tutorialState) {

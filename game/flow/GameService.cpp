@@ -1,15 +1,22 @@
 #include "game/flow/GameService.h"
 
 #include <fmt/format.h>
+#include <string>
 
+#include <algorithm>
+
+#include "engine/anim/AnimationController.h"
 #include "engine/async/Awaiters.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/FloatFormat.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Material.h"
+#include "game/finishing/EffectView.h"
 #include "game/art/Sounds.h"
 #include "game/records/SaturatingSum.h"
+#include "game/studio/ShotRegion.h"
 
 namespace Corvane::Covertake {
 
@@ -100,6 +107,37 @@ LevelVerdict GameService::Judge(const LevelData& level, const StageRewards& rewa
     return verdict;
 }
 
+CoverRecord GameService::CoverRecordOf(const LevelData& level, const LevelVerdict& verdict,
+                                       const std::shared_ptr<engine::Picture>& cover) const {
+    CoverRecord record;
+    record.level = SaturatingAdd(std::max(0, _playerData->LevelIndex()), 1);
+    record.name = level.Name().empty() ? "Random level" : level.Name();
+    record.rightStages = std::max(0, verdict.rightStages);
+    record.stagesCount = level.StagesCount();
+    record.share = verdict.percentage;
+    record.reward = verdict.totalReward;
+    // The look: the effect whose preview the player picked; none when the photo stayed as taken.
+    const auto& views = _retouchService->EffectViews();
+    const auto& effects = _retouchService->PrefabEffects();
+    for (std::size_t i = 0; i < views.size() && i < effects.size(); ++i) {
+        if (!views[i] || !cover || views[i]->Sprite != cover || !effects[i]) continue;
+        // Effect templates are named "Effect <look>".
+        const std::string& name = effects[i]->GetSceneObject()->Name();
+        record.look = name.starts_with("Effect ") ? name.substr(7) : name;
+    }
+    // The backdrop: the palette entry whose colour the set shows.
+    if (const std::shared_ptr<engine::Material> shown = _background->Material()) {
+        for (const engine::Ref<BackgroundModel>& model : _backgroundService->Backgrounds()) {
+            const auto& material = model ? model->Background().BackgroundMaterial : nullptr;
+            if (material && BackgroundService::ColorsMatch(*material, *shown)) {
+                record.backdrop = model->Name();
+                break;
+            }
+        }
+    }
+    return record;
+}
+
 engine::Task<void> GameService::GameLoop() {
     try {
         for (;;) co_await PlayLevel();
@@ -120,7 +158,7 @@ engine::Task<void> GameService::PlayLevel() {
     // 4-6: the introduction, with the progress bar hidden.
     _phase = GamePhase::Introduction;
     _mainView->GetSceneObject()->SetActive(false);
-    co_await _bossStartService->StartShowing(stages, _playerData->Money(), _playerData->LevelIndex());
+    co_await _bossStartService->StartShowing(stages, _playerData->Money(), _playerData->LevelIndex(), level.Name());
     _mainView->GetSceneObject()->SetActive(true);
 
     StageRewards rewards;
@@ -133,6 +171,7 @@ engine::Task<void> GameService::PlayLevel() {
     StageEndSound(rewards.characterSelection, level.CharacterSelectionData(), stages[0]);
     _selectedModel = characterSelectionResult.SelectedModel;
     _mainView->SetServicePassed(stages[0], true);
+    _mainView->StampStage(stages[0], rewards.characterSelection == level.CharacterSelectionData().MaxReward(), "Wrong model");
 
     // 8: the reference shot.
     _phase = GamePhase::ReferenceShot;
@@ -142,10 +181,22 @@ engine::Task<void> GameService::PlayLevel() {
     // 9: zoom.
     _phase = GamePhase::Zoom;
     _mainView->SetServiceInProgress(stages[1]);
+    // While the player frames the shot the model holds the level's pose, as in the target card; the
+    // photograph stage then plays the pose from its stance.
+    engine::AnimationController& animator = *characterSelectionResult.SelectedModel->Animator();
+    const std::string stance = animator.CurrentStateName();
+    const float stanceSpeed = animator.Speed();
+    const bool holdPose = _zoomService->CurrentZoomData() && !_zoomService->CurrentZoomData()->IsAuto();
+    if (holdPose) _photographService->SetupRightShootingModel(characterSelectionResult.SelectedModel);
     const ZoomResult zoomServiceResult = co_await _zoomService->StartZooming(_camera, screenResult);
+    if (holdPose) {
+        characterSelectionResult.SelectedModel->SetAnimationNormalizeTime(stance, 0.0f);
+        animator.Speed(stanceSpeed);
+    }
     rewards.zoom = zoomServiceResult.Reward;
     StageEndSound(rewards.zoom, level.ZoomData(), stages[1]);
     _mainView->SetServicePassed(stages[1], true);
+    _mainView->StampStage(stages[1], rewards.zoom == level.ZoomData().MaxReward(), "Framing off");
 
     // 10: photograph.
     _phase = GamePhase::Photograph;
@@ -155,11 +206,12 @@ engine::Task<void> GameService::PlayLevel() {
     rewards.photograph = photographResult.Reward;
     StageEndSound(rewards.photograph, level.PhotographLevelData(), stages[2]);
     _mainView->SetServicePassed(stages[2], true);
+    _mainView->StampStage(stages[2], rewards.photograph == level.PhotographLevelData().MaxReward(), "Missed the pose");
 
     // 11: the after-photo, while the bar still marks the photograph stage.
     _phase = GamePhase::PhotoCapture;
     const std::shared_ptr<engine::Texture2D> texture = co_await _camera->CameraScrenCapture()->CaptureTextureAsyncV1();
-    const std::shared_ptr<engine::Picture> afterPhotoSprite = Stagecraft::Common::CameraScrenCapture::TextureToSprite(texture);
+    const std::shared_ptr<engine::Picture> afterPhotoSprite = ShotPicture(texture);
 
     // 12: background.
     _phase = GamePhase::Background;
@@ -168,6 +220,7 @@ engine::Task<void> GameService::PlayLevel() {
     rewards.background = backgroundResult.Reward();
     StageEndSound(rewards.background, level.BackgroundData(), stages[3]);
     _mainView->SetServicePassed(stages[3], true);
+    _mainView->StampStage(stages[3], rewards.background == level.BackgroundData().MaxReward(), "Wrong backdrop");
 
     // 13: retouch, after everything of this frame is drawn.
     _phase = GamePhase::Retouch;
@@ -177,6 +230,7 @@ engine::Task<void> GameService::PlayLevel() {
     rewards.retouch = resultRetouch.Reward;
     StageEndSound(rewards.retouch, level.EffectsData(), stages[4]);
     _mainView->SetServicePassed(stages[4], true);
+    _mainView->StampStage(stages[4], rewards.retouch == level.EffectsData().MaxReward(), "Wrong look");
 
     // 14: the model leaves the set.
     engine::Destroy(characterSelectionResult.SelectedModel->GetSceneObject());
@@ -187,6 +241,8 @@ engine::Task<void> GameService::PlayLevel() {
     const TextResult textResult = co_await _textService->StartTextService(resultRetouch.Sprite);
     rewards.text = textResult.Reward;
     _mainView->SetServicePassed(stages[5], true);
+    // The verdict counts the cover as right whatever it pays; the stamp says the same.
+    _mainView->StampStage(stages[5], true, "Cover unfinished");
 
     // 16-17: no stage in progress, the camera home, the verdict.
     _mainView->SetServiceInProgress(nullptr);
@@ -197,13 +253,16 @@ engine::Task<void> GameService::PlayLevel() {
 
     // 18-19: the bar animates the verdict alongside the ending, which stores the money.
     _phase = GamePhase::Ending;
+    if (_coverKeeper && textResult.Magazine) {
+        _coverKeeper->Keep(*textResult.Magazine, CoverRecordOf(level, _lastVerdict, resultRetouch.Sprite));
+    }
     StartRoutine(_mainView->SetServicesSuccess(_lastVerdict.stages, _lastVerdict.percentage, _lastVerdict.rightStages,
                                                level.StagesCount()));
     co_await _bossEndService->ShowEnding(textResult.Magazine, afterPhotoSprite, _lastVerdict.totalReward,
                                          _lastVerdict.percentage, _playerData);
 
     // 20: the next level.
-    _playerData->LevelIndex(SaturatingAdd(_playerData->LevelIndex(), 1));
+    _playerData->CompleteLevel();
     ++_levelsCompleted;
 }
 

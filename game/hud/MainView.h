@@ -6,6 +6,7 @@
 // verdict routine; clearing.
 
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,8 @@ class MainView final : public engine::Component {
 public:
     // The icon of each stage that has one, in the order they were made.
     using ServiceElements = std::vector<std::pair<engine::Ref<ServiceBase>, engine::Ref<StageElement>>>;
+    // The caption of each stage that has one: its name and one-line instruction in the band.
+    using StageCaptions = std::vector<std::pair<engine::Ref<ServiceBase>, engine::Ref<engine::SceneObject>>>;
 
     ENGINE_FIELDS((Required, engine::Ref<StageElement>, _stageElementPrefab),  // an object template
                   (Required, engine::Ref<engine::Transform>, _contentTransform),
@@ -32,7 +35,12 @@ public:
                   (Required, engine::Ref<engine::Label>, _progressText),
                   (Required, engine::Ref<engine::Image>, _progressImage),
                   (Required, engine::Ref<engine::Image>, _progreesCircleImage),
-                  (Internal, ServiceElements, _services))
+                  // The one-line reason shown for a moment under the icons when a stage went wrong: the
+                  // line's object (shown and hidden) and its label.
+                  (Optional, engine::Ref<engine::SceneObject>, _reasonLine),
+                  (Optional, engine::Ref<engine::Label>, _reasonText),
+                  (Internal, ServiceElements, _services),
+                  (Internal, StageCaptions, _captions))
 
 public:
 
@@ -40,10 +48,16 @@ public:
     // content transform for every service with a stage icon, in list order.
     void Initalize(std::span<const engine::Ref<ServiceBase>> services, int levelIndex, int currentMoney);
 
-    // Every icon leaves the in-progress look; then the given stage's icon, if any, takes it.
+    // Every icon leaves the in-progress look; then the given stage's icon, if any, takes it. The
+    // stage's caption shows and every other caption hides (all of them for none).
     void SetServiceInProgress(const engine::Ref<ServiceBase>& serviceBase);
+    // Gives a stage its caption, hidden until the stage is in progress. Captions outlive ClearAll.
+    void AddStageCaption(const engine::Ref<ServiceBase>& serviceBase, engine::SceneObject* caption);
     // Sets the passed mark of the stage's icon; a stage without an icon is ignored.
     void SetServicePassed(const engine::Ref<ServiceBase>& serviceBase, bool isPassed);
+    // A stage's end: stamps its icon right or wrong at once (StageElement::Stamp) and, for a wrong
+    // stage, shows `reason` on the reason line for 2.5 s. A stage without an icon is ignored.
+    void StampStage(const engine::Ref<ServiceBase>& serviceBase, bool isRight, std::string reason);
     // Starts the pulse on the stage's icon; a stage without an icon is ignored.
     void SetServiceSuccess(const engine::Ref<ServiceBase>& serviceBase, bool isSuccess);
 
@@ -64,6 +78,11 @@ public:
 
 protected:
     void OnCreate() override { _services.clear(); }
+
+private:
+    engine::Routine HideReasonAfter(float seconds, int shown);
+
+    int _reasonsShown = 0;  // a newer reason's hide replaces an older one's
 };
 
 }  // namespace Corvane::Covertake

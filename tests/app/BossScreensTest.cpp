@@ -113,6 +113,20 @@ TEST(BossBriefing, ASecondBriefingShowsOnlyTheNewLevelsIcons) {
     EXPECT_EQ(scene.screens.startIcons->ChildCount(), 2);
 }
 
+TEST(BossBriefing, NamesTheShootOrASurpriseForALevelWithoutAName) {
+    struct Case {
+        std::string name, shown;
+    } cases[] = {{"First day", "First day"}, {"", "A surprise shoot"}, {"Close in", "Close in"}};
+    BossScene scene;
+    for (const Case& c : cases) {
+        auto task = scene.screens.bossStart->StartShowing(scene.StageList(), 0, 0, c.name);
+        scene.world.Step();
+        EXPECT_EQ(scene.screens.startShootName->Text(), c.shown) << "'" << c.name << "'";
+        scene.world.Pointer().Tap({540, 960});
+        ASSERT_GE(scene.world.StepUntilDone(task, 10), 0);
+    }
+}
+
 // The coin and the amount stand centred as one row, short amount or long.
 TEST(BossBriefing, TheCoinAndTheAmountStayCentredWhateverTheAmount) {
     BossScene scene;
@@ -190,6 +204,37 @@ TEST(BossVerdict, TheRewardIsStoredBeforeTakeAndOneTakeCollectsOnce) {
     EXPECT_FALSE(cover);  // destroyed with the ending
     EXPECT_FALSE(scene.screens.bossEnd->GetSceneObject()->ActiveSelf());
     EXPECT_FALSE(scene.screens.bossEndView->GetSceneObject()->ActiveSelf());
+}
+
+// The game closed on the reward screen: the money is stored, the level index is not, so the level
+// plays again. Its second ending shows the money already paid and pays nothing more; once the
+// level index has moved on, the next ending pays.
+TEST(BossVerdict, AnEndingCutShortAndPlayedAgainDoesNotPayTwice) {
+    engine::MemoryStore save;
+    {
+        BossScene scene;
+        engine::ScopedCurrentStore use(save);
+        scene.playerData.Money(500);
+        auto task = scene.screens.bossEnd->ShowEnding(scene.MakeCover(), MakePicture(), 700, 1.0f, &scene.playerData);
+        scene.StepUntilTakeIsOffered();
+        EXPECT_EQ(save.GetInt("Money"), 1200);
+    }  // closed before take
+    BossScene scene;
+    engine::ScopedCurrentStore use(save);
+    auto replay = scene.screens.bossEnd->ShowEnding(scene.MakeCover(), MakePicture(), 900, 1.0f, &scene.playerData);
+    scene.StepUntilTakeIsOffered();
+    EXPECT_EQ(save.GetInt("Money"), 1200);
+    EXPECT_EQ(scene.screens.winMoney->Text(), "0");
+    EXPECT_EQ(scene.screens.currentMoney->Text(), "1200");
+    scene.Tap(*scene.screens.take);
+    ASSERT_GE(scene.world.StepUntilDone(replay, 200), 0);
+    EXPECT_EQ(save.GetInt("Money"), 1200);
+
+    scene.playerData.CompleteLevel();
+    auto next = scene.screens.bossEnd->ShowEnding(scene.MakeCover(), MakePicture(), 300, 1.0f, &scene.playerData);
+    scene.StepUntilTakeIsOffered();
+    EXPECT_EQ(scene.screens.winMoney->Text(), "300");
+    EXPECT_EQ(save.GetInt("Money"), 1500);
 }
 
 TEST(BossVerdict, ARewardOfZeroStillWaitsForTake) {

@@ -93,7 +93,7 @@ TEST_F(PauseOverlayTest, SettingsAreStoredUnderTheirOwnKeysAndComeBackAtTheNextS
     const int fullscreen = world->Store().GetInt(kFullscreenKey);
     host.reset();
     {
-        test::GameSceneHost restarted(540, 960, [&](engine::test::TestWorld& fresh) {
+        test::GameSceneHost restarted(540, 960, test::GameSceneHost::Covers::Off, [&](engine::test::TestWorld& fresh) {
             fresh.Store().SetInt(kSoundOffKey, soundOff);
             fresh.Store().SetInt(kFullscreenKey, fullscreen);
         });

@@ -57,10 +57,13 @@ wait_log() {
 }
 
 # Ends the game the way a player does: Escape opens the pause menu, a click on its Quit ends the
-# run; the game must be gone within a second of the click, with exit 0.
+# run; the game must be gone within a second of the click, with exit 0. A sanitizer build gets three:
+# its leak check walks the whole heap at exit.
 quit_game() {
+    local limit_ms=1000 _
+    ldd "$bin" 2>/dev/null | grep -q libasan && limit_ms=3000
     xdotool windowactivate --sync "$wid" >/dev/null 2>&1
-    local data_log="$game_data/covertake.log" _
+    local data_log="$game_data/covertake.log"
     # A window that was hidden shows the menu already (the game pauses when hidden).
     if [ "$(grep -E '^\[debug\] (Paused|Resumed)$' "$data_log" 2>/dev/null | tail -n 1)" != "[debug] Paused" ]; then
         local paused_before
@@ -82,12 +85,12 @@ quit_game() {
     y=$(python3 -c "w, h = $w, $h; s = min(w / 1080, h / 1920); print(int(h / 2 + 360 * s))")
     local start=$(date +%s%N)
     xdotool mousemove --window "$wid" "$x" "$y" click 1
-    for _ in $(seq 1 20); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+    for _ in $(seq 1 $((limit_ms / 50))); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
     local elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
     if kill -0 "$game_pid" 2>/dev/null; then
         kill "$game_pid"
         wait "$game_pid"
-        fail "Quit on the pause menu did not end the game within a second"
+        fail "Quit on the pause menu did not end the game within $limit_ms ms"
     fi
     wait "$game_pid"
     local rc=$?

@@ -28,6 +28,13 @@ TEST(RosterTest, ReadsAModel) {
     EXPECT_EQ(ann.sleeves, Sleeves::None);
     EXPECT_EQ(ann.top, Color(1, 0, 0, 1));
     EXPECT_EQ(ann.skin, Color(0xc0 / 255.0f, 0x80 / 255.0f, 0x60 / 255.0f, 1));
+    EXPECT_EQ(ann.beard, Beard::None) << "a beard is optional";
+    const auto bearded = ParseRoster(R"({"models":[{"name":"Bo","gender":"male","height":1.8,"build":1.0,"skin":"#c08060",)"
+                                     R"("hair":{"style":"sidepart","color":"#201010","beard":"stubble"},)"
+                                     R"("outfit":{"top":"#ff0000","bottom":"#0000ff","shoes":"#000000","lower":"trousers","sleeves":"long"}}]})",
+                                     "roster.json");
+    EXPECT_EQ(bearded[0].hairStyle, HairStyle::SidePart);
+    EXPECT_EQ(bearded[0].beard, Beard::Stubble);
 }
 
 TEST(RosterTest, RejectsBadModelsNamingTheFileAndTheModel) {
@@ -44,9 +51,17 @@ TEST(RosterTest, RejectsBadModelsNamingTheFileAndTheModel) {
          {"models[0] ('Ann')", "\"skin\"", "#rrggbb"}},
         {"unknown hair style", Model(R"("gender":"male","height":1.7,"build":1.0,"skin":"#000000","hair":{"style":"mullet","color":"#000000"},"outfit":{})"),
          {"models[0] ('Ann') hair", "'mullet'"}},
+        {"unknown beard", Model(R"("gender":"male","height":1.7,"build":1.0,"skin":"#000000","hair":{"style":"bob","color":"#000000","beard":"goatee"},"outfit":{})"),
+         {"models[0] ('Ann') hair", "'goatee'", "none, stubble, full"}},
         {"no outfit", Model(R"("gender":"male","height":1.7,"build":1.0,"skin":"#000000","hair":{"style":"bob","color":"#000000"})"),
          {"models[0] ('Ann')", "\"outfit\""}},
         {"no name", R"({"models":[{"gender":"male"}]})", {"models[0]", "\"name\""}},
+        {"a misspelt model member", Model(R"("gender":"female","heigth":1.9,)" + kLooks),
+         {"models[0] ('Ann')", "has an unknown member 'heigth'"}},
+        {"a misspelt hair member", Model(R"("gender":"male","height":1.7,"build":1.0,"skin":"#000000","hair":{"style":"bob","colour":"#000000"},"outfit":{})"),
+         {"models[0] ('Ann') hair", "has an unknown member 'colour' (known: style, color, beard)"}},
+        {"a misspelt outfit member", Model(R"("gender":"female","height":1.7,"build":1.0,"skin":"#000000","hair":{"style":"bob","color":"#000000"},"outfit":{"sleeve":"none"})"),
+         {"models[0] ('Ann') outfit", "has an unknown member 'sleeve'"}},
         {"not JSON", "[1,", {"roster.json", "not valid JSON"}},
         {"legs past a double", Model(R"("gender":"female","legs":1e400,)" + kLooks), {"roster.json", "models[0].legs", "out of range"}},
         {"height far out of range", Model(R"("gender":"female","height":1e300,"build":1.0,"skin":"#000000","hair":{"style":"bob","color":"#000000"},"outfit":{})"),

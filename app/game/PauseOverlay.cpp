@@ -17,7 +17,7 @@ using engine::Stretched;
 using engine::UiArt;
 
 constexpr float kGearSize = 96.0f;
-constexpr glm::vec2 kPillSize{560.0f, 116.0f};
+constexpr glm::vec2 kPillSize{560.0f, 120.0f};  // the primary pill's height: its rounded picture is shared
 const Color kScrim(0.03f, 0.04f, 0.07f, 0.72f);
 const Color kQuietPill(0.24f, 0.27f, 0.36f, 1.0f);
 

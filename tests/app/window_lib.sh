@@ -56,6 +56,19 @@ wait_log() {
     fail "the log did not say '$pattern' within $seconds s: $(tail -n 5 "$data/covertake.log")"
 }
 
+# The game pauses when its window loses the focus; this closes the pause menu (Escape) when it shows.
+resume_game() {
+    local data_log="$game_data/covertake.log" _
+    [ "$(grep -E '^\[debug\] (Paused|Resumed)$' "$data_log" 2>/dev/null | tail -n 1)" = "[debug] Paused" ] || return 0
+    xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+    xdotool key Escape
+    for _ in $(seq 1 50); do
+        [ "$(grep -E '^\[debug\] (Paused|Resumed)$' "$data_log" | tail -n 1)" = "[debug] Resumed" ] && return 0
+        sleep 0.1
+    done
+    fail "Escape did not close the pause menu"
+}
+
 # Ends the game the way a player does: Escape opens the pause menu, a click on its Quit ends the
 # run; the game must be gone within a second of the click, with exit 0. A sanitizer build gets three:
 # its leak check walks the whole heap at exit.

@@ -22,12 +22,12 @@ xprop -id "$wid" WM_NORMAL_HINTS | grep -q "program specified minimum size: 360 
 # A smaller --size lowers the minimum to itself; a larger one keeps the portrait layout's minimum.
 for entry in "300x500|300 by 500" "1280x720|360 by 640"; do
     size=${entry%|*}
-    main_wid=$wid main_pid=$game_pid
+    main_wid=$wid main_pid=$game_pid main_data=$game_data
     start_game "$work/data-$size" --size "$size"
     xprop -id "$wid" WM_NORMAL_HINTS | grep -q "program specified minimum size: ${entry#*|}" ||
         fail "--size $size: the window asks for $(xprop -id "$wid" WM_NORMAL_HINTS | grep minimum), expected ${entry#*|}"
     stop_game
-    wid=$main_wid game_pid=$main_pid
+    wid=$main_wid game_pid=$main_pid game_data=$main_data
 done
 
 # The briefing in portrait, in landscape, and in portrait again.
@@ -60,6 +60,8 @@ done
 [ "$(grep -c "Fullscreen on" "$data/covertake.log")" -eq 2 ] || fail "the log does not show two switches to fullscreen"
 
 # A click on the briefing starts level 1: the character selection's tutorial shows for the first time.
+# (The windows opened above took the focus, which pauses the game: Escape closes the menu first.)
+resume_game
 counter="select value from ints where key = 'CharacterSelectionService_showedtutorialsCount'"
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1
 xdotool mousemove --window "$wid" 270 700 click 1

@@ -19,6 +19,7 @@
 #include "app/game/GameScene.h"
 #include "engine/content/ContentError.h"
 #include "engine/async/Task.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/FramePacer.h"
@@ -32,7 +33,7 @@
 #include "engine/platform/WindowPause.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
-#include "engine/sdk/AttributionSdk.h"
+#include "game/sdk/AttributionSdk.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -90,7 +91,7 @@ const SceneBuilder& PickScene(const Options& options, std::string& name) {
 fs::path PickDataDir(const Options& options) {
     fs::path folder;
     try {
-        folder = options.dataDir ? *options.dataDir : engine::DefaultDataDir();
+        folder = options.dataDir ? *options.dataDir : engine::DefaultDataDir("covertake");
     } catch (const std::exception& e) {
         throw Refusal(kExitBadArgument, e.what());
     }
@@ -143,6 +144,13 @@ void CheckScreenshotPath(const Options& options) {
     }
 }
 
+void CheckAudioOutPath(const Options& options) {
+    if (!options.audioOut) return;
+    if (std::string problem = engine::CheckNewFile(*options.audioOut); !problem.empty()) {
+        throw Refusal(kExitBadArgument, "cannot write the sound recording " + options.audioOut->string() + ": " + problem);
+    }
+}
+
 // Everything that can be refused is refused here, before a window opens.
 Plan CheckOptions(const Options& options) {
     Plan plan;
@@ -152,6 +160,7 @@ Plan CheckOptions(const Options& options) {
     // Assets are optional: fonts not shipped with the game come from the system's font folders.
     plan.assetsDir = engine::FindFolder("assets", ShippedRoots()).value_or(fs::path());
     CheckScreenshotPath(options);
+    CheckAudioOutPath(options);
     plan.width = options.width ? options.width : (options.headless ? 1080 : 540);
     plan.height = options.height ? options.height : (options.headless ? 1920 : 960);
     return plan;
@@ -223,6 +232,16 @@ void SetUpEngine(engine::World& world, engine::Renderer& renderer, const Options
     }
     renderer.UiOverlay(std::make_shared<engine::UiRenderer>(world));
     if (!plan.assetsDir.empty()) engine::Fonts::AddSearchPath(plan.assetsDir / "fonts");
+    // Sound: a recording when asked for, the device for a window (or when asked for), else none.
+    // A scene hands the audio its sounds; without a device the game runs silent.
+    engine::Audio& audio = world.System<engine::Audio>();
+    if (options.audioOut) {
+        if (std::string problem = audio.RecordTo(*options.audioOut); !problem.empty()) {
+            throw Refusal(kExitBadArgument, "cannot write the sound recording: " + problem);
+        }
+    } else if (!options.headless || options.audioDevice) {
+        audio.OpenDevice();
+    }
 }
 
 std::unique_ptr<SceneValue> BuildScene(SceneContext& context, const Plan& plan) {
@@ -458,7 +477,7 @@ int RunApp(const Options& options) {
         const std::unique_ptr<engine::SqliteStore> store = OpenSave(plan, options);
         engine::ScopedCurrentStore currentStore(*store);
         // The SDK stand-ins: the attribution outbox and its settings live in the data folder.
-        engine::sdk::ScopedLocalSdks sdks(plan.dataDir);
+        Corvane::Covertake::Sdk::ScopedLocalSdks sdks(plan.dataDir);
         SeedRandom(options);
         std::unique_ptr<engine::GlContext> gl = OpenSurface(options, plan);
         exitCode = RunScene(options, plan, *gl);

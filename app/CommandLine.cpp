@@ -50,6 +50,9 @@ std::string UsageText() {
            "  --levels N            with --autoplay: exit after N completed levels\n"
            "  --shots DIR           with --autoplay: write a PNG at each stage's first settled frame and at\n"
            "                        each verdict, named by level and stage\n"
+           "  --audio-out FILE      record the game's sound into a WAV file, in step with the frames\n"
+           "                        (a fixed-step run records the same file every time)\n"
+           "  --audio-device        play sound on the sound device in a headless run too\n"
            "  --fps N               window runs: at most N frames a second (0: uncapped); default: the\n"
            "                        display's rate\n"
            "Frame counts run from 1 to 2147483647. Exit codes: 0 fine, 1 a failure (start-up, scene\n"
@@ -79,6 +82,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         std::string v;
         if (flag == "--headless") {
             o.headless = true;
+        } else if (flag == "--audio-device") {
+            o.audioDevice = true;
         } else if (flag == "--reset-progress") {
             o.resetProgress = true;
         } else if (flag == "--help" || flag == "-h") {
@@ -135,6 +140,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--levels needs a whole number from 1 to " + std::to_string(kMaxFrames));
             }
             o.levels = levels;
+        } else if (flag == "--audio-out") {
+            if (!value(v) || v.empty()) return fail("--audio-out needs a WAV file name");
+            o.audioOut = v;
         } else if (flag == "--shots") {
             if (!value(v) || v.empty()) return fail("--shots needs a folder");
             o.shots = v;
@@ -154,6 +162,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.autoplay && !o.scene.empty() && o.scene != "game") {
         return fail("--autoplay plays the game; it cannot drive the scene '" + o.scene + "'");
     }
+    if (o.audioOut && o.audioDevice) return fail("--audio-out records the sound; it cannot also play it (--audio-device)");
     if (o.fps && o.headless) {
         return fail("--fps paces a window; headless runs step as fast as they can");
     }

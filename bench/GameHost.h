@@ -17,7 +17,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
-#include "engine/sdk/AttributionSdk.h"
+#include "game/sdk/AttributionSdk.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -73,7 +73,7 @@ private:
     ScratchFolder _folder;
     std::unique_ptr<engine::SqliteStore> _store;
     engine::ScopedCurrentStore _currentStore;
-    engine::sdk::ScopedLocalSdks _sdks;
+    Corvane::Covertake::Sdk::ScopedLocalSdks _sdks;
     std::unique_ptr<engine::GlContext> _gl;
 
 public:

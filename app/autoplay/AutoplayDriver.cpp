@@ -347,7 +347,7 @@ void AutoplayDriver::PlayPhotograph() {
     }
     if (IsNewcomer()) {
         // A tutorial run lights the markers while the pose is in its window; afterwards there is no hint.
-        const bool tutorial = stage._showedtutorialsCount() < ServiceBase::_maxTutorialCount;
+        const bool tutorial = stage._isNeedShowTutorial();
         const auto& markers = _scene.casting.poseMarkers;
         const bool lit = std::any_of(markers.begin(), markers.end(), [](const auto& m) { return m && m->ActiveInHierarchy(); });
         if (lit || (!tutorial && _now - _phaseSince > 1.5)) press();

@@ -96,10 +96,10 @@ engine::ByteBuffer Draw(BossMood mood, int size) {
                                                     : Color(0.30f, 0.62f, 1.00f);
     const Color face = mood == BossMood::Angry ? Color(0.95f, 0.58f, 0.50f) : skin;
 
-    // Shoulders, collar and tie.
-    c.Paint(suit, [](vec2 p) { return Box(p, {0.5f, 0.08f}, {0.40f, 0.20f}, 0.16f); });
-    c.Paint(shirt, [](vec2 p) { return std::max(Box(p, {0.5f, 0.18f}, {0.11f, 0.12f}, 0.02f), p.y - 0.30f); });
-    c.Paint(tie, [](vec2 p) { return Box(p, {0.5f, 0.15f}, {0.035f, 0.12f}, 0.02f); });
+    // Shoulders, collar and tie: a whole bust, rounded off above the picture's lower edge.
+    c.Paint(suit, [](vec2 p) { return Box(p, {0.5f, 0.155f}, {0.38f, 0.14f}, 0.13f); });
+    c.Paint(shirt, [](vec2 p) { return std::max(Box(p, {0.5f, 0.2f}, {0.11f, 0.1f}, 0.02f), p.y - 0.30f); });
+    c.Paint(tie, [](vec2 p) { return Box(p, {0.5f, 0.18f}, {0.035f, 0.1f}, 0.02f); });
     // Neck, ears, head.
     c.Paint(face, [](vec2 p) { return Box(p, {0.5f, 0.31f}, {0.07f, 0.07f}, 0.03f); });
     c.Paint(face, [](vec2 p) { return std::min(Circle(p, {0.295f, 0.56f}, 0.05f), Circle(p, {0.705f, 0.56f}, 0.05f)); });

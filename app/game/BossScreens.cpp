@@ -173,8 +173,10 @@ void BuildBriefing(ScreenContext& context, BossPortraitPixels portrait, RectTran
 
     // The boss at the top, a speech line under him.
     ui.Image(column, "Boss", Anchored({0.5f, 1.0f}, {0.0f, -360.0f}, {600.0f, 600.0f}), PortraitLook(MakeBossPortrait(std::move(portrait))));
-    ui.Label(column, "Says", Anchored({0.5f, 1.0f}, {0.0f, -700.0f}, {1000.0f, 60.0f}),
+    ui.Label(column, "Says", Anchored({0.5f, 1.0f}, {0.0f, -690.0f}, {1000.0f, 60.0f}),
              art.Text("Today's cover shoot:", kHintSize, kMutedTextColor));
+    engine::Label* shootName = ui.Label(column, "ShootName", Anchored({0.5f, 1.0f}, {0.0f, -770.0f}, {1000.0f, 90.0f}),
+                                        art.Text("A surprise shoot", kTitleSize, kMoneyColor));
 
     // The briefing card.
     Image* card = ui.Panel(column, "Briefing", Anchored({0.5f, 0.5f}, {0.0f, -250.0f}, {960.0f, 760.0f}), kPanelColor, 48);
@@ -191,10 +193,11 @@ void BuildBriefing(ScreenContext& context, BossPortraitPixels portrait, RectTran
                          {._spacing = 18.0f, ._childAlignment = kCenter});
     ui.Label(card, "Tap", Anchored({0.5f, 0.0f}, {0.0f, 100.0f}, {900.0f, 60.0f}), art.Text("Tap to start", kHintSize));
 
-    auto* view = engine::Add<BossStartView>(screen, {stageElement, &icons->GetTransform(), moneyText, level});
+    auto* view = engine::Add<BossStartView>(screen, {stageElement, &icons->GetTransform(), moneyText, level, shootName});
     out.bossStartView = view;
     out.bossStart = engine::Add<BossStartService>(screen, {view});
     out.startLevel = level;
+    out.startShootName = shootName;
     out.startMoney = moneyText;
     out.startIcons = &icons->GetTransform();
     screen->GetSceneObject()->SetActive(false);

@@ -22,6 +22,7 @@ struct BossScreens {
     engine::Ref<BossStartService> bossStart;
     engine::Ref<BossStartView> bossStartView;
     engine::Ref<engine::Label> startLevel;
+    engine::Ref<engine::Label> startShootName;
     engine::Ref<engine::Label> startMoney;
     engine::Ref<engine::Transform> startIcons;
 

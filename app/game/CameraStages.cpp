@@ -110,7 +110,6 @@ CameraStages BuildCameraStages(ScreenContext& context) {
     engine::RectTransform* zoomRoot = ScreenRoot(ui, context.canvasRoot, "ZoomService");
     engine::RectTransform* zoomScreen = ScreenRoot(ui, zoomRoot, "ZoomView");
     art.ControlBand(ui, zoomScreen);
-    art.HintLabel(ui, zoomScreen, "Match the framing");
     ReferenceFrame* zoomReference = art.ReferenceCard(ui, zoomScreen);
     engine::Button* zoomOut = art.RoundButton(ui, zoomScreen, "ZoomOut", Anchored(kBottomCentre, kZoomOutAt, {}), Icon::ZoomOut);
     engine::Button* zoomIn = art.RoundButton(ui, zoomScreen, "ZoomIn", Anchored(kBottomCentre, kZoomInAt, {}), Icon::ZoomIn);
@@ -139,7 +138,6 @@ CameraStages BuildCameraStages(ScreenContext& context) {
     engine::RectTransform* backgroundRoot = ScreenRoot(ui, context.canvasRoot, "BackgroundService");
     engine::RectTransform* backgroundScreen = ScreenRoot(ui, backgroundRoot, "BackgroundView");
     art.ControlBand(ui, backgroundScreen);
-    art.HintLabel(ui, backgroundScreen, "Pick the backdrop");
     ReferenceFrame* backgroundReference = art.ReferenceCard(ui, backgroundScreen);
     // DONE before the row, so the hands on the colour buttons draw over it.
     engine::Button* backgroundDone = art.PrimaryButton(ui, backgroundScreen, "Complete",

@@ -86,7 +86,6 @@ struct SelectionScreen {
 
 SelectionScreen BuildSelectionScreen(engine::Compose& ui, const GameArt& art, const engine::Component* screen) {
     art.ControlBand(ui, screen);
-    art.HintLabel(ui, screen, "Pick the model");
     engine::Image* instruction = InstructionCard(ui, art, screen);
     SelectionScreen built{};
     built.previous = ArrowButton(ui, art, screen, "Previous", {-390.0f, kButtonRow}, "\xE2\x97\x80");  // U+25C0
@@ -134,7 +133,6 @@ PhotographScreen BuildPhotographScreen(engine::Compose& ui, const GameArt& art, 
 
     ReferenceFrame* reference = art.ReferenceCard(ui, screen);
     art.ControlBand(ui, screen);
-    art.HintLabel(ui, screen, "Tap when the pose matches");
     engine::Image* ring = ui.Image(screen, "ShutterRing", BottomCentre({0.0f, kButtonRow}, {236.0f, 236.0f}),
                                    {._picture = UiArt::Ring(236, 16), ._color = kMarkerColor, ._raycastTarget = false});
     engine::Image* shutter = ui.Image(screen, "Shutter", BottomCentre({0.0f, kButtonRow}, {180.0f, 180.0f}),

@@ -41,6 +41,14 @@ engine::RectTransform* StageObject(engine::Compose& ui, engine::RectTransform* c
     return screen;
 }
 
+// Behind the retouch and the cover the set is put away: an opaque studio-dark wall over the whole
+// window, the first thing the screen draws, so that the prints are seen against calm and the live
+// model (cut by the bands) no longer competes with them. It stands still: nothing redraws per frame.
+void SetPutAway(engine::Compose& ui, engine::RectTransform* screen) {
+    const float width = std::max(1080.0f, 1920.0f * ScreenAspect()) + 8.0f;
+    ui.Panel(screen, "SetPutAway", Centered({width, 1928.0f}), Color(0.09f, 0.10f, 0.14f, 1.0f), 0)->RaycastTarget(false);
+}
+
 // A white-bordered card with a soft shadow that a ReferenceFrame sizes to the screen's aspect: the
 // holder carries the frame, so resizing or hiding it takes the shadow and the border along.
 ReferenceFrame* PhotoCard(engine::Compose& ui, const engine::Component* parent, std::string name,
@@ -93,6 +101,7 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
     engine::RectTransform* screen = StageObject(ui, context.canvasRoot, "RetouchService");
+    SetPutAway(ui, screen);
 
     // The big print on the left of the set band, sized to the photo's aspect within its box. On a
     // landscape screen with room beside the column, the print and the card stand on either side of
@@ -137,7 +146,6 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
                                                 {._spacing = 10.0f, ._childAlignment = engine::Alignment::MiddleCenter});
 
     art.ControlBand(ui, screen);
-    art.HintLabel(ui, screen, "Pick the look");
     engine::Button* done = art.PrimaryButton(ui, screen, "Done", Anchored({0.5f, 0.0f}, {0.0f, 150.0f}, kPrimaryButtonSize), "DONE");
 
     TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "RetouchPointer");
@@ -194,6 +202,7 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
     engine::RectTransform* screen = StageObject(ui, context.canvasRoot, "TextService");
+    SetPutAway(ui, screen);
 
     // The cover in the middle of the set band; the placeholders of the automatic cover hang off its
     // frame (not the cover image: its children are the placed items).
@@ -215,7 +224,6 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
     band.anchorMin = {0.0f, 0.0f};
     band.anchorMax = {1.0f, 0.0f};
     ui.Panel(screen, "ControlBand", band, kPanelColor, 48);
-    ui.Label(screen, "Hint", Anchored({0.5f, 0.0f}, {0.0f, kTextPanelHeight - 50.0f}, {1000.0f, 60.0f}), art.Text("Make the cover", kHintSize));
     constexpr glm::vec2 kOfferCentre{0.0f, 272.0f};
     constexpr glm::vec2 kOfferSize{1040.0f, 300.0f};
     constexpr glm::vec2 kOfferSpacing{12.0f, 10.0f};

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/compose/Compose.h"
 #include "engine/core/Fields.h"
 #include "engine/math/Quaternion.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiArt.h"
 #include "game/art/Icon.h"
+#include "game/art/Sounds.h"
 #include "game/hud/StageElementTemplate.h"
 #include "game/support/AttributionObject.h"
 #include "game/support/PlayerPrefsMenu.h"
@@ -126,6 +128,30 @@ void BuildProgressBar(engine::Compose& ui, engine::Compose& templates, const Gam
     // it during each briefing); a view created later would forget the icons made while inactive.
 }
 
+// The lower third of the top band names the stage in progress and says in one line what to do.
+void BuildStageCaptions(engine::Compose& ui, const GameArt& art, GameScene& scene) {
+    struct Caption {
+        engine::Ref<ServiceBase> stage;
+        const char* name;
+        const char* instruction;
+    };
+    const Caption captions[] = {
+        {scene.casting.characterSelection.Get(), "CASTING", "Pick the model"},
+        {scene.camera.zoom.Get(), "FRAMING", "Match the framing"},
+        {scene.casting.photograph.Get(), "PHOTO", "Tap when the pose matches"},
+        {scene.camera.background.Get(), "BACKDROP", "Pick the backdrop"},
+        {scene.finishing.retouch.Get(), "RETOUCH", "Pick the look"},
+        {scene.finishing.text.Get(), "COVER", "Make the cover"},
+    };
+    const engine::Component* hud = scene.mainView.Get();
+    for (const Caption& caption : captions) {
+        RectTransform* line = ui.Rect(hud, std::string("Caption ") + caption.name, Anchored({0.5f, 0.0f}, {0.0f, 70.0f}, {980.0f, 110.0f}));
+        ui.Label(line, "Stage", Anchored({0.5f, 1.0f}, {0.0f, -18.0f}, {980.0f, 36.0f}), art.Text(caption.name, kCaptionSize, kMutedTextColor));
+        ui.Label(line, "Instruction", Anchored({0.5f, 0.0f}, {0.0f, 32.0f}, {980.0f, 56.0f}), art.Text(caption.instruction, kHintSize + 8.0f));
+        scene.mainView->AddStageCaption(caption.stage, line->GetSceneObject());
+    }
+}
+
 LevelNameLookups Lookups(const GameScene& scene) {
     int males = 0, females = 0;
     for (const auto& model : scene.casting.content->roster.AllModels()) (model->IsMale() ? males : females) += 1;
@@ -154,6 +180,11 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     // each; the verdict's portraits are painted after the first frame, see BossScreens.h).
     std::future<DrawnCoverTexts> coverTexts = DrawCoverTextsInBackground(context.contentDir);
     std::future<std::vector<BossPortraitPixels>> portraits = PaintBossPortraitsInBackground({BossMood::Briefing});
+    // The sounds decode on a loading thread meanwhile; the world's audio gets them at the end.
+    std::future<engine::SoundBank> sounds = std::async(std::launch::async, [file = context.contentDir / "sounds.json",
+                                                                            root = context.assetsDir] {
+        return engine::SoundBank::Load(file, root);
+    });
     auto scene = std::make_unique<GameScene>();
     scene->art = std::make_unique<GameArt>();
     scene->playerData = std::make_unique<PlayerData>();
@@ -163,7 +194,11 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     // ---- The canvas, its event system and the portrait column --------------------------------------
     scene->canvas = ui.Canvas("Canvas");
     RectTransform* root = &scene->canvas->Root();
-    ui.Object<engine::EventSystem>("EventSystem");
+    engine::EventSystem* events = ui.Object<engine::EventSystem>("EventSystem");
+    // Every control that takes a click answers with the tap sound.
+    events->Clicked.Add([](engine::SceneObject& target) {
+        if (target.GetComponent<engine::Button>()) engine::PlaySound(Sounds::kTap);
+    });
     RectTransform* column = PortraitColumn(ui, root);
     scene->column = column;
     ScreenContext screens{context.world, ui, templates, column, context.contentDir, context.assetsDir, *scene->art};
@@ -180,6 +215,7 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
 
     // ---- The progress bar and the boss screens (above the stage screens) -------------------------------
     BuildProgressBar(ui, templates, *scene->art, column, *scene);
+    BuildStageCaptions(ui, *scene->art, *scene);
     scene->boss = BuildBossScreens(screens, root, BuildStageElementTemplate(templates), std::move(portraits));
 
     ui.Object<DrawnWhenUncovered>("DrawnWhenUncovered", nullptr,
@@ -206,6 +242,7 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
 
     engine::CheckReferences(context.world.GetScene());
     engine::CheckReferences(context.world.Templates());
+    context.world.System<engine::Audio>().Sounds(std::make_shared<const engine::SoundBank>(sounds.get()));
     return scene;
 }
 

@@ -17,12 +17,12 @@ const char* AbsoluteEnv(const char* name) {
 
 }  // namespace
 
-std::filesystem::path DefaultDataDir() {
+std::filesystem::path DefaultDataDir(const std::filesystem::path& programFolder) {
     if (const char* xdg = AbsoluteEnv("XDG_DATA_HOME")) {
-        return std::filesystem::path(xdg) / "covertake";
+        return std::filesystem::path(xdg) / programFolder;
     }
     if (const char* home = AbsoluteEnv("HOME")) {
-        return std::filesystem::path(home) / ".local" / "share" / "covertake";
+        return std::filesystem::path(home) / ".local" / "share" / programFolder;
     }
     throw std::runtime_error(
         "Cannot find the data folder: neither XDG_DATA_HOME nor HOME is set to an absolute path "

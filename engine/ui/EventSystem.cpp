@@ -118,6 +118,7 @@ void EventSystem::Release(glm::vec2 position) {
     SceneObject* hit = HitObject(*this, position);
     if (_eligibleForClick && pressTarget && FindHandler<PointerClickHandler>(hit) == pressTarget) {
         Execute<PointerClickHandler>(pressTarget, [&](PointerClickHandler& h) { h.OnPointerClick(_event); });
+        if (_pressTarget) Clicked.Invoke(*pressTarget);
     }
     if (_dragging) {
         Execute<DropHandler>(FindHandler<DropHandler>(hit), [&](DropHandler& h) { h.OnDrop(_event); });

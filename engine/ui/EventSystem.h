@@ -17,6 +17,7 @@
 // A press and a release in the same frame make a whole click in that frame.
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Fields.h"
 #include "engine/ui/PointerEvents.h"
 
@@ -28,6 +29,10 @@ class EventSystem final : public Component {
     ENGINE_FIELDS((Optional, float, _dragThreshold, 10.0f))  // pixels
 
 public:
+    // Raised after each click was delivered, with the object that took it (feedback such as a
+    // tap sound hangs here, once for every control).
+    Event<SceneObject&> Clicked;
+
     // Whether a drag is in progress.
     bool IsDragging() const { return _dragging; }
 

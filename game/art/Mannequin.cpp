@@ -254,8 +254,8 @@ MannequinProportions ComputeProportions(const MannequinSpec& figure) {
     // Pelvis to the top of the head, nominally 0.463 of the height.
     const float trunk = (0.998f * h - p.hipHeight) / 0.463f;
 
-    const float hipHalf = (male ? 0.046f : 0.054f) * h * std::sqrt(b);
-    const float shoulderHalf = (male ? 0.115f : 0.098f) * h * b;
+    const float hipHalf = (male ? 0.045f : 0.057f) * h * std::sqrt(b);
+    const float shoulderHalf = (male ? 0.118f : 0.094f) * h * b;
 
     at(HumanoidJoint::Pelvis) = {0.0f, p.hipHeight, 0.0f};
     at(HumanoidJoint::Spine) = {0.0f, 0.055f * trunk, 0.0f};
@@ -307,23 +307,29 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& figure, const Cli
     const Color lips = Mixed(Scaled(skin, 0.8f), Color(0.55f, 0.15f, 0.18f, 1.0f), male ? 0.2f : 0.55f);
 
     // Trunk.
-    const float hipsHalf = (male ? 0.082f : 0.094f) * h * std::sqrt(b);
+    // Men: broad chest over narrow hips; women: a narrow waist between the bust and wider hips.
+    const float hipsHalf = (male ? 0.078f : 0.102f) * h * std::sqrt(b);
     a.Add(J(HumanoidJoint::Pelvis), "hips", bottom,
           {Shape::Hips, {0.0f, 0.005f * h, 0.0f}, {hipsHalf, 0.055f * h, 0.058f * h}});
     if (!far) a.Add(J(HumanoidJoint::Spine), "waist", top,
-          {Shape::Blob, {0.0f, 0.055f * h, 0.0f}, {(male ? 0.066f : 0.058f) * h * b, 0.08f * h, 0.048f * h}});
-    const float chestHalf = (male ? 0.098f : 0.084f) * h * b;
+          {Shape::Blob, {0.0f, 0.055f * h, 0.0f}, {(male ? 0.068f : 0.052f) * h * b, 0.08f * h, (male ? 0.05f : 0.045f) * h}});
+    const float chestHalf = (male ? 0.107f : 0.08f) * h * b;
     a.Add(J(HumanoidJoint::Chest), "chest", top,
-          {Shape::Chest, {0.0f, 0.032f * h, 0.0f}, {chestHalf, 0.108f * h, 0.057f * h}});
+          {Shape::Chest, {0.0f, 0.032f * h, 0.0f}, {chestHalf, 0.108f * h, (male ? 0.06f : 0.054f) * h}});
     if (!male) {
         for (float side : {-1.0f, 1.0f}) {
             a.Add(J(HumanoidJoint::Chest), side < 0 ? "bustL" : "bustR", top,
-                  {Shape::Blob, {side * 0.036f * h, 0.045f * h, 0.036f * h}, {0.03f * h, 0.026f * h, 0.022f * h}});
+                  {Shape::Blob, {side * 0.036f * h, 0.042f * h, 0.036f * h}, {0.032f * h, 0.029f * h, 0.025f * h}});
         }
     }
     // The neck runs up from its joint into the head.
     a.Add(J(HumanoidJoint::Neck), "neck", skin,
-          {Shape::Blob, {0.0f, 0.03f * h, 0.0f}, {0.024f * h, 0.05f * h, 0.024f * h}});
+          {Shape::Blob, {0.0f, 0.03f * h, 0.0f}, {(male ? 0.027f : 0.021f) * h, 0.05f * h, (male ? 0.026f : 0.021f) * h}});
+    // Men's tops have a collar round the neck.
+    if (!far && male) {
+        a.Add(J(HumanoidJoint::Neck), "collar", Scaled(top, 0.92f),
+              {Shape::Blob, {0.0f, 0.004f * h, 0.0f}, {0.034f * h, 0.014f * h, 0.032f * h}});
+    }
 
     // Head and face.
     Transform& head = J(HumanoidJoint::Head);
@@ -331,15 +337,37 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& figure, const Cli
     const glm::vec3 headCentre(0.0f, 0.055f * h, 0.004f * h);
     const glm::vec3 headSize(hr, hr * 1.33f, hr * 1.17f);
     a.Add(head, "skull", skin, {Shape::Sphere, headCentre, headSize});
+    const Color brows = Mixed(figure.hair, eyes, 0.35f);
     for (float side : {-1.0f, 1.0f}) {
         if (far) break;  // a few pixels at that size
-        a.Add(head, side < 0 ? "eyeL" : "eyeR", eyes,
-              {Shape::Small, headCentre + glm::vec3(side * 0.38f * hr, 0.12f * hr, 1.05f * hr), glm::vec3(0.16f * hr)});
+        const glm::vec3 eye = headCentre + glm::vec3(side * 0.37f * hr, 0.1f * hr, 1.0f * hr);
+        if (full) {
+            // A white almond with a dark iris a little in front of it.
+            a.Add(head, side < 0 ? "eyeWhiteL" : "eyeWhiteR", Color(0.93f, 0.92f, 0.9f, 1.0f),
+                  {Shape::Small, eye, {0.2f * hr, 0.12f * hr, 0.1f * hr}});
+            a.Add(head, side < 0 ? "eyeL" : "eyeR", eyes,
+                  {Shape::Small, eye + glm::vec3(0.0f, -0.005f * hr, 0.06f * hr), {0.1f * hr, 0.11f * hr, 0.06f * hr}});
+        } else {
+            a.Add(head, side < 0 ? "eyeL" : "eyeR", eyes, {Shape::Small, eye, glm::vec3(0.16f * hr)});
+        }
+        // Brows: straight and heavy for men, thin and arched (tilted down at the outer end) for women.
+        if (full) a.Add(head, side < 0 ? "browL" : "browR", brows,
+              {Shape::Small, eye + glm::vec3(side * 0.02f * hr, (male ? 0.25f : 0.28f) * hr, 0.02f * hr),
+               {0.27f * hr, (male ? 0.075f : 0.045f) * hr, 0.08f * hr}, Euler(0.0f, 0.0f, side * (male ? -4.0f : -14.0f))});
     }
-    if (full) a.Add(head, "nose", Scaled(skin, 0.9f),
-          {Shape::Small, headCentre + glm::vec3(0.0f, -0.16f * hr, 1.13f * hr), {0.13f * hr, 0.2f * hr, 0.16f * hr}});
-    if (full) a.Add(head, "mouth", lips,
-          {Shape::Small, headCentre + glm::vec3(0.0f, -0.58f * hr, 0.98f * hr), {0.3f * hr, 0.07f * hr, 0.1f * hr}});
+    if (full) {
+        a.Add(head, "nose", Scaled(skin, 0.88f),
+              {Shape::Small, headCentre + glm::vec3(0.0f, -0.2f * hr, 1.12f * hr), {0.15f * hr, 0.3f * hr, 0.2f * hr},
+               Euler(-18.0f, 0.0f, 0.0f)});
+        // In front of a beard, where there is one.
+        a.Add(head, "mouth", lips,
+              {Shape::Small, headCentre + glm::vec3(0.0f, -0.6f * hr, (figure.beard == Beard::Full ? 1.14f : 1.02f) * hr),
+               {(male ? 0.3f : 0.32f) * hr, (male ? 0.06f : 0.1f) * hr, 0.1f * hr}});
+        for (float side : {-1.0f, 1.0f}) {
+            a.Add(head, side < 0 ? "earL" : "earR", Scaled(skin, 0.95f),
+                  {Shape::Small, headCentre + glm::vec3(side * 0.98f * hr, -0.02f * hr, -0.05f * hr), {0.14f * hr, 0.3f * hr, 0.2f * hr}});
+        }
+    }
 
     // Hair.
     const Color hair = figure.hair;
@@ -355,44 +383,79 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& figure, const Cli
             cap(1.04f, 38.0f, 0.0f, 0.02f);
             break;
         case HairStyle::Short:
-            cap(1.1f, 34.0f, 0.08f, 0.04f);
+            cap(1.08f, 30.0f, 0.06f, 0.03f);
+            break;
+        case HairStyle::SidePart:
+            // Short back and sides, the top combed over from a parting on the model's left.
+            cap(1.07f, 32.0f, 0.04f, 0.03f);
+            a.Add(head, "sweep", hair,
+                  {Shape::Blob, headCentre + glm::vec3(0.12f * hr, 0.8f * hr, 0.45f * hr), {0.95f * hr, 0.2f * hr, 0.78f * hr},
+                   Euler(-14.0f, 0.0f, -10.0f)});
             break;
         case HairStyle::Quiff:
-            cap(1.09f, 36.0f, 0.06f, 0.04f);
+            // Short sides and a crest brushed up and forward over the forehead.
+            cap(1.06f, 34.0f, 0.03f, 0.03f);
             a.Add(head, "quiff", hair,
-                  {Shape::Blob, headCentre + glm::vec3(0.0f, 0.95f * hr, 0.6f * hr), {0.85f * hr, 0.34f * hr, 0.55f * hr},
-                   Euler(-25.0f, 0.0f, 0.0f)});
+                  {Shape::Blob, headCentre + glm::vec3(0.0f, 1.02f * hr, 0.52f * hr), {0.72f * hr, 0.3f * hr, 0.62f * hr},
+                   Euler(18.0f, 0.0f, 0.0f)});
             break;
         case HairStyle::Afro:
             a.Add(head, "hair", hair,
                   {Shape::Sphere, headCentre + glm::vec3(0.0f, 0.55f * hr, -0.38f * hr), {1.55f * hr, 1.5f * hr, 1.45f * hr}});
             break;
         case HairStyle::Bob:
+            // A helmet to the jaw with a straight fringe.
             a.Add(head, "hair", hair,
-                  {Shape::Dome, headCentre + glm::vec3(0.0f, 0.12f * hr, -0.1f * hr),
-                   glm::vec3(1.2f * hr, 1.75f * hr, 1.3f * hr), Euler(-30.0f, 0.0f, 0.0f)});
+                  {Shape::Dome, headCentre + glm::vec3(0.0f, 0.05f * hr, -0.12f * hr),
+                   glm::vec3(1.24f * hr, 1.85f * hr, 1.34f * hr), Euler(-30.0f, 0.0f, 0.0f)});
+            a.Add(head, "fringe", hair,
+                  {Shape::Blob, headCentre + glm::vec3(0.0f, 0.8f * hr, 0.72f * hr), {0.9f * hr, 0.22f * hr, 0.4f * hr},
+                   Euler(-20.0f, 0.0f, 0.0f)});
             break;
         case HairStyle::Ponytail:
+            // Tied high at the back and swung over to one side, so that it shows from the front.
             cap(1.09f, 34.0f, 0.08f, 0.04f);
+            a.Add(head, "tie", Mixed(hair, Color(0.85f, 0.2f, 0.35f, 1.0f), 0.6f),
+                  {Shape::Blob, headCentre + glm::vec3(0.0f, 0.75f * hr, -1.0f * hr), glm::vec3(0.3f * hr)});
             a.Add(head, "ponytail", hair,
-                  {Shape::Limb, headCentre + glm::vec3(0.0f, 0.45f * hr, -1.1f * hr), {0.3f * hr * 6.0f, 2.6f * hr, 0.3f * hr * 6.0f},
-                   Euler(-28.0f, 0.0f, 0.0f)});
+                  {Shape::Limb, headCentre + glm::vec3(0.0f, 0.72f * hr, -1.12f * hr), {0.42f * hr * 6.0f, 3.1f * hr, 0.36f * hr * 6.0f},
+                   Euler(-22.0f, 0.0f, -32.0f)});
             break;
         case HairStyle::Bun:
-            cap(1.09f, 34.0f, 0.08f, 0.04f);
-            a.Add(head, "bun", hair, {Shape::Blob, headCentre + glm::vec3(0.0f, 1.05f * hr, -0.75f * hr), glm::vec3(0.55f * hr)});
+            // Swept up into a round bun on the crown.
+            cap(1.08f, 30.0f, 0.08f, 0.04f);
+            a.Add(head, "bun", hair, {Shape::Blob, headCentre + glm::vec3(0.0f, 1.32f * hr, -0.35f * hr), glm::vec3(0.62f * hr)});
             break;
         case HairStyle::Long:
-            cap(1.12f, 32.0f, 0.1f, 0.06f);
+            // Falling past the shoulders, framing the face on both sides.
+            cap(1.12f, 30.0f, 0.1f, 0.06f);
             a.Add(head, "mane", hair,
-                  {Shape::Sphere, headCentre + glm::vec3(0.0f, -1.2f * hr, -0.72f * hr), {1.15f * hr, 2.0f * hr, 0.55f * hr},
+                  {Shape::Sphere, headCentre + glm::vec3(0.0f, -1.3f * hr, -0.72f * hr), {1.2f * hr, 2.2f * hr, 0.55f * hr},
                    Euler(12.0f, 0.0f, 0.0f)});
+            for (float side : {-1.0f, 1.0f}) {
+                a.Add(head, side < 0 ? "lockL" : "lockR", hair,
+                      {Shape::Blob, headCentre + glm::vec3(side * 0.98f * hr, -0.95f * hr, 0.05f * hr),
+                       {0.36f * hr, 1.75f * hr, 0.62f * hr}, Euler(0.0f, 0.0f, side * 6.0f)});
+            }
             break;
     }
 
+    // Beards: a shell over the jaw and chin, below the cheekbones, which the mouth sits in front of.
+    if (figure.beard != Beard::None && !far) {
+        const bool fullBeard = figure.beard == Beard::Full;
+        const Color beard = fullBeard ? hair : Mixed(skin, hair, 0.3f);
+        a.Add(head, "beard", beard,
+              {Shape::Sphere, headCentre + glm::vec3(0.0f, (fullBeard ? -0.52f : -0.42f) * hr, (fullBeard ? 0.1f : 0.04f) * hr),
+               {(fullBeard ? 1.02f : 0.985f) * hr, (fullBeard ? 0.98f : 0.94f) * hr, (fullBeard ? 1.12f : 1.1f) * hr}});
+        if (full && fullBeard) {
+            a.Add(head, "moustache", beard,
+                  {Shape::Small, headCentre + glm::vec3(0.0f, -0.45f * hr, 1.1f * hr), {0.34f * hr, 0.08f * hr, 0.1f * hr}});
+        }
+    }
+
     // Arms.
-    const float upperArmR = (male ? 0.03f : 0.026f) * h * b;
-    const float lowerArmR = (male ? 0.025f : 0.021f) * h * b;
+    const float upperArmR = (male ? 0.032f : 0.025f) * h * b;
+    const float lowerArmR = (male ? 0.026f : 0.02f) * h * b;
     const float upperArmLength = 0.172f * h, lowerArmLength = 0.148f * h;
     for (int side = 0; side < 2; ++side) {
         Transform& upper = J(side == 0 ? HumanoidJoint::UpperArmL : HumanoidJoint::UpperArmR);
@@ -420,8 +483,14 @@ SceneObject* BuildMannequin(Scene& scene, const MannequinSpec& figure, const Cli
                 a.Limb(lower, "arm", skin, lowerArmLength, lowerArmR);
                 break;
         }
+        // A mitten: the palm and fingers in one, and a thumb in front of it pointing down and forward.
+        const float inward = side == 0 ? 1.0f : -1.0f;  // towards the body
+        const float handWidth = (male ? 0.029f : 0.025f) * h * b;
         a.Add(hand, "hand", skin,
-              {Shape::Blob, {0.0f, -0.042f * h, 0.004f * h}, {0.016f * h * b, 0.046f * h, 0.027f * h * b}});
+              {Shape::Blob, {0.0f, -0.044f * h, 0.002f * h}, {0.014f * h * b, 0.048f * h, handWidth}});
+        a.Add(hand, "thumb", skin,
+              {Shape::Small, {inward * 0.005f * h, -0.03f * h, 0.022f * h},
+               {0.008f * h * b, 0.024f * h, 0.009f * h * b}, Euler(-28.0f, 0.0f, inward * 8.0f)});
     }
 
     // Legs.

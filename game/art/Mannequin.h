@@ -12,7 +12,7 @@
 // materials (one per colour); build every mannequin of a scene from one kit (or one kit per detail).
 //
 // Detail: Full for models seen large (a close-up fills the screen); Crowd for models a few hundred
-// pixels tall (about 450 triangles each, against 3000 at Full), Far for smaller still (about 280). The
+// pixels tall (about 450 triangles each, against 5000 at Full), Far for smaller still (about 280). The
 // software rasteriser's cost grows with triangles; the coarse levels keep the silhouette, drop the
 // nose and mouth, and let sleeves and shorts cover their limb whole. PickDetail chooses by size.
 

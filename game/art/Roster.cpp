@@ -46,9 +46,12 @@ Color HexColor(const json& object, const char* key, std::string_view file, const
 
 constexpr std::array<std::pair<const char*, MannequinGender>, 2> kGenders{{
     {"male", MannequinGender::Male}, {"female", MannequinGender::Female}}};
-constexpr std::array<std::pair<const char*, HairStyle>, 8> kHairStyles{{
-    {"buzz", HairStyle::Buzz}, {"short", HairStyle::Short}, {"quiff", HairStyle::Quiff}, {"afro", HairStyle::Afro},
+constexpr std::array<std::pair<const char*, HairStyle>, 9> kHairStyles{{
+    {"buzz", HairStyle::Buzz}, {"short", HairStyle::Short}, {"sidepart", HairStyle::SidePart},
+    {"quiff", HairStyle::Quiff}, {"afro", HairStyle::Afro},
     {"bob", HairStyle::Bob}, {"ponytail", HairStyle::Ponytail}, {"bun", HairStyle::Bun}, {"long", HairStyle::Long}}};
+constexpr std::array<std::pair<const char*, Beard>, 3> kBeards{{
+    {"none", Beard::None}, {"stubble", Beard::Stubble}, {"full", Beard::Full}}};
 constexpr std::array<std::pair<const char*, LowerGarment>, 3> kLowers{{
     {"trousers", LowerGarment::Trousers}, {"shorts", LowerGarment::Shorts}, {"skirt", LowerGarment::Skirt}}};
 constexpr std::array<std::pair<const char*, Sleeves>, 3> kSleeves{{
@@ -69,6 +72,7 @@ MannequinSpec ParseModel(const json& entry, const std::string& where, std::strin
     const json& hair = content::Member(entry, "hair", file, where);
     figure.hairStyle = Choice(hair, "style", kHairStyles, file, where + " hair");
     figure.hair = HexColor(hair, "color", file, where + " hair");
+    if (hair.contains("beard")) figure.beard = Choice(hair, "beard", kBeards, file, where + " hair");
 
     const json& outfit = content::Member(entry, "outfit", file, where);
     const std::string outfitWhere = where + " outfit";

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Time.h"
+#include "game/art/Sounds.h"
 
 namespace Corvane::Covertake {
 
@@ -15,6 +17,8 @@ void TutorialPointer::PointAt(engine::Ref<engine::RectTransform> target) {
     GetSceneObject()->SetActive(true);
     Follow();
 }
+
+void TutorialPointer::OnEnable() { engine::PlaySound(Sounds::kHint); }
 
 void TutorialPointer::Hide() {
     _target = nullptr;

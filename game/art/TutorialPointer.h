@@ -31,6 +31,7 @@ public:
     const engine::Ref<engine::RectTransform>& Target() const { return _target; }
 
 protected:
+    void OnEnable() override;  // the hint's sound: it plays whenever the hint appears
     void OnLateUpdate() override;
 
 private:

@@ -37,20 +37,22 @@ engine::Task<BackgroundResult> BackgroundService::StartBackgroundService(engine:
     const BackgroundData& data = RequireData();
     if (!data.IsEnableService()) co_return BackgroundResult(0);
 
-    _showedtutorialsCount(_showedtutorialsCount() + 1);
-    engine::Completion<BackgroundResult> completion;
+    const TutorialState tutorial = CountPlayAndDecideTutorial();
+    const engine::Completion<BackgroundResult> completion = _run.Begin();
     GetSceneObject()->SetActive(true);
     _background = background;
     engine::Button& complete = *_backgroundView->CompleteButton();
     complete.OnClick.RemoveAll();
-    complete.OnClick.Add([this, completion]() mutable {
-        GetSceneObject()->SetActive(false);
-        const int reward = GetFinalReward();
-        completion.SetResult(BackgroundResult(reward));
-    });
+    complete.OnClick.Add([this] { OnCompleteClicked(); });
     _backgroundView->Initialize(_backgrounds, std::move(reference), RightMaterial());
-    _backgroundView->SetTutorialState(_showedtutorialsCount() < 4 ? TutorialState::InProgress : TutorialState::Disabled);
+    _backgroundView->SetTutorialState(tutorial);
     co_return co_await completion;
+}
+
+void BackgroundService::OnCompleteClicked() {
+    if (!_run.IsRunning()) return;
+    GetSceneObject()->SetActive(false);
+    _run.Finish(BackgroundResult(GetFinalReward()));
 }
 
 int BackgroundService::GetFinalReward() {
@@ -66,7 +68,7 @@ void BackgroundService::OnSelectedColorChanged(ColorElement* colorElement) {
     if (!element) return;
     engine::Ref<BG> background = _background;
     background->Material(element->Background().BackgroundMaterial);
-    if (_showedtutorialsCount() > 3) return;
+    if (!_isNeedShowTutorial()) return;
     const std::shared_ptr<engine::Material> right = RightMaterial();
     if (right && ColorsMatch(*background->Material(), *right)) _backgroundView->SetTutorialState(TutorialState::Done);
 }

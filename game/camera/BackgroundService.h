@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/async/Completion.h"
+#include "game/records/StageRun.h"
 #include "engine/async/Task.h"
 #include "engine/core/Fields.h"
 #include "game/studio/BG.h"
@@ -60,8 +61,11 @@ protected:
 private:
     const BackgroundData& RequireData() const;
     std::shared_ptr<engine::Material> RightMaterial() const;
+    // DONE: hides the screen and completes the run with the backdrop's reward.
+    void OnCompleteClicked();
 
     std::optional<BackgroundData> _backgroundData;
+    StageRun<BackgroundResult> _run;
 };
 
 }  // namespace Corvane::Covertake

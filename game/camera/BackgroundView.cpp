@@ -1,9 +1,11 @@
 #include "game/camera/BackgroundView.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
+#include "game/art/Sounds.h"
 
 namespace Corvane::Covertake {
 
@@ -132,6 +134,7 @@ void BackgroundView::SelectByStep(int step) {
     if (n == 0) return;
     const int selected = SelectedColorIndex();
     const int index = selected >= 0 ? (selected + n + step) % n : n / 2;
+    engine::PlaySound(Sounds::kBackdropSwipe);
     SelectedColorElement(_colorElements[static_cast<std::size_t>(index)].Get());
 }
 

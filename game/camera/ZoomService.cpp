@@ -34,12 +34,11 @@ engine::Task<ZoomResult> ZoomService::StartZooming(engine::Ref<MainCamera> mainC
     _zoomCamera = mainCamera;
     if (zoomData.IsAuto()) co_return ZoomResult(0);
 
-    _showedtutorialsCount(_showedtutorialsCount() + 1);
+    const TutorialState tutorial = CountPlayAndDecideTutorial();
     GetSceneObject()->SetActive(true);
     _zoomView->SetupReference(std::move(refSprite));
-    _taskCompletionSource.emplace();
-    engine::Completion<ZoomResult> completion = *_taskCompletionSource;
-    if (_showedtutorialsCount() <= 3) {
+    engine::Completion<ZoomResult> completion = _run.Begin();
+    if (tutorial == TutorialState::InProgress) {
         // The hand goes to the control that reaches the target from the rest framing (share 0).
         _zoomView->PointTutorialAt(zoomData.TargetZoomLevel() != ZoomData::ZoomLevel::FullHeight);
         _zoomView->SetTutorialState(TutorialState::InProgress);
@@ -70,7 +69,7 @@ void ZoomService::OnZoomCanged(bool zoomIn) {
     rig->SmoothDamp()->TargetPosition(position);
     rig->SmoothDamp()->TargetRotation(rotation);
 
-    if (_showedtutorialsCount() > 3) return;
+    if (!_isNeedShowTutorial()) return;
     if (ZoomData::PercentageToZoomLevel(_zoomPercentage) == zoomData.TargetZoomLevel()) {
         _zoomView->SetTutorialState(TutorialState::Done);
     }
@@ -81,7 +80,7 @@ void ZoomService::OnCompleteClicked() {
     GetSceneObject()->SetActive(false);
     const bool right = ZoomData::PercentageToZoomLevel(_zoomPercentage) == zoomData.TargetZoomLevel();
     const int reward = right ? zoomData.MaxReward() : zoomData.MinReward();
-    if (_taskCompletionSource) _taskCompletionSource->SetResult(ZoomResult(reward));
+    _run.Finish(ZoomResult(reward));
 }
 
 void ZoomService::SetRightCameraPositionAndRotation(engine::Ref<Stagecraft::Common::CameraScrenCapture> cameraScrenCapture) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/async/Completion.h"
+#include "game/records/StageRun.h"
 #include "engine/async/Task.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
@@ -67,7 +68,7 @@ private:
 
     float _zoomPercentage = 0.0f;
     std::optional<ZoomData> _zoomData;
-    std::optional<engine::Completion<ZoomResult>> _taskCompletionSource;
+    StageRun<ZoomResult> _run;
 };
 
 }  // namespace Corvane::Covertake

@@ -1,8 +1,10 @@
 #include "game/camera/ZoomView.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "game/art/Sounds.h"
 
 namespace Corvane::Covertake {
 
@@ -49,6 +51,13 @@ void ZoomView::PointTutorialAt(bool zoomIn) {
 void ZoomView::StartZoming(bool zoomIn) { StartRoutine(Zooming(zoomIn)); }
 
 engine::Routine ZoomView::Zooming(bool zoomIn) {
+    // The hum lasts as long as the routine: its frame ends it when the press ends and when the
+    // screen closes under a held press.
+    struct Hum {
+        engine::Mixer::VoiceId voice = 0;
+        ~Hum() { engine::StopSound(voice); }
+    } hum;
+    if (_tutorialState != TutorialState::Done) hum.voice = engine::PlaySound(Sounds::kZoomHum);
     while (engine::Input::GetMouseButton(0)) {
         if (_tutorialState != TutorialState::Done) ZoomChanged.Invoke(zoomIn);
         co_yield nullptr;

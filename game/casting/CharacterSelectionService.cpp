@@ -38,21 +38,18 @@ engine::Task<CharacterSelectionResult> CharacterSelectionService::SelectCharacte
         co_return CharacterSelectionResult(0, engine::Ref<ShootingModel>(clone));
     }
 
-    _showedtutorialsCount(_showedtutorialsCount() + 1);
-    const int n = _showedtutorialsCount();
+    const TutorialState tutorial = CountPlayAndDecideTutorial();
     // A tutorial run shows a model of the wrong gender first, so the player has to look further.
     const std::vector<engine::Ref<ShootingModel>> lineUp =
-        n >= _maxTutorialCount
+        tutorial == TutorialState::Disabled
             ? _shootingModelsData.GetRandomizedModels(data.MaleModelCount(), data.FemaleModelCount())
             : _shootingModelsData.GetRandomidedModelsForceFirstCharacter(data.MaleModelCount(), data.FemaleModelCount(),
                                                                          !data.IsTargetMale);
     _characterSelector->Initialize(mainCamera, lineUp);
     _characterSelectionView->SetReference(_inProgressIcon());
-    _characterSelectionView->SetTutorialState(_showedtutorialsCount() > 3 ? TutorialState::Disabled
-                                                                          : TutorialState::InProgress);
+    _characterSelectionView->SetTutorialState(tutorial);
 
-    _taskCompletionSource.emplace();
-    const engine::Completion<CharacterSelectionResult> completion = *_taskCompletionSource;
+    const engine::Completion<CharacterSelectionResult> completion = _run.Begin();
     co_return co_await completion;
 }
 
@@ -69,7 +66,7 @@ engine::Task<> CharacterSelectionService::MoveAsync(bool isNext) {
     co_await slide;
     // A slide that ends after the model was confirmed has nothing left to teach.
     if (!IsRunning()) co_return;
-    if (_showedtutorialsCount() < _maxTutorialCount &&
+    if (_isNeedShowTutorial() &&
         selector->SelectedCharacter()->IsMale() == _characterSelectionData.IsTargetMale) {
         _characterSelectionView->SetTutorialState(TutorialState::Done);
     }
@@ -86,7 +83,7 @@ void CharacterSelectionService::OnCompleteClicked() {
     selected->GetTransform().SetParent(nullptr, engine::Transform::Keep::WorldPose);
     const int reward = selected->IsMale() == _characterSelectionData.IsTargetMale ? _characterSelectionData.MaxReward()
                                                                                    : _characterSelectionData.MinReward();
-    _taskCompletionSource->SetResult(CharacterSelectionResult(reward, selected));
+    _run.Finish(CharacterSelectionResult(reward, selected));
 }
 
 CharacterSelectionData CharacterSelectionService::GenerateRandomData() {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "engine/async/Completion.h"
+#include "game/records/StageRun.h"
 #include "engine/async/Task.h"
 #include "engine/core/Fields.h"
 #include "engine/render/Camera.h"
@@ -60,7 +61,7 @@ public:
     const engine::Ref<CharacterSelectionView>& View() const { return _characterSelectionView; }
     const engine::Ref<CharacterSelector>& Selector() const { return _characterSelector; }
     // True while a run waits for the player.
-    bool IsRunning() const { return _taskCompletionSource && !_taskCompletionSource->IsCompleted(); }
+    bool IsRunning() const { return _run.IsRunning(); }
 
 protected:
     // Subscribes to the view's events.
@@ -71,7 +72,7 @@ private:
     engine::Task<> MoveAsync(bool isNext);
     void OnCompleteClicked();
 
-    std::optional<engine::Completion<CharacterSelectionResult>> _taskCompletionSource;
+    StageRun<CharacterSelectionResult> _run;
 };
 
 }  // namespace Corvane::Covertake

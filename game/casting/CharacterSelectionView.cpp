@@ -1,6 +1,8 @@
 #include "game/casting/CharacterSelectionView.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/audio/Audio.h"
+#include "game/art/Sounds.h"
 #include "engine/render/Picture.h"
 #include "engine/ui/RectTransform.h"
 
@@ -14,8 +16,14 @@ engine::Ref<engine::RectTransform> RectOf(const engine::Button& button) {
 }  // namespace
 
 void CharacterSelectionView::OnCreate() {
-    _previousButton->OnClick.Add([this] { PrevClicked.Invoke(); });
-    _nextButton->OnClick.Add([this] { NextClicked.Invoke(); });
+    _previousButton->OnClick.Add([this] {
+        engine::PlaySound(Sounds::kCarouselSlide);
+        PrevClicked.Invoke();
+    });
+    _nextButton->OnClick.Add([this] {
+        engine::PlaySound(Sounds::kCarouselSlide);
+        NextClicked.Invoke();
+    });
     _completeButton->OnClick.Add([this] { CompleteClicked.Invoke(); });
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/async/Awaiters.h"
+#include "engine/audio/Audio.h"
+#include "game/art/Sounds.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Random.h"
@@ -32,18 +34,19 @@ engine::Task<PhotographResult> PhotographService::StartPhotohraph(engine::Ref<Ma
     // the previous stage, handled inline): it must not also be the shutter.
     const bool pressedBeforeStart = engine::Input::GetMouseButtonDown(0);
 
-    _showedtutorialsCount(_showedtutorialsCount() + 1);
+    const bool tutorial = CountPlayAndDecideTutorial() == TutorialState::InProgress;
     GetSceneObject()->SetActive(true);
     _photograpgView->SetReference(std::move(referenceSprite));
     for (const engine::Ref<engine::SceneObject>& marker : _photograpgView->DoneTutorials()) marker->SetActive(false);
     std::optional<std::vector<engine::Ref<engine::SceneObject>>> markers;
-    if (_showedtutorialsCount() < _maxTutorialCount) markers = _photograpgView->DoneTutorials();
+    if (tutorial) markers = _photograpgView->DoneTutorials();
 
     if (pressedBeforeStart) co_await engine::NextFrame();
     const engine::RoutineRef posing =
         shootingModel->StartRoutine(shootingModel->PlayAnimations(pose, _possibleAnimationsData, markers, kSpeedCoef));
     const std::optional<bool> isSucces = co_await posing;
     shootingModel->StopAnimation();
+    engine::PlaySound(Sounds::kShutter);
 
     engine::Task<std::shared_ptr<engine::Texture2D>> capture = mainCamera->CameraScrenCapture()->CaptureTextureAsyncV1();
     const std::shared_ptr<engine::Texture2D> texture = co_await capture;

@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "engine/async/Awaiters.h"
+#include "engine/audio/Audio.h"
+#include "game/art/Sounds.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Mask.h"
 #include "game/records/SaturatingSum.h"
@@ -76,10 +78,13 @@ void BossEndService::SetupBoss(float percentage) {
     for (const auto& boss : _boses) boss->SetActive(false);
     if (percentage > 0.72f) {
         _boses[2]->SetActive(true);
+        engine::PlaySound(Sounds::kReactionBest);
     } else if (percentage > 0.34f) {
         _boses[1]->SetActive(true);
+        engine::PlaySound(Sounds::kReactionGood);
     } else {
         _boses[0]->SetActive(true);
+        engine::PlaySound(Sounds::kReactionBad);
     }
 }
 

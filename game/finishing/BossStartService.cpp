@@ -6,9 +6,9 @@
 namespace Corvane::Covertake {
 
 engine::Task<void> BossStartService::StartShowing(std::vector<engine::Ref<ServiceBase>> serviceBases, int playerMoney,
-                                                   int levelIndex) {
+                                                   int levelIndex, std::string levelName) {
     GetSceneObject()->SetActive(true);
-    _bossStartView->Initalize(serviceBases, playerMoney, levelIndex);
+    _bossStartView->Initalize(serviceBases, playerMoney, levelIndex, levelName);
     co_await StartRoutine(WaitForClick());
     GetSceneObject()->SetActive(false);
 }

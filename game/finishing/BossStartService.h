@@ -2,6 +2,7 @@
 // The boss introduction at the start of every level: shows the briefing panel (this service's own
 // object) until the player taps anywhere, a fresh press followed by its release.
 
+#include <string>
 #include <vector>
 
 #include "engine/async/Routine.h"
@@ -17,8 +18,10 @@ class BossStartService final : public engine::Component {
 
 public:
     // Activates the panel, fills the view, waits for a tap and hides the panel again. `levelIndex` is
-    // the zero-based stored index; the list is taken by value because the operation outlives the call.
-    engine::Task<void> StartShowing(std::vector<engine::Ref<ServiceBase>> serviceBases, int playerMoney, int levelIndex);
+    // the zero-based stored index; the list and the name are taken by value because the operation
+    // outlives the call.
+    engine::Task<void> StartShowing(std::vector<engine::Ref<ServiceBase>> serviceBases, int playerMoney, int levelIndex,
+                                    std::string levelName = {});
 
     const engine::Ref<BossStartView>& View() const { return _bossStartView; }
 

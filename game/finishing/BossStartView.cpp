@@ -7,8 +7,10 @@
 
 namespace Corvane::Covertake {
 
-void BossStartView::Initalize(std::span<const engine::Ref<ServiceBase>> services, int playerMoney, int levelIndex) {
+void BossStartView::Initalize(std::span<const engine::Ref<ServiceBase>> services, int playerMoney, int levelIndex,
+                              std::string_view levelName) {
     ClearAll();
+    if (_levelName) _levelName->Text(levelName.empty() ? std::string("A surprise shoot") : std::string(levelName));
     _playerMoney->Text(fmt::format("{0}", playerMoney));
     // Written as a 64-bit sum so that the largest stored index still reads as a number.
     _playerLevel->Text(fmt::format("LEVEL {0}", static_cast<long long>(levelIndex) + 1));

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/Audio.h"
 #include "engine/platform/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTween.h"
+#include "game/art/Sounds.h"
 
 namespace Corvane::Covertake {
 
@@ -20,8 +22,15 @@ void CoinFlight::OnEnable() {
 
 void CoinFlight::OnUpdate() {
     if (!IsFlying()) return;
+    const float before = _elapsed;
     _elapsed += engine::Time::DeltaTime();
     Place(_elapsed);
+    // Each coin that reached the counter in this frame clinks (the sound's voice limit keeps a
+    // quick run of them from piling up).
+    for (std::size_t i = 0; i < _coins.size(); ++i) {
+        const float lands = _stagger * static_cast<float>(i) + _flightTime;
+        if (before < lands && _elapsed >= lands) engine::PlaySound(Sounds::kCoin);
+    }
 }
 
 void CoinFlight::Place(float elapsed) {

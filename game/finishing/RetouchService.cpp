@@ -31,14 +31,13 @@ RetouchData RetouchService::GenerateRandomData() {
 }
 
 engine::Task<RetouchResult> RetouchService::StartRetouch(engine::Ref<MainCamera> mainCamera) {
-    engine::Completion<RetouchResult> pending;
-    _pending = pending;
+    const engine::Completion<RetouchResult> pending = _run.Begin();
     if (!_retouchData.IsEnableService()) {
         CamptureScreenShot(mainCamera, pending).Forget();
         co_return co_await pending;
     }
 
-    _showedtutorialsCount(_showedtutorialsCount() + 1);
+    const TutorialState tutorial = CountPlayAndDecideTutorial();
     RemoveEffectObjects();
     // A choice belongs to its own stage: without a tap this stage pays MinReward, whatever was tapped
     // in an earlier level.
@@ -46,7 +45,7 @@ engine::Task<RetouchResult> RetouchService::StartRetouch(engine::Ref<MainCamera>
     _mainCamera = mainCamera->Camera();
     InitializeFromMainCamera(mainCamera).Forget();
     UpdateEffects(_prefabEffects);
-    SetTutorialState(_showedtutorialsCount() < _maxTutorialCount ? TutorialState::InProgress : TutorialState::Disabled);
+    SetTutorialState(tutorial);
     _completeButton->OnClick.RemoveAll();
     _completeButton->OnClick.Add([this] { OnComplete(); });
     co_return co_await pending;
@@ -129,13 +128,12 @@ engine::Task<void> RetouchService::InitializeEffect(engine::Ref<CameraScrenCaptu
 void RetouchService::OnPreviewClicked(EffectView& view, bool isReference) {
     _isRight = isReference;
     _mainImage->Picture(view.Sprite);
-    if (_showedtutorialsCount() <= 3 && _isRight) SetTutorialState(TutorialState::Done);
+    if (_isNeedShowTutorial() && _isRight) SetTutorialState(TutorialState::Done);
 }
 
 void RetouchService::OnComplete() {
     GetSceneObject()->SetActive(false);
-    if (!_pending) return;
-    _pending->SetResult(RetouchResult(_mainImage->Picture(), _isRight ? _retouchData.MaxReward() : _retouchData.MinReward()));
+    _run.Finish(RetouchResult(_mainImage->Picture(), _isRight ? _retouchData.MaxReward() : _retouchData.MinReward()));
 }
 
 void RetouchService::SetTutorialState(TutorialState tutorialState) {

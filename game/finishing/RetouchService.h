@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/async/Completion.h"
+#include "game/records/StageRun.h"
 #include "engine/async/Task.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Object.h"
@@ -90,7 +91,7 @@ private:
     RetouchData _retouchData;
     int _rightSpriteIndex = 0;
     bool _isRight = false;
-    std::optional<engine::Completion<RetouchResult>> _pending;
+    StageRun<RetouchResult> _run;
 };
 
 }  // namespace Corvane::Covertake

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/audio/Audio.h"
 #include "engine/async/Awaiters.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "game/art/Sounds.h"
 #include "game/finishing/TextItemView.h"
 #include "game/support/RandomizeUtility.h"
 
@@ -50,7 +52,7 @@ std::vector<TextItemView*> TextService::OfferedItems() const {
 engine::Task<TextResult> TextService::StartTextService(std::shared_ptr<engine::Picture> mainImageSprite) {
     _referenceFrame->SetupReferecne(std::move(mainImageSprite));
     if (!_textData.IsEnabled()) co_return co_await FakeStart();
-    _showedtutorialsCount(_showedtutorialsCount() + 1);
+    CountPlayAndDecideTutorial();
     co_return co_await RealStart();
 }
 
@@ -106,8 +108,7 @@ engine::Task<TextResult> TextService::RealStart() {
     engine::RectTransform& cover = Cover();
     for (int i = 0; i < cover.ChildCount(); ++i) engine::Destroy(cover.GetChild(i)->GetSceneObject());
     GetSceneObject()->SetActive(true);
-    engine::Completion<TextResult> pending;
-    _onTaskComplete = pending;
+    const engine::Completion<TextResult> pending = _run.Begin();
     SetupTitles();
     _nextStepButton->OnClick.RemoveAll();
     _nextStepButton->OnClick.Add([this] { OnNextStep(); });
@@ -115,7 +116,7 @@ engine::Task<TextResult> TextService::RealStart() {
     for (const engine::Ref<engine::SceneObject>& marker : _tutorials) {
         if (marker) marker->SetActive(false);
     }
-    if (_showedtutorialsCount() <= 3) _tutorials.at(0)->SetActive(true);
+    if (_isNeedShowTutorial()) _tutorials.at(0)->SetActive(true);
     co_return co_await pending;
 }
 
@@ -148,9 +149,10 @@ void TextService::SetupSubTitles() {
 }
 
 void TextService::OnSetSprite() {
+    engine::PlaySound(Sounds::kTitleDrop);
     const int n = Cover().ChildCount();
     engine::Log("childs count " + std::to_string(n));
-    if (_showedtutorialsCount() <= 3 && !_tutorials.empty()) {
+    if (_isNeedShowTutorial() && !_tutorials.empty()) {
         const int count = static_cast<int>(_tutorials.size());
         for (int i = 0; i < count; ++i) {
             if (_tutorials[static_cast<std::size_t>(i)]) _tutorials[static_cast<std::size_t>(i)]->SetActive(i == n);
@@ -161,9 +163,9 @@ void TextService::OnSetSprite() {
 }
 
 void TextService::OnNextStep() {
-    if (!_onTaskComplete || _onTaskComplete->IsCompleted()) return;
+    if (!_run.IsRunning()) return;
     engine::Ref<engine::SceneObject> copy = CopyCover();
-    _onTaskComplete->SetResult(TextResult(copy, ResultBase::ServiceResult::Passed, _textData.MaxReward()));
+    _run.Finish(TextResult(copy, ResultBase::ServiceResult::Passed, _textData.MaxReward()));
     GetSceneObject()->SetActive(false);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/async/Completion.h"
+#include "game/records/StageRun.h"
 #include "engine/async/Task.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Object.h"
@@ -82,7 +83,7 @@ private:
     engine::SceneObject* CopyCover() const;
 
     TextData _textData;
-    std::optional<engine::Completion<TextResult>> _onTaskComplete;
+    StageRun<TextResult> _run;
 };
 
 }  // namespace Corvane::Covertake

@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include "engine/async/Awaiters.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/FloatFormat.h"
 #include "engine/platform/Log.h"
+#include "game/art/Sounds.h"
 #include "game/records/SaturatingSum.h"
 
 namespace Corvane::Covertake {
@@ -30,6 +32,15 @@ std::string_view GamePhaseName(GamePhase phase) {
 }
 
 void GameService::OnStart() { GameLoop().Forget(); }
+
+namespace {
+// A stage's end is heard: right when it paid its full reward. A stage the level leaves out (it has
+// no icon in the bar) is silent.
+template <typename Record>
+void StageEndSound(int reward, const Record& record, const engine::Ref<ServiceBase>& stage) {
+    if (stage && stage->StandartIcon()) engine::PlaySound(reward == record.MaxReward() ? Sounds::kStageRight : Sounds::kStageWrong);
+}
+}  // namespace
 
 LevelData GameService::_currentLevelData() {
     int index = _playerData->LevelIndex();
@@ -109,7 +120,7 @@ engine::Task<void> GameService::PlayLevel() {
     // 4-6: the introduction, with the progress bar hidden.
     _phase = GamePhase::Introduction;
     _mainView->GetSceneObject()->SetActive(false);
-    co_await _bossStartService->StartShowing(stages, _playerData->Money(), _playerData->LevelIndex());
+    co_await _bossStartService->StartShowing(stages, _playerData->Money(), _playerData->LevelIndex(), level.Name());
     _mainView->GetSceneObject()->SetActive(true);
 
     StageRewards rewards;
@@ -119,6 +130,7 @@ engine::Task<void> GameService::PlayLevel() {
     const CharacterSelectionResult characterSelectionResult =
         co_await _characterSelectionService->SelectCharacter(_camera->Camera());
     rewards.characterSelection = characterSelectionResult.Reward;
+    StageEndSound(rewards.characterSelection, level.CharacterSelectionData(), stages[0]);
     _selectedModel = characterSelectionResult.SelectedModel;
     _mainView->SetServicePassed(stages[0], true);
 
@@ -132,6 +144,7 @@ engine::Task<void> GameService::PlayLevel() {
     _mainView->SetServiceInProgress(stages[1]);
     const ZoomResult zoomServiceResult = co_await _zoomService->StartZooming(_camera, screenResult);
     rewards.zoom = zoomServiceResult.Reward;
+    StageEndSound(rewards.zoom, level.ZoomData(), stages[1]);
     _mainView->SetServicePassed(stages[1], true);
 
     // 10: photograph.
@@ -140,6 +153,7 @@ engine::Task<void> GameService::PlayLevel() {
     const PhotographResult photographResult =
         co_await _photographService->StartPhotohraph(_camera, characterSelectionResult.SelectedModel, screenResult);
     rewards.photograph = photographResult.Reward;
+    StageEndSound(rewards.photograph, level.PhotographLevelData(), stages[2]);
     _mainView->SetServicePassed(stages[2], true);
 
     // 11: the after-photo, while the bar still marks the photograph stage.
@@ -152,6 +166,7 @@ engine::Task<void> GameService::PlayLevel() {
     _mainView->SetServiceInProgress(stages[3]);
     const BackgroundResult backgroundResult = co_await _backgroundService->StartBackgroundService(_background, screenResult);
     rewards.background = backgroundResult.Reward();
+    StageEndSound(rewards.background, level.BackgroundData(), stages[3]);
     _mainView->SetServicePassed(stages[3], true);
 
     // 13: retouch, after everything of this frame is drawn.
@@ -160,6 +175,7 @@ engine::Task<void> GameService::PlayLevel() {
     co_await engine::EndOfFrame();
     const RetouchResult resultRetouch = co_await _retouchService->StartRetouch(_camera);
     rewards.retouch = resultRetouch.Reward;
+    StageEndSound(rewards.retouch, level.EffectsData(), stages[4]);
     _mainView->SetServicePassed(stages[4], true);
 
     // 14: the model leaves the set.

@@ -33,6 +33,14 @@ void MainView::Initalize(std::span<const engine::Ref<ServiceBase>> services, int
 void MainView::SetServiceInProgress(const engine::Ref<ServiceBase>& serviceBase) {
     for (auto& [service, element] : _services) element->IsInProgress(false);
     if (StageElement* element = ElementOf(serviceBase.Get())) element->IsInProgress(true);
+    for (auto& [service, caption] : _captions) {
+        if (caption) caption->SetActive(serviceBase && service == serviceBase);
+    }
+}
+
+void MainView::AddStageCaption(const engine::Ref<ServiceBase>& serviceBase, engine::SceneObject* caption) {
+    caption->SetActive(false);
+    _captions.emplace_back(serviceBase, caption);
 }
 
 void MainView::SetServicePassed(const engine::Ref<ServiceBase>& serviceBase, bool isPassed) {

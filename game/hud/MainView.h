@@ -23,6 +23,8 @@ class MainView final : public engine::Component {
 public:
     // The icon of each stage that has one, in the order they were made.
     using ServiceElements = std::vector<std::pair<engine::Ref<ServiceBase>, engine::Ref<StageElement>>>;
+    // The caption of each stage that has one: its name and one-line instruction in the band.
+    using StageCaptions = std::vector<std::pair<engine::Ref<ServiceBase>, engine::Ref<engine::SceneObject>>>;
 
     ENGINE_FIELDS((Required, engine::Ref<StageElement>, _stageElementPrefab),  // an object template
                   (Required, engine::Ref<engine::Transform>, _contentTransform),
@@ -32,7 +34,8 @@ public:
                   (Required, engine::Ref<engine::Label>, _progressText),
                   (Required, engine::Ref<engine::Image>, _progressImage),
                   (Required, engine::Ref<engine::Image>, _progreesCircleImage),
-                  (Internal, ServiceElements, _services))
+                  (Internal, ServiceElements, _services),
+                  (Internal, StageCaptions, _captions))
 
 public:
 
@@ -40,8 +43,11 @@ public:
     // content transform for every service with a stage icon, in list order.
     void Initalize(std::span<const engine::Ref<ServiceBase>> services, int levelIndex, int currentMoney);
 
-    // Every icon leaves the in-progress look; then the given stage's icon, if any, takes it.
+    // Every icon leaves the in-progress look; then the given stage's icon, if any, takes it. The
+    // stage's caption shows and every other caption hides (all of them for none).
     void SetServiceInProgress(const engine::Ref<ServiceBase>& serviceBase);
+    // Gives a stage its caption, hidden until the stage is in progress. Captions outlive ClearAll.
+    void AddStageCaption(const engine::Ref<ServiceBase>& serviceBase, engine::SceneObject* caption);
     // Sets the passed mark of the stage's icon; a stage without an icon is ignored.
     void SetServicePassed(const engine::Ref<ServiceBase>& serviceBase, bool isPassed);
     // Starts the pulse on the stage's icon; a stage without an icon is ignored.

@@ -32,9 +32,11 @@ public:
     // ---- Tutorial counter ----------------------------------------------------------------------
     int _showedtutorialsCount() const;
     void _showedtutorialsCount(int value);
+    // The one tutorial rule: hints show while fewer than _maxTutorialCount plays were counted, so on
+    // the first three plays of a stage. Every stage asks this (or takes the state Count... returns).
     bool _isNeedShowTutorial() const { return _showedtutorialsCount() < _maxTutorialCount; }
-    // Counts one enabled play of the stage, then decides: hints on (InProgress) on the first three
-    // plays, off (Disabled) from the fourth on.
+    // Every enabled run of a stage begins here: counts the play, then decides by the rule above,
+    // hints on (InProgress) on the first three plays, off (Disabled) from the fourth on.
     TutorialState CountPlayAndDecideTutorial();
 
     const std::string& TutorialKey() const { return _tutorialKey; }

@@ -2,15 +2,15 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/PersistentStore.h"
-#include "engine/sdk/AttributionSdk.h"
+#include "game/sdk/AttributionSdk.h"
 #include "game/support/AttributionEventName.h"
 
 namespace Corvane::Quillrun {
 
 void AttributionObject::OnStart() {
     engine::Log("Start AttributionObject");
-    engine::sdk::AttributionSdk& sdk = engine::sdk::CurrentAttributionSdk();
-    const engine::sdk::AttributionSettings& settings = engine::sdk::CurrentAttributionSettings();
+    Corvane::Covertake::Sdk::AttributionSdk& sdk = Corvane::Covertake::Sdk::CurrentAttributionSdk();
+    const Corvane::Covertake::Sdk::AttributionSettings& settings = Corvane::Covertake::Sdk::CurrentAttributionSettings();
     sdk.SetDeveloperKey(settings.developerKey);
     sdk.Init(settings.developerKey, settings.receiverName);
     engine::PersistentStore& store = engine::CurrentStore();

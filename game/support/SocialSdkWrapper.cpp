@@ -1,12 +1,12 @@
 #include "game/support/SocialSdkWrapper.h"
 
 #include "engine/platform/Log.h"
-#include "engine/sdk/SocialSdk.h"
+#include "game/sdk/SocialSdk.h"
 
 namespace Corvane::Quillrun {
 
 void SocialSdkWrapper::OnCreate() {
-    engine::sdk::SocialSdk& sdk = engine::sdk::CurrentSocialSdk();
+    Corvane::Covertake::Sdk::SocialSdk& sdk = Corvane::Covertake::Sdk::CurrentSocialSdk();
     if (sdk.IsInitialized()) {
         sdk.ActivateApp();
         return;
@@ -19,7 +19,7 @@ void SocialSdkWrapper::OnCreate() {
 }
 
 void SocialSdkWrapper::InitCallback() {
-    engine::sdk::SocialSdk& sdk = engine::sdk::CurrentSocialSdk();
+    Corvane::Covertake::Sdk::SocialSdk& sdk = Corvane::Covertake::Sdk::CurrentSocialSdk();
     if (sdk.IsInitialized()) {
         sdk.ActivateApp();
     } else {

@@ -113,6 +113,20 @@ TEST(BossBriefing, ASecondBriefingShowsOnlyTheNewLevelsIcons) {
     EXPECT_EQ(scene.screens.startIcons->ChildCount(), 2);
 }
 
+TEST(BossBriefing, NamesTheShootOrASurpriseForALevelWithoutAName) {
+    struct Case {
+        std::string name, shown;
+    } cases[] = {{"First day", "First day"}, {"", "A surprise shoot"}, {"Close in", "Close in"}};
+    BossScene scene;
+    for (const Case& c : cases) {
+        auto task = scene.screens.bossStart->StartShowing(scene.StageList(), 0, 0, c.name);
+        scene.world.Step();
+        EXPECT_EQ(scene.screens.startShootName->Text(), c.shown) << "'" << c.name << "'";
+        scene.world.Pointer().Tap({540, 960});
+        ASSERT_GE(scene.world.StepUntilDone(task, 10), 0);
+    }
+}
+
 // The coin and the amount stand centred as one row, short amount or long.
 TEST(BossBriefing, TheCoinAndTheAmountStayCentredWhateverTheAmount) {
     BossScene scene;

@@ -25,6 +25,12 @@ TEST(CommandLineTest, GoodFlags) {
     EXPECT_EQ(o.screenshot, std::filesystem::path("shot.png"));
     EXPECT_EQ(o.screenshotFrame, 60);
     EXPECT_TRUE(ParseCommandLine({}).error.empty());
+    EXPECT_FALSE(o.audioOut);
+    EXPECT_FALSE(o.audioDevice);
+    ParseResult sound = ParseCommandLine({"--headless", "--audio-out", "run.wav"});
+    ASSERT_EQ(sound.error, "");
+    EXPECT_EQ(sound.options.audioOut, std::filesystem::path("run.wav"));
+    EXPECT_TRUE(ParseCommandLine({"--headless", "--audio-device"}).options.audioDevice);
 }
 
 TEST(CommandLineTest, AutoplayFlags) {
@@ -100,6 +106,8 @@ TEST(CommandLineTest, BadFlagsGiveOneClearMessage) {
         {{"--levels", "3"}, "--levels works only with --autoplay"},
         {{"--shots", "run"}, "--shots works only with --autoplay"},
         {{"--autoplay", "perfect", "--scene", "bench-set"}, "cannot drive the scene 'bench-set'"},
+        {{"--audio-out"}, "--audio-out needs a WAV file name"},
+        {{"--audio-out", "a.wav", "--audio-device"}, "cannot also play it"},
         {{"--fps"}, "--fps needs a whole number from 0 (uncapped) to 1000"},
         {{"--fps", "-1"}, "--fps needs a whole number"},
         {{"--fps", "1001"}, "--fps needs a whole number"},

@@ -14,7 +14,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
-#include "engine/sdk/AttributionSdk.h"
+#include "game/sdk/AttributionSdk.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"
 #include "tests/support/TestWorld.h"
@@ -27,7 +27,7 @@ public:
         namespace fs = std::filesystem;
         std::string folder = (fs::temp_directory_path() / "covertake-game-XXXXXX").string();
         _dataDir = ::mkdtemp(folder.data());
-        _sdks = std::make_unique<engine::sdk::ScopedLocalSdks>(_dataDir);
+        _sdks = std::make_unique<Corvane::Covertake::Sdk::ScopedLocalSdks>(_dataDir);
         world = std::make_unique<engine::test::TestWorld>(
             engine::test::TestWorldOptions{.screenWidth = width, .screenHeight = height});
         _context = engine::GlContext::Create({.headless = true, .width = width, .height = height, .vsync = false});
@@ -59,7 +59,7 @@ public:
 
 private:
     std::filesystem::path _dataDir;
-    std::unique_ptr<engine::sdk::ScopedLocalSdks> _sdks;
+    std::unique_ptr<Corvane::Covertake::Sdk::ScopedLocalSdks> _sdks;
     std::unique_ptr<engine::GlContext> _context;
     std::unique_ptr<engine::Renderer> _renderer;
 };

@@ -55,17 +55,20 @@ wait_log() {
     fail "the log did not say '$pattern' within $seconds s: $(tail -n 5 "$data/covertake.log")"
 }
 
-# Ends the game the way a player does; it must be gone within a second with exit 0.
+# Ends the game the way a player does; it must be gone within a second with exit 0. A sanitizer
+# build gets three: its leak check walks the whole heap at exit.
 quit_game() {
+    local limit_ms=1000 _
+    ldd "$bin" 2>/dev/null | grep -q libasan && limit_ms=3000
     xdotool windowactivate --sync "$wid" >/dev/null 2>&1
-    local start=$(date +%s%N) _
+    local start=$(date +%s%N)
     xdotool key Escape
-    for _ in $(seq 1 20); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+    for _ in $(seq 1 $((limit_ms / 50))); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
     local elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
     if kill -0 "$game_pid" 2>/dev/null; then
         kill "$game_pid"
         wait "$game_pid"
-        fail "Escape did not end the game within a second"
+        fail "Escape did not end the game within $limit_ms ms"
     fi
     wait "$game_pid"
     local rc=$?

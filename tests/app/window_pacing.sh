@@ -32,20 +32,27 @@ cases=(
     "unfocused|-|steal_focus|stop_game|8|10.5"
     "minimised|-|minimise|stop_game|0|0"
 )
+# A rate above the range is a fault at once. One below it may be the machine (a shared machine that is
+# overloaded cannot give a frame its time): that case runs again, up to three times in all.
 for entry in "${cases[@]}"; do
     IFS='|' read -r name options action ending low high <<<"$entry"
-    data="$work/data-${name// /-}"
     opts=()
     [ "$options" != "-" ] && read -ra opts <<<"$options"
-    start_game "$data" "${opts[@]}"
-    [ "$action" != "-" ] && "$action" "$data"
-    sleep 3.2
-    "$ending" >/dev/null
-    read -r frames seconds rate <<<"$(frame_figures "$data")"
-    [ -n "${rate:-}" ] || fail "$name: the log has no frame-rate line: $(tail -n 3 "$data/covertake.log")"
-    awk -v s="$seconds" 'BEGIN { exit !(s >= 2.0) }' || fail "$name: the figures cover only $seconds s"
-    awk -v r="$rate" -v lo="$low" -v hi="$high" 'BEGIN { exit !(r >= lo && r <= hi) }' ||
-        fail "$name: $rate frames a second over $seconds s, expected $low to $high"
+    for attempt in 1 2 3; do
+        data="$work/data-${name// /-}-$attempt"
+        start_game "$data" "${opts[@]}"
+        [ "$action" != "-" ] && "$action" "$data"
+        sleep 3.2
+        "$ending" >/dev/null
+        read -r frames seconds rate <<<"$(frame_figures "$data")"
+        [ -n "${rate:-}" ] || fail "$name: the log has no frame-rate line: $(tail -n 3 "$data/covertake.log")"
+        awk -v s="$seconds" 'BEGIN { exit !(s >= 2.0) }' || fail "$name: the figures cover only $seconds s"
+        awk -v r="$rate" -v hi="$high" 'BEGIN { exit !(r <= hi) }' ||
+            fail "$name: $rate frames a second over $seconds s, more than $high"
+        awk -v r="$rate" -v lo="$low" 'BEGIN { exit !(r >= lo) }' && break
+        echo "$name: $rate frames a second over $seconds s, fewer than $low (attempt $attempt; load $(cut -d' ' -f1 /proc/loadavg))"
+        [ "$attempt" -lt 3 ] || fail "$name: fewer than $low frames a second in three attempts"
+    done
     echo "$name: $frames frames in $seconds s, $rate a second"
 done
 

@@ -1,5 +1,7 @@
 #include "tests/engine/render/ColourPatchesFixture.h"
 
+#include <glm/geometric.hpp>
+
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -71,9 +73,6 @@ TEST_F(ShippedLooks, EachChangesTheImageAsItsNameSays) {
     EXPECT_GT(cool.b - cool.r, grey.b - grey.r + 15);
 
     const ScreenImage pop = Render("Pop");
-    std::set<int> levels;
-    for (std::size_t i = 0; i < pop.rgba.size(); i += 4) levels.insert(pop.rgba[i]);
-    EXPECT_LE(levels.size(), 5u);
     // More saturated: the warm patch spreads further between its channels.
     EXPECT_GT(Patch(pop, 0).r - Patch(pop, 0).b, 140 - 10);
 
@@ -93,6 +92,119 @@ TEST_F(ShippedLooks, DifferClearlyFromEachOther) {
     for (std::size_t a = 0; a < images.size(); ++a) {
         for (std::size_t b = a + 1; b < images.size(); ++b) {
             EXPECT_GT(MeanDifference(images[a], images[b]), 6.0) << names[a] << " vs " << names[b];
+        }
+    }
+}
+
+// A studio photo in miniature, 8 x 8 patches of 8 x 8 pixels: each row a backdrop colour of the
+// shipped palette (the initial grey first) lit from full down to shadow, with skin tones and
+// clothes across it. Thumbnails are judged on it in CIE L*a*b*, the space in which a distance of
+// about 2.3 is just noticeable side by side; 10 on average over the picture reads as another look
+// at a glance, even at thumbnail size.
+class LookThumbnails : public RenderTest {
+protected:
+    static constexpr int kPatches = 8;
+    void SetUp() override {
+        RenderTest::SetUp();
+        camera = MakeCamera("Effect Camera");
+        const glm::vec3 backdrops[kPatches] = {{0.78f, 0.78f, 0.80f}, {0.95f, 0.60f, 0.70f}, {0.36f, 0.62f, 0.95f},
+                                               {0.40f, 0.84f, 0.64f}, {0.98f, 0.80f, 0.26f}, {0.96f, 0.40f, 0.28f},
+                                               {0.56f, 0.34f, 0.86f}, {0.20f, 0.21f, 0.26f}};
+        const glm::vec3 people[4] = {{0.95f, 0.82f, 0.74f}, {0.79f, 0.56f, 0.38f}, {0.36f, 0.23f, 0.15f}, {0.85f, 0.26f, 0.16f}};
+        auto photo = Texture2D::Create(kPatches, kPatches, TextureFormat::RGBA32, Mipmaps::None);
+        photo->Filter(FilterMode::Point);
+        for (int y = 0; y < kPatches; ++y) {
+            for (int x = 0; x < kPatches; ++x) {
+                // Columns 0..3: the backdrop from fully lit to shadow; 4..7: a person in front of it.
+                const glm::vec3 c = x < 4 ? backdrops[y] * (1.0f - 0.17f * static_cast<float>(x)) : people[(x + y) % 4];
+                photo->SetPixel(x, y, {static_cast<std::uint8_t>(c.r * 255.0f + 0.5f), static_cast<std::uint8_t>(c.g * 255.0f + 0.5f),
+                                       static_cast<std::uint8_t>(c.b * 255.0f + 0.5f), 255});
+            }
+        }
+        photo->Apply();
+        MeshRenderer* quad = MakeQuad("Photo", Color::kWhite, {0, 0, 0}, 8.0f);
+        quad->Material()->MainTexture(photo);
+    }
+
+    ScreenImage Render(const PostEffect::Setup& setup) {
+        for (PostEffect* old : camera->GetSceneObject()->GetComponents<PostEffect>()) old->Enabled(false);
+        camera->GetSceneObject()->AddComponent<PostEffect>()->Configure(setup);
+        World().Step();
+        return GetRenderer().ReadScreen();
+    }
+
+    static glm::vec3 Lab(glm::vec3 srgb) {
+        auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+        const glm::vec3 l(linear(srgb.r), linear(srgb.g), linear(srgb.b));
+        const glm::vec3 xyz(0.4124f * l.r + 0.3576f * l.g + 0.1805f * l.b, 0.2126f * l.r + 0.7152f * l.g + 0.0722f * l.b,
+                            0.0193f * l.r + 0.1192f * l.g + 0.9505f * l.b);
+        auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; };
+        const float fx = f(xyz.x / 0.9505f), fy = f(xyz.y), fz = f(xyz.z / 1.089f);
+        return {116.0f * fy - 16.0f, 500.0f * (fx - fy), 200.0f * (fy - fz)};
+    }
+    // The mean colour of patch (x, y), over its inner pixels, in L*a*b*.
+    static glm::vec3 PatchLab(const ScreenImage& image, int x, int y) {
+        glm::vec3 sum(0.0f);
+        for (int py = 2; py < 6; ++py) {
+            for (int px = 2; px < 6; ++px) {
+                const Color32 c = image.Pixel(x * 8 + px, y * 8 + py);
+                sum += glm::vec3(c.r, c.g, c.b) / 255.0f;
+            }
+        }
+        return Lab(sum / 16.0f);
+    }
+
+    Camera* camera = nullptr;
+    std::vector<PostEffectLook> looks = LoadPostEffectLooks(ContentDir() / "looks.json");
+};
+
+TEST_F(LookThumbnails, EveryPairOfLooksDiffersByTenDeltaEOnTheSamePhoto) {
+    std::vector<std::vector<glm::vec3>> labs;
+    for (const PostEffectLook& look : looks) {
+        const ScreenImage image = Render(look.setup);
+        std::vector<glm::vec3> patches;
+        for (int y = 0; y < kPatches; ++y)
+            for (int x = 0; x < kPatches; ++x) patches.push_back(PatchLab(image, x, y));
+        labs.push_back(std::move(patches));
+    }
+    for (std::size_t a = 0; a < looks.size(); ++a) {
+        for (std::size_t b = a + 1; b < looks.size(); ++b) {
+            // Both the picture's mean colour and its patches, one by one, on average: two looks of
+            // the same mean can still part by contrast (a soft grey and a hard one).
+            glm::vec3 meanA(0.0f), meanB(0.0f);
+            double sum = 0;
+            for (std::size_t i = 0; i < labs[a].size(); ++i) {
+                sum += glm::length(labs[a][i] - labs[b][i]);
+                meanA += labs[a][i];
+                meanB += labs[b][i];
+            }
+            const double patches = sum / static_cast<double>(labs[a].size());
+            const double mean = glm::length(meanA - meanB) / static_cast<float>(labs[a].size());
+            EXPECT_GE(mean, 10.0) << looks[a].name << " vs " << looks[b].name << ": the mean colours";
+            EXPECT_GE(patches, 10.0) << looks[a].name << " vs " << looks[b].name << ": patch by patch";
+        }
+    }
+}
+
+TEST_F(LookThumbnails, NoLookBlowsABackdropOutOrBandsItsLight) {
+    // Along a backdrop's light, from full to shadow, a look keeps the steps smooth (no jump much
+    // larger than the step it was given: posterised bands read as streaks) and never burns a lit
+    // backdrop to white.
+    // The corners' vignette and the grain are left out: they are not the look's tones.
+    for (const PostEffectLook& look : looks) {
+        PostEffect::Setup tones = look.setup;
+        tones._vignette = 0.0f;
+        tones._grain = 0.0f;
+        const ScreenImage image = Render(tones);
+        for (int y = 0; y < kPatches; ++y) {
+            const glm::vec3 lit = PatchLab(image, 0, y);
+            EXPECT_LT(lit.x, 97.0f) << look.name << " burns backdrop " << y << " to white";
+            for (int x = 1; x < 4; ++x) {
+                const float step = glm::length(PatchLab(image, x - 1, y) - PatchLab(image, x, y));
+                EXPECT_LT(step, 30.0f) << look.name << ", backdrop " << y << ", light step " << x;
+                EXPECT_GT(PatchLab(image, x - 1, y).x, PatchLab(image, x, y).x - 1.0f)
+                    << look.name << ", backdrop " << y << ": the shadow comes out lighter than the light";
+            }
         }
     }
 }

@@ -477,19 +477,19 @@ TEST(DefaultDataDir, FollowsXdgDataHomeThenHome) {
         const char* expected;
     };
     const Case cases[] = {
-        {"xdg wins", "/data/xdg", "/home/player", "/data/xdg/covertake"},
-        {"no xdg", nullptr, "/home/player", "/home/player/.local/share/covertake"},
-        {"empty xdg", "", "/home/player", "/home/player/.local/share/covertake"},
-        {"relative xdg", "data", "/home/player", "/home/player/.local/share/covertake"},
+        {"xdg wins", "/data/xdg", "/home/player", "/data/xdg/game"},
+        {"no xdg", nullptr, "/home/player", "/home/player/.local/share/game"},
+        {"empty xdg", "", "/home/player", "/home/player/.local/share/game"},
+        {"relative xdg", "data", "/home/player", "/home/player/.local/share/game"},
     };
     for (const Case& c : cases) {
         EnvOverride xdg("XDG_DATA_HOME", c.xdg);
         EnvOverride home("HOME", c.home);
-        EXPECT_EQ(DefaultDataDir(), fs::path(c.expected)) << c.name;
+        EXPECT_EQ(DefaultDataDir("game"), fs::path(c.expected)) << c.name;
     }
     EnvOverride xdg("XDG_DATA_HOME", nullptr);
     EnvOverride home("HOME", nullptr);
-    EXPECT_THROW(DefaultDataDir(), std::runtime_error);
+    EXPECT_THROW(DefaultDataDir("game"), std::runtime_error);
 }
 
 }  // namespace

@@ -28,6 +28,13 @@ TEST(RosterTest, ReadsAModel) {
     EXPECT_EQ(ann.sleeves, Sleeves::None);
     EXPECT_EQ(ann.top, Color(1, 0, 0, 1));
     EXPECT_EQ(ann.skin, Color(0xc0 / 255.0f, 0x80 / 255.0f, 0x60 / 255.0f, 1));
+    EXPECT_EQ(ann.beard, Beard::None) << "a beard is optional";
+    const auto bearded = ParseRoster(R"({"models":[{"name":"Bo","gender":"male","height":1.8,"build":1.0,"skin":"#c08060",)"
+                                     R"("hair":{"style":"sidepart","color":"#201010","beard":"stubble"},)"
+                                     R"("outfit":{"top":"#ff0000","bottom":"#0000ff","shoes":"#000000","lower":"trousers","sleeves":"long"}}]})",
+                                     "roster.json");
+    EXPECT_EQ(bearded[0].hairStyle, HairStyle::SidePart);
+    EXPECT_EQ(bearded[0].beard, Beard::Stubble);
 }
 
 TEST(RosterTest, RejectsBadModelsNamingTheFileAndTheModel) {
@@ -44,6 +51,8 @@ TEST(RosterTest, RejectsBadModelsNamingTheFileAndTheModel) {
          {"models[0] ('Ann')", "\"skin\"", "#rrggbb"}},
         {"unknown hair style", Model(R"("gender":"male","height":1.7,"build":1.0,"skin":"#000000","hair":{"style":"mullet","color":"#000000"},"outfit":{})"),
          {"models[0] ('Ann') hair", "'mullet'"}},
+        {"unknown beard", Model(R"("gender":"male","height":1.7,"build":1.0,"skin":"#000000","hair":{"style":"bob","color":"#000000","beard":"goatee"},"outfit":{})"),
+         {"models[0] ('Ann') hair", "'goatee'", "none, stubble, full"}},
         {"no outfit", Model(R"("gender":"male","height":1.7,"build":1.0,"skin":"#000000","hair":{"style":"bob","color":"#000000"})"),
          {"models[0] ('Ann')", "\"outfit\""}},
         {"no name", R"({"models":[{"gender":"male"}]})", {"models[0]", "\"name\""}},

@@ -40,5 +40,20 @@ TEST(ShippedRosterTest, EightModelsFourOfEachGenderThatLookDifferent) {
     EXPECT_EQ(cuts.size(), models.size()) << "no two models share hair style, lower garment and sleeves";
 }
 
+TEST(ShippedRosterTest, HairReadsAsTheModelsGender) {
+    // The casting stage is judged on gender: a bun or long hair on a man, a crop on a woman, makes
+    // the model read as the other one at a glance.
+    const std::set<HairStyle> mens{HairStyle::Buzz, HairStyle::Short, HairStyle::SidePart, HairStyle::Quiff, HairStyle::Afro};
+    const std::set<HairStyle> womens{HairStyle::Bob, HairStyle::Ponytail, HairStyle::Bun, HairStyle::Long};
+    int bearded = 0;
+    for (const auto& model : LoadRoster(ContentDir() / "roster.json")) {
+        const bool male = model.gender == MannequinGender::Male;
+        EXPECT_TRUE((male ? mens : womens).contains(model.hairStyle)) << model.name << "'s hair is the other gender's";
+        EXPECT_TRUE(male || model.beard == Beard::None) << model.name << " is a woman with a beard";
+        bearded += model.beard != Beard::None;
+    }
+    EXPECT_GE(bearded, 2) << "some men wear a beard or stubble";
+}
+
 }  // namespace
 }  // namespace Corvane::Covertake

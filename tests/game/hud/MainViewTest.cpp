@@ -138,6 +138,31 @@ VerdictRun RunVerdict(ProgressBarScene& bar, Verdict values, float percentage, i
     return run;
 }
 
+TEST(MainViewMarks, OnlyTheCaptionOfTheStageInProgressShows) {
+    ProgressBarScene bar;
+    IconService* a = bar.Service("A", MakeIcon());
+    IconService* b = bar.Service("B", nullptr);  // a stage without an icon still has its caption
+    IconService* c = bar.Service("C", MakeIcon());
+    engine::SceneObject* captionA = bar.world.Create("Caption A");
+    engine::SceneObject* captionB = bar.world.Create("Caption B");
+    bar.view->AddStageCaption(a, captionA);
+    bar.view->AddStageCaption(b, captionB);
+    EXPECT_FALSE(captionA->ActiveSelf()) << "captions wait for their stage";
+    bar.view->Initalize(List({a, b, c}), 0, 0);
+    struct Case {
+        ServiceBase* stage;
+        bool a, b;
+    } cases[] = {{a, true, false}, {b, false, true}, {c, false, false}, {nullptr, false, false}, {a, true, false}};
+    for (const Case& step : cases) {
+        bar.view->SetServiceInProgress(step.stage);
+        EXPECT_EQ(captionA->ActiveSelf(), step.a) << (step.stage ? step.stage->GetSceneObject()->Name() : "none");
+        EXPECT_EQ(captionB->ActiveSelf(), step.b) << (step.stage ? step.stage->GetSceneObject()->Name() : "none");
+    }
+    bar.view->ClearAll();
+    bar.view->SetServiceInProgress(b);
+    EXPECT_TRUE(captionB->ActiveSelf()) << "a new level keeps the captions";
+}
+
 TEST(MainViewVerdict, ShowsRoundedSharesAfterEachIcon) {
     ProgressBarScene bar;  // 60 frames a second
     IconService* s[4];

@@ -17,8 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/sdk/AttributionSdk.h"
-#include "engine/sdk/SocialSdk.h"
+#include "game/sdk/AttributionSdk.h"
+#include "game/sdk/SocialSdk.h"
 #include "game/support/AttributionObject.h"
 #include "game/support/SocialSdkWrapper.h"
 #include "tests/support/TestWorld.h"
@@ -27,7 +27,7 @@ namespace Corvane::Quillrun {
 namespace {
 
 namespace fs = std::filesystem;
-using engine::sdk::AttributionSettings;
+using Corvane::Covertake::Sdk::AttributionSettings;
 
 // A fresh folder for one test, removed afterwards.
 struct TempDir {
@@ -59,11 +59,11 @@ std::vector<nlohmann::json> OutboxLines(const fs::path& file) {
 
 // One start of the game's attribution glue against the outbox in `dataDir`, on the test's store.
 void StartAttribution(engine::test::TestWorld& world, const fs::path& dataDir) {
-    engine::sdk::OutboxAttributionSdk sdk(dataDir);
-    engine::sdk::AttributionSdk* previous = engine::sdk::SetCurrentAttributionSdk(&sdk);
+    Corvane::Covertake::Sdk::OutboxAttributionSdk sdk(dataDir);
+    Corvane::Covertake::Sdk::AttributionSdk* previous = Corvane::Covertake::Sdk::SetCurrentAttributionSdk(&sdk);
     world.Create("Sdk")->AddComponent<AttributionObject>();
     world.Step();
-    engine::sdk::SetCurrentAttributionSdk(previous);
+    Corvane::Covertake::Sdk::SetCurrentAttributionSdk(previous);
 }
 
 TEST(AttributionGlue, TheInstallEventIsSentOnceOverTwoStarts) {
@@ -77,7 +77,7 @@ TEST(AttributionGlue, TheInstallEventIsSentOnceOverTwoStarts) {
         second.Store().SetInt("Install", world.Store().GetInt("Install"));
         StartAttribution(second, data.path);
     }
-    const auto lines = OutboxLines(data.path / engine::sdk::OutboxAttributionSdk::kOutboxFileName);
+    const auto lines = OutboxLines(data.path / Corvane::Covertake::Sdk::OutboxAttributionSdk::kOutboxFileName);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["event"], "install");
     EXPECT_TRUE(lines[0]["parameters"].empty());
@@ -94,7 +94,7 @@ TEST(AttributionGlue, AnEventThatCannotBeWrittenIsNotMarkedSentAndGoesOutAtTheNe
     fs::create_directory(folder);
     StartAttribution(world, folder);
     EXPECT_EQ(world.Store().GetInt("Install"), 1);
-    EXPECT_EQ(OutboxLines(folder / engine::sdk::OutboxAttributionSdk::kOutboxFileName).size(), 1u);
+    EXPECT_EQ(OutboxLines(folder / Corvane::Covertake::Sdk::OutboxAttributionSdk::kOutboxFileName).size(), 1u);
 }
 
 TEST(AttributionGlue, TheDeveloperKeyIsNeverLoggedNorWrittenToTheOutbox) {
@@ -104,11 +104,11 @@ TEST(AttributionGlue, TheDeveloperKeyIsNeverLoggedNorWrittenToTheOutbox) {
     AttributionSettings settings;
     settings.developerKey = key;
     settings.receiverName = "Receiver";
-    const AttributionSettings previous = engine::sdk::CurrentAttributionSettings();
-    engine::sdk::SetCurrentAttributionSettings(settings);
+    const AttributionSettings previous = Corvane::Covertake::Sdk::CurrentAttributionSettings();
+    Corvane::Covertake::Sdk::SetCurrentAttributionSettings(settings);
     StartAttribution(world, data.path);
-    engine::sdk::SetCurrentAttributionSettings(previous);
-    const std::string outbox = ReadAll(data.path / engine::sdk::OutboxAttributionSdk::kOutboxFileName);
+    Corvane::Covertake::Sdk::SetCurrentAttributionSettings(previous);
+    const std::string outbox = ReadAll(data.path / Corvane::Covertake::Sdk::OutboxAttributionSdk::kOutboxFileName);
     EXPECT_NE(outbox.find("Receiver"), std::string::npos);
     EXPECT_EQ(outbox.find(key), std::string::npos);
     for (const auto& line : world.Logs().Lines()) EXPECT_EQ(line.text.find(key), std::string::npos) << line.text;
@@ -136,7 +136,7 @@ TEST(AttributionSettingsLoad, EnvironmentBeatsTheSettingsFileWhichBeatsTheBuildD
 }
 
 // A social SDK whose initialisation the test scripts: success or failure, answered at once or later.
-class ScriptedSocialSdk final : public engine::sdk::SocialSdk {
+class ScriptedSocialSdk final : public Corvane::Covertake::Sdk::SocialSdk {
 public:
     bool initialized = false;
     bool succeeds = true;
@@ -181,7 +181,7 @@ TEST(SocialGlue, ActivatesAtOnceWhenInitialisedAndAfterASuccessfulInitOtherwise)
         sdk.initialized = c.initialized;
         sdk.succeeds = c.succeeds;
         sdk.answersAtOnce = c.answersAtOnce;
-        engine::sdk::SocialSdk* previous = engine::sdk::SetCurrentSocialSdk(&sdk);
+        Corvane::Covertake::Sdk::SocialSdk* previous = Corvane::Covertake::Sdk::SetCurrentSocialSdk(&sdk);
         world.Create("Sdk")->AddComponent<SocialSdkWrapper>();
         world.Step(2);
         if (!c.answersAtOnce) {
@@ -191,7 +191,7 @@ TEST(SocialGlue, ActivatesAtOnceWhenInitialisedAndAfterASuccessfulInitOtherwise)
         EXPECT_EQ(sdk.inits, c.inits) << c.name;
         EXPECT_EQ(sdk.activations, c.activations) << c.name;
         EXPECT_EQ(world.Logs().Count("Failled to initialize Scripted SDK"), c.failureLines) << c.name;
-        engine::sdk::SetCurrentSocialSdk(previous);
+        Corvane::Covertake::Sdk::SetCurrentSocialSdk(previous);
     }
 }
 
@@ -199,7 +199,7 @@ TEST(SocialGlue, ALateCallbackAfterTheWrapperIsGoneDoesNothing) {
     engine::test::TestWorld world;
     ScriptedSocialSdk sdk;
     sdk.answersAtOnce = false;
-    engine::sdk::SocialSdk* previous = engine::sdk::SetCurrentSocialSdk(&sdk);
+    Corvane::Covertake::Sdk::SocialSdk* previous = Corvane::Covertake::Sdk::SetCurrentSocialSdk(&sdk);
     engine::SceneObject* object = world.Create("Sdk");
     object->AddComponent<SocialSdkWrapper>();
     world.Step();
@@ -207,7 +207,7 @@ TEST(SocialGlue, ALateCallbackAfterTheWrapperIsGoneDoesNothing) {
     world.Step();
     sdk.Answer();
     EXPECT_EQ(sdk.activations, 0);
-    engine::sdk::SetCurrentSocialSdk(previous);
+    Corvane::Covertake::Sdk::SetCurrentSocialSdk(previous);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-namespace engine::sdk {
+namespace Corvane::Covertake::Sdk {
 
 class SocialSdk {
 public:
@@ -46,4 +46,4 @@ SocialSdk& CurrentSocialSdk();
 // Returns the instance it replaces (or null).
 SocialSdk* SetCurrentSocialSdk(SocialSdk* sdk);
 
-}  // namespace engine::sdk
+}  // namespace Corvane::Covertake::Sdk

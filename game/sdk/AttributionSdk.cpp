@@ -1,4 +1,4 @@
-#include "engine/sdk/AttributionSdk.h"
+#include "game/sdk/AttributionSdk.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,7 +14,9 @@
 
 #include "engine/platform/Log.h"
 
-namespace engine::sdk {
+namespace Corvane::Covertake::Sdk {
+using engine::Log;
+using engine::LogError;
 namespace {
 
 AttributionSdk* gCurrent = nullptr;
@@ -127,4 +129,4 @@ ScopedLocalSdks::~ScopedLocalSdks() {
     SetCurrentAttributionSettings(std::move(_previousSettings));
 }
 
-}  // namespace engine::sdk
+}  // namespace Corvane::Covertake::Sdk

@@ -1,10 +1,12 @@
-#include "engine/sdk/SocialSdk.h"
+#include "game/sdk/SocialSdk.h"
 
 #include <stdexcept>
 
 #include "engine/platform/Log.h"
 
-namespace engine::sdk {
+namespace Corvane::Covertake::Sdk {
+using engine::Log;
+using engine::LogError;
 namespace {
 SocialSdk* gCurrent = nullptr;
 }
@@ -30,4 +32,4 @@ SocialSdk* SetCurrentSocialSdk(SocialSdk* sdk) {
     return previous;
 }
 
-}  // namespace engine::sdk
+}  // namespace Corvane::Covertake::Sdk

@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/sdk/SocialSdk.h"
+#include "game/sdk/SocialSdk.h"
 
-namespace engine::sdk {
+namespace Corvane::Covertake::Sdk {
 
 class AttributionSdk {
 public:
@@ -93,4 +93,4 @@ private:
     OutboxAttributionSdk _attribution;
 };
 
-}  // namespace engine::sdk
+}  // namespace Corvane::Covertake::Sdk

@@ -36,6 +36,7 @@
 #include "game/sdk/AttributionSdk.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"
+#include "game/gallery/CoverExport.h"
 
 namespace Corvane::Covertake::App {
 namespace {
@@ -422,7 +423,8 @@ int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl) {
     engine::World world;
     engine::Renderer renderer(world, gl);
     SetUpEngine(world, renderer, options, plan);
-    SceneContext context{world, gl.Width(), gl.Height(), &gl, &renderer, plan.contentDir, plan.assetsDir};
+    SceneContext context{world, gl.Width(), gl.Height(), &gl, &renderer, plan.contentDir, plan.assetsDir,
+                         plan.dataDir, options.keepCovers};
     // Declared after the world and the renderer, so it goes before them: the value's handles still
     // point at live objects while it is destroyed.
     const std::unique_ptr<SceneValue> sceneValue = BuildScene(context, plan);
@@ -453,6 +455,19 @@ int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl) {
     return exitCode;
 }
 
+// --export-covers: every kept cover into the folder, one line of what was done; no window, no save.
+int ExportCovers(const Options& options) {
+    const fs::path dataDir = PickDataDir(options);
+    const CoverExportResult result = ExportAllCovers(dataDir / "covers", *options.exportCovers);
+    if (!result.error.empty()) {
+        throw Refusal(kExitBadArgument, "cannot export the covers to " + options.exportCovers->string() + ": " + result.error);
+    }
+    for (const std::string& skipped : result.skipped) std::fprintf(stderr, "covertake: %s\n", skipped.c_str());
+    std::printf("Exported %d cover%s to %s\n", result.written, result.written == 1 ? "" : "s",
+                options.exportCovers->string().c_str());
+    return 0;
+}
+
 int Fail(const Refusal& refusal, bool logOpen) {
     std::fprintf(stderr, "covertake: %s\n", refusal.what());
     if (logOpen) engine::LogErrorToFile(refusal.what());
@@ -471,6 +486,7 @@ int RunApp(const Options& options) {
     bool logOpen = false;
     int exitCode = 0;
     try {
+        if (options.exportCovers) return ExportCovers(options);
         const Plan plan = CheckOptions(options);
         OpenLog(plan);
         logOpen = true;

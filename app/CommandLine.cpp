@@ -59,6 +59,11 @@ std::string UsageText() {
            "build, an unobserved failure in a headless run, a screenshot not written), 2 a bad option\n"
            "or path, 128+N stopped by signal N (SIGTERM, SIGINT); with --autoplay also 3 a level stalled (no\n"
            "stage progress for 60 s of game time), 4 a level missed the policy's expectation.\n"
+           "  --no-covers           do not keep the finished covers (kept by default in covers/ of the data\n"
+           "                        folder, the newest 1000 at most)\n"
+           "  --export-covers DIR   copy every kept cover into the existing folder DIR and exit (0, or 2 for\n"
+           "                        a folder that is missing or cannot take files)\n"
+           
            "  --help                show this text\n"
            "  --version             print the program's name and version\n";
 }
@@ -86,6 +91,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.audioDevice = true;
         } else if (flag == "--reset-progress") {
             o.resetProgress = true;
+        } else if (flag == "--no-covers") {
+            o.keepCovers = false;
+        } else if (flag == "--export-covers") {
+            if (!value(v) || v.empty()) return fail("--export-covers needs a folder");
+            o.exportCovers = v;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else if (flag == "--version") {

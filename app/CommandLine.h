@@ -30,6 +30,8 @@ struct Options {
     std::optional<AutoplayPolicy> autoplay;     // the game plays itself through the scripted pointer
     std::optional<long> levels;                 // with autoplay: exit after this many completed levels
     std::optional<std::filesystem::path> shots; // with autoplay: a folder for a PNG per stage and verdict
+    bool keepCovers = true;                          // --no-covers turns keeping finished covers off
+    std::optional<std::filesystem::path> exportCovers; // copy every kept cover into this folder and exit
     std::optional<std::filesystem::path> audioOut;  // record the sound into this WAV file instead of playing it
     bool audioDevice = false;  // play on the sound device in a headless run too (a window run always does)
     // Window runs: the frame-rate cap; 0 uncapped; absent: paced to the display.

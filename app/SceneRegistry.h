@@ -30,6 +30,8 @@ struct SceneContext {
     engine::Renderer* renderer = nullptr;
     std::filesystem::path contentDir;    // content/ (JSON data)
     std::filesystem::path assetsDir;     // assets/ (fonts and art); empty when the game ships none
+    std::filesystem::path dataDir;       // the data folder (saves, log, covers); empty: keep nothing on disk
+    bool keepCovers = true;              // false with --no-covers
 };
 
 // What a builder hands back: whatever the scene owns besides its objects (the content it loaded,

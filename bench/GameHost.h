@@ -48,7 +48,7 @@ public:
         const std::filesystem::path root = COVERTAKE_SOURCE_DIR;
         if (std::filesystem::exists(root / "assets" / "fonts")) engine::Fonts::AddSearchPath(root / "assets" / "fonts");
         Corvane::Covertake::App::SceneContext context{world, _gl->Width(), _gl->Height(), _gl.get(), &_renderer,
-                                                      root / "content", root / "assets"};
+                                                      root / "content", root / "assets", {}, false};
         world.GetScene().BeginLoad();
         scene = Corvane::Covertake::App::BuildGameScene(context);
         world.GetScene().EndLoad();

@@ -221,6 +221,12 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     ui.Object<DrawnWhenUncovered>("DrawnWhenUncovered", nullptr,
                                   {scene->rig->Camera(), {scene->boss.bossStart->GetSceneObject(), scene->boss.bossEnd->GetSceneObject()}});
 
+    // ---- The covers folder ------------------------------------------------------------------------------
+    if (context.keepCovers && !context.dataDir.empty()) scene->covers = std::make_shared<CoverArchive>(context.dataDir / "covers");
+    scene->coverKeeper = ui.Object<CoverKeeper>("CoverKeeper", nullptr, {scene->covers});
+    scene->gallery = BuildGalleryScreen(screens, root, scene->covers);
+    AddCoversButton(screens, scene->boss, scene->gallery);
+
     // ---- The loop and the generator ---------------------------------------------------------------------
     scene->generator = ui.Object<RandomLevelDataGenerator>(
         "RandomLevelDataGenerator", nullptr,
@@ -231,7 +237,7 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
         {scene->generator, scene->playerData.get(), scene->rig, scene->levels.Levels(), scene->mainView, scene->camera.backdrop,
          scene->boss.bossStart, scene->casting.characterSelection, scene->camera.referenceShot, scene->camera.zoom,
          scene->camera.background, scene->casting.photograph, scene->finishing.retouch, scene->finishing.text,
-         scene->boss.bossEnd});
+         scene->boss.bossEnd, scene->coverKeeper});
 
     // ---- The SDK glue and the debug scripts --------------------------------------------------------------
     engine::SceneObject* sdk = ui.Object("Sdk");

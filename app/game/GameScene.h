@@ -16,6 +16,7 @@
 #include "app/game/CastingStages.h"
 #include "app/game/FinishingStages.h"
 #include "app/game/GameArt.h"
+#include "app/game/GalleryScreen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "game/studio/MainCamera.h"
@@ -24,6 +25,8 @@
 #include "game/hud/MainView.h"
 #include "game/records/PlayerData.h"
 #include "game/flow/RandomLevelDataGenerator.h"
+#include "game/gallery/CoverArchive.h"
+#include "game/gallery/CoverKeeper.h"
 
 namespace Corvane::Covertake::App {
 
@@ -44,6 +47,11 @@ struct GameScene final : SceneValue {
     engine::Ref<MainView> mainView;
     engine::Ref<engine::Canvas> canvas;
     engine::Ref<engine::RectTransform> column;  // the portrait column the screens live in
+
+    // The covers folder (null with --no-covers or without a data folder) and its keeper.
+    std::shared_ptr<CoverArchive> covers;
+    engine::Ref<CoverKeeper> coverKeeper;
+    GalleryScreen gallery;  // opened from the briefing
 };
 
 // Builds the scene into the context's world. Throws engine::ContentError naming file and entry for

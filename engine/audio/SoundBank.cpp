@@ -9,13 +9,6 @@ namespace {
 
 namespace content = engine::content;
 
-void OnlyKnownMembers(const nlohmann::json& entry, std::string_view fileName, std::string_view name) {
-    static const std::set<std::string> known{"name", "files", "volume", "voices", "loop"};
-    for (const auto& [key, value] : entry.items()) {
-        if (!known.contains(key)) content::Fail(fileName, name, "unknown member " + content::Quote(key));
-    }
-}
-
 }  // namespace
 
 SoundBank SoundBank::Load(const std::filesystem::path& file, const std::filesystem::path& soundsRoot) {
@@ -29,7 +22,7 @@ SoundBank SoundBank::Load(const std::filesystem::path& file, const std::filesyst
             const nlohmann::json& item = list[i];
             const std::string entryName = content::EntryName("sounds", i, item, "name");
             if (!item.is_object()) content::Fail(fileName, entryName, "must be an object");
-            OnlyKnownMembers(item, fileName, entryName);
+            content::OnlyKnownMembers(item, {"name", "files", "volume", "voices", "loop"}, fileName, entryName);
             SoundEntry entry;
             entry.name = content::String(item, "name", fileName, entryName);
             if (entry.name.empty()) content::Fail(fileName, entryName, "the name is empty");

@@ -248,6 +248,22 @@ double Number(const nlohmann::json& object, const char* key, std::string_view fi
     return number;
 }
 
+void OnlyKnownMembers(const nlohmann::json& object, std::initializer_list<std::string_view> known,
+                      std::string_view fileName, std::string_view entry) {
+    OnlyKnownMembers(object, std::span<const std::string_view>(known.begin(), known.size()), fileName, entry);
+}
+
+void OnlyKnownMembers(const nlohmann::json& object, std::span<const std::string_view> known, std::string_view fileName,
+                      std::string_view entry) {
+    if (!object.is_object()) Fail(fileName, entry, "is not an object");
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+        std::string list;
+        for (std::string_view k : known) (list += list.empty() ? "" : ", ") += k;
+        Fail(fileName, entry, "has an unknown member " + Quote(key) + " (known: " + list + ")");
+    }
+}
+
 int Integer(const nlohmann::json& object, const char* key, std::string_view fileName, std::string_view entry) {
     constexpr long long kLimit = 1000000;
     const nlohmann::json& value = Member(object, key, fileName, entry);

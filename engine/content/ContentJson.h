@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,6 +64,13 @@ const nlohmann::json& Member(const nlohmann::json& object, const char* key, std:
 std::string String(const nlohmann::json& object, const char* key, std::string_view fileName, std::string_view entry);
 // A finite number.
 double Number(const nlohmann::json& object, const char* key, std::string_view fileName, std::string_view entry);
+// Refuses a value that is not an object, and any member outside `known`, naming the member and the
+// known ones: a misspelt field would otherwise leave its default silently. Every loader checks its
+// objects with it.
+void OnlyKnownMembers(const nlohmann::json& object, std::initializer_list<std::string_view> known,
+                      std::string_view fileName, std::string_view entry);
+void OnlyKnownMembers(const nlohmann::json& object, std::span<const std::string_view> known, std::string_view fileName,
+                      std::string_view entry);
 // A whole number within -1000000 .. 1000000.
 int Integer(const nlohmann::json& object, const char* key, std::string_view fileName, std::string_view entry);
 // A [x, y, z] array of numbers that are finite as floats.

@@ -12,19 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-// Refuses members outside `known`: a misspelt field would otherwise leave its default silently.
-template <std::size_t N>
-void OnlyKnownMembers(const json& object, const std::array<const char*, N>& known, std::string_view file,
-                      const std::string& where) {
-    for (const auto& [key, value] : object.items()) {
-        if (std::find_if(known.begin(), known.end(), [&](const char* k) { return key == k; }) == known.end()) {
-            std::string list;
-            for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-            content::Fail(file, where, "has an unknown member " + content::Quote(key) + " (known: " + list + ")");
-        }
-    }
-}
-
 float Ranged(const json& object, const char* key, float low, float high, float fallback, std::string_view file,
              const std::string& where) {
     if (!object.contains(key)) return fallback;
@@ -51,8 +38,7 @@ glm::vec3 RangedVec3(const json& object, const char* key, float low, float high,
 
 ColorGrading ReadGrading(const json& grading, std::string_view file, const std::string& where) {
     if (!grading.is_object()) content::Fail(file, where, "is not an object");
-    OnlyKnownMembers(grading,
-                     std::array{"exposure", "temperature", "tint", "contrast", "saturation", "lift", "gamma", "gain",
+    content::OnlyKnownMembers(grading, {"exposure", "temperature", "tint", "contrast", "saturation", "lift", "gamma", "gain",
                                 "toneColor", "toneAmount"},
                      file, where);
     const ColorGrading defaults;
@@ -73,7 +59,7 @@ ColorGrading ReadGrading(const json& grading, std::string_view file, const std::
 PostEffectLook ReadLook(const json& entry, const std::string& where, std::string_view file,
                         const std::filesystem::path& folder) {
     if (!entry.is_object()) content::Fail(file, where, "is not an object");
-    OnlyKnownMembers(entry, std::array{"name", "grading", "cube", "posterize", "vignette", "grain"}, file, where);
+    content::OnlyKnownMembers(entry, {"name", "grading", "cube", "posterize", "vignette", "grain"}, file, where);
     PostEffectLook look;
     look.name = content::String(entry, "name", file, where);
     if (look.name.empty()) content::Fail(file, where, "has an empty name");

@@ -13,6 +13,7 @@ void Input::Listen(InputSource source) {
         b.queuedRelease = latchedDown;
     }
     _queuedPosition = _position;
+    _queuedWheel = 0.0f;
     _source = source;
 }
 
@@ -29,8 +30,14 @@ void Input::QueuePosition(InputSource from, glm::vec2 position) {
     if (from == _source) _queuedPosition = position;
 }
 
+void Input::QueueWheel(InputSource from, float notches) {
+    if (from == _source) _queuedWheel += notches;
+}
+
 void Input::BeginFrame() {
     _position = _queuedPosition;
+    _wheel = _queuedWheel;
+    _queuedWheel = 0.0f;
     for (ButtonState& b : _buttons) {
         b.wentDown = b.queuedPress;
         b.wentUp = b.queuedRelease;
@@ -42,6 +49,7 @@ void Input::BeginFrame() {
 void Input::Reset() {
     _buttons = {};
     _queuedPosition = _position = glm::vec2(0.0f);
+    _queuedWheel = _wheel = 0.0f;
 }
 
 }  // namespace engine

@@ -37,6 +37,8 @@ public:
     static bool GetMouseButtonUp(int button) { return Valid(button) && gCurrent && gCurrent->_buttons[button].wentUp; }
     static bool GetMouseButton(int button) { return Valid(button) && gCurrent && gCurrent->_buttons[button].held; }
     static glm::vec2 MousePosition() { return gCurrent ? gCurrent->_position : glm::vec2(0.0f); }
+    // Wheel notches turned this frame: positive away from the player (scroll up), negative toward.
+    static float MouseWheel() { return gCurrent ? gCurrent->_wheel : 0.0f; }
 
     // The input the static readers use; the world makes its own current while it is the current world.
     static Input* Current() { return gCurrent; }
@@ -47,6 +49,7 @@ public:
     bool WentUp(int button) const { return Valid(button) && _buttons[button].wentUp; }
     bool Held(int button) const { return Valid(button) && _buttons[button].held; }
     glm::vec2 Position() const { return _position; }
+    float Wheel() const { return _wheel; }
 
     // ---- Feeding (between frames, or in the world's driver slot) ------------------------------
     // Which source is heard; Device until changed. Switching drops what the old source queued and
@@ -56,6 +59,8 @@ public:
     // A press or release of `button`; repeating the current state is ignored.
     void QueueButton(InputSource from, int button, ButtonChange change);
     void QueuePosition(InputSource from, glm::vec2 position);
+    // Wheel notches (added up until the next frame latches them).
+    void QueueWheel(InputSource from, float notches);
 
     // ---- Driving (the frame loop) -------------------------------------------------------------
     // Latches the queued changes for the frame that begins.
@@ -79,6 +84,8 @@ private:
     std::array<ButtonState, kButtonCount> _buttons{};
     glm::vec2 _queuedPosition{0.0f};
     glm::vec2 _position{0.0f};
+    float _queuedWheel = 0.0f;
+    float _wheel = 0.0f;
     InputSource _source = InputSource::Device;
 };
 

@@ -78,6 +78,12 @@ SdlFrameEvents PumpSdlEvents(SDL_Window* window, Input& input) {
                                   event.type == SDL_MOUSEBUTTONDOWN ? ButtonChange::Press : ButtonChange::Release);
                 break;
             }
+            case SDL_MOUSEWHEEL: {
+                if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+                const float notches = static_cast<float>(event.wheel.y);
+                input.QueueWheel(kFrom, event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+                break;
+            }
             case SDL_FINGERDOWN:
                 if (gFingerDown) break;  // only the first finger is the pointer
                 gFingerDown = true;

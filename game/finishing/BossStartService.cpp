@@ -13,8 +13,19 @@ engine::Task<void> BossStartService::StartShowing(std::vector<engine::Ref<Servic
     GetSceneObject()->SetActive(false);
 }
 
+bool BossStartService::PressStaysOnBriefing(glm::vec2 point) const {
+    for (const engine::Ref<engine::RectTransform>& rect : _notStarting) {
+        if (rect && rect->GetSceneObject()->ActiveInHierarchy() && rect->ContainsScreenPoint(point)) return true;
+    }
+    return false;
+}
+
 engine::Routine BossStartService::WaitForClick() {
-    while (!engine::Input::GetMouseButtonDown(0)) co_yield nullptr;
+    for (;;) {
+        while (!engine::Input::GetMouseButtonDown(0)) co_yield nullptr;
+        if (!PressStaysOnBriefing(engine::Input::MousePosition())) break;
+        co_yield nullptr;
+    }
     while (!engine::Input::GetMouseButtonUp(0)) co_yield nullptr;
 }
 

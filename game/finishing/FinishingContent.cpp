@@ -22,19 +22,6 @@ using nlohmann::json;
 
 namespace {
 
-template <std::size_t N>
-void OnlyKnownMembers(const json& object, const std::array<const char*, N>& known, std::string_view file,
-                      std::string_view where) {
-    if (!object.is_object()) content::Fail(file, where, "is not an object");
-    for (const auto& [key, value] : object.items()) {
-        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) {
-            std::string list;
-            for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-            content::Fail(file, where, "has an unknown member " + content::Quote(key) + " (known: " + list + ")");
-        }
-    }
-}
-
 double Ranged(const json& object, const char* key, double low, double high, double fallback, std::string_view file,
               std::string_view where) {
     if (!object.contains(key)) return fallback;
@@ -73,7 +60,7 @@ struct KindStyle {
 KindStyle ReadStyle(const json& root, const char* kind, std::string_view file) {
     const std::string where = std::string("\"") + kind + "\"";
     const json& style = content::Member(root, kind, file, "");
-    OnlyKnownMembers(style, std::array{"font", "size", "color", "tracking", "lineSpacing", "outline", "shadow"}, file, where);
+    content::OnlyKnownMembers(style, {"font", "size", "color", "tracking", "lineSpacing", "outline", "shadow"}, file, where);
     KindStyle result;
     const std::string fontName = content::String(style, "font", file, where);
     try {
@@ -125,7 +112,7 @@ void ReadLines(const json& root, const char* list, std::size_t atLeast, const Ki
             text = entry.get<std::string>();
             where += " (" + content::Quote(text) + ")";
         } else {
-            OnlyKnownMembers(entry, std::array{"text", "color"}, file, where);
+            content::OnlyKnownMembers(entry, {"text", "color"}, file, where);
             text = content::String(entry, "text", file, where);
             if (entry.contains("color")) lineStyle.color = ReadColor(entry["color"], file, where + " \"color\"");
         }
@@ -164,7 +151,7 @@ std::vector<EffectDefinition> ParseEffects(std::string_view jsonText, std::strin
                                            const std::filesystem::path& folder) {
     const json root = content::ParseJson(jsonText, fileName);
     return content::ReadingFile(fileName, [&] {
-        OnlyKnownMembers(root, std::array{"looks", "effects"}, fileName, "");
+        content::OnlyKnownMembers(root, {"looks", "effects"}, fileName, "");
         const std::string looksName = content::String(root, "looks", fileName, "");
         std::vector<engine::PostEffectLook> looks;
         try {
@@ -179,7 +166,7 @@ std::vector<EffectDefinition> ParseEffects(std::string_view jsonText, std::strin
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const json& entry = entries[i];
             const std::string where = content::EntryName("effects", i, entry, "name");
-            OnlyKnownMembers(entry, std::array{"name", "look"}, fileName, where);
+            content::OnlyKnownMembers(entry, {"name", "look"}, fileName, where);
             EffectDefinition effect;
             effect.name = content::String(entry, "name", fileName, where);
             if (effect.name.empty()) content::Fail(fileName, where, "has an empty name");
@@ -229,7 +216,7 @@ DrawnCoverTexts DrawCoverTexts(const std::filesystem::path& file) {
 DrawnCoverTexts DrawCoverTexts(std::string_view jsonText, std::string_view fileName) {
     const json root = content::ParseJson(jsonText, fileName);
     return content::ReadingFile(fileName, [&] {
-        OnlyKnownMembers(root, std::array{"title", "subtitle", "titles", "subtitles", "titlePosition", "placeholders"},
+        content::OnlyKnownMembers(root, {"title", "subtitle", "titles", "subtitles", "titlePosition", "placeholders"},
                          fileName, "");
         const KindStyle titleStyle = ReadStyle(root, "title", fileName);
         const KindStyle subtitleStyle = ReadStyle(root, "subtitle", fileName);

@@ -2,12 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/async/Awaiters.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/FloatFormat.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Material.h"
+#include "game/finishing/EffectView.h"
 #include "game/art/Sounds.h"
 #include "game/records/SaturatingSum.h"
 
@@ -98,6 +102,37 @@ LevelVerdict GameService::Judge(const LevelData& level, const StageRewards& rewa
     }
     verdict.totalReward = total;
     return verdict;
+}
+
+CoverRecord GameService::CoverRecordOf(const LevelData& level, const LevelVerdict& verdict,
+                                       const std::shared_ptr<engine::Picture>& cover) const {
+    CoverRecord record;
+    record.level = SaturatingAdd(std::max(0, _playerData->LevelIndex()), 1);
+    record.name = level.Name().empty() ? "Random level" : level.Name();
+    record.rightStages = std::max(0, verdict.rightStages);
+    record.stagesCount = level.StagesCount();
+    record.share = verdict.percentage;
+    record.reward = verdict.totalReward;
+    // The look: the effect whose preview the player picked; none when the photo stayed as taken.
+    const auto& views = _retouchService->EffectViews();
+    const auto& effects = _retouchService->PrefabEffects();
+    for (std::size_t i = 0; i < views.size() && i < effects.size(); ++i) {
+        if (!views[i] || !cover || views[i]->Sprite != cover || !effects[i]) continue;
+        // Effect templates are named "Effect <look>".
+        const std::string& name = effects[i]->GetSceneObject()->Name();
+        record.look = name.starts_with("Effect ") ? name.substr(7) : name;
+    }
+    // The backdrop: the palette entry whose colour the set shows.
+    if (const std::shared_ptr<engine::Material> shown = _background->Material()) {
+        for (const engine::Ref<BackgroundModel>& model : _backgroundService->Backgrounds()) {
+            const auto& material = model ? model->Background().BackgroundMaterial : nullptr;
+            if (material && BackgroundService::ColorsMatch(*material, *shown)) {
+                record.backdrop = model->Name();
+                break;
+            }
+        }
+    }
+    return record;
 }
 
 engine::Task<void> GameService::GameLoop() {
@@ -197,6 +232,9 @@ engine::Task<void> GameService::PlayLevel() {
 
     // 18-19: the bar animates the verdict alongside the ending, which stores the money.
     _phase = GamePhase::Ending;
+    if (_coverKeeper && textResult.Magazine) {
+        _coverKeeper->Keep(*textResult.Magazine, CoverRecordOf(level, _lastVerdict, resultRetouch.Sprite));
+    }
     StartRoutine(_mainView->SetServicesSuccess(_lastVerdict.stages, _lastVerdict.percentage, _lastVerdict.rightStages,
                                                level.StagesCount()));
     co_await _bossEndService->ShowEnding(textResult.Magazine, afterPhotoSprite, _lastVerdict.totalReward,

@@ -39,6 +39,7 @@
 #include "game/records/RetouchResult.h"
 #include "game/records/TextResult.h"
 #include "game/records/ZoomResult.h"
+#include "game/gallery/CoverKeeper.h"
 
 namespace Corvane::Covertake {
 
@@ -93,7 +94,8 @@ class GameService final : public engine::Component {
                   (Required, engine::Ref<PhotographService>, _photographService),
                   (Required, engine::Ref<RetouchService>, _retouchService),
                   (Required, engine::Ref<TextService>, _textService),
-                  (Required, engine::Ref<BossEndService>, _bossEndService))
+                  (Required, engine::Ref<BossEndService>, _bossEndService),
+                  (Optional, engine::Ref<CoverKeeper>, _coverKeeper))  // keeps each finished cover
 
 public:
     // The level to play now: the authored level at the stored index while that index is below the
@@ -109,6 +111,11 @@ public:
     // play order.
     static LevelVerdict Judge(const LevelData& level, const StageRewards& rewards,
                               const std::vector<engine::Ref<ServiceBase>>& stages);
+
+    // What the covers folder keeps of the level just judged: its number and name, the verdict, and the
+    // look and backdrop the player put on the cover (`cover` is the retouch stage's picture).
+    CoverRecord CoverRecordOf(const LevelData& level, const LevelVerdict& verdict,
+                              const std::shared_ptr<engine::Picture>& cover) const;
 
     // ---- What the loop is doing (tests, the autoplay bot) -------------------------------------------
     GamePhase Phase() const { return _phase; }

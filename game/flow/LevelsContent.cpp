@@ -26,9 +26,14 @@ struct Reader {
         int minReward;
     };
 
-    const json& Record(const json& level, const char* key, const std::string& entry) const {
+    // A stage's record: its rewards and the members that stage reads (`stageMembers`), nothing else.
+    const json& Record(const json& level, const char* key, const std::string& entry,
+                       std::initializer_list<std::string_view> stageMembers = {}) const {
         const json& record = content::Member(level, key, file, entry);
         if (!record.is_object()) content::Fail(file, entry + "." + key, "must be an object");
+        std::vector<std::string_view> known{"enabled", "maxReward", "minReward"};
+        known.insert(known.end(), stageMembers.begin(), stageMembers.end());
+        content::OnlyKnownMembers(record, known, file, entry + "." + key);
         return record;
     }
 
@@ -50,7 +55,7 @@ struct Reader {
 
     CharacterSelectionData CharacterSelection(const json& level, const std::string& levelEntry) const {
         const std::string entry = levelEntry + ".characterSelection";
-        const json& record = Record(level, "characterSelection", levelEntry);
+        const json& record = Record(level, "characterSelection", levelEntry, {"male", "female", "target"});
         const Rewards rewards = ReadRewards(record, entry);
         if (!rewards.enabled) return CharacterSelectionData(rewards.maxReward, rewards.minReward, 0, 0, true);
         const int male = content::Integer(record, "male", file, entry);
@@ -74,7 +79,7 @@ struct Reader {
 
     ZoomData Zoom(const json& level, const std::string& levelEntry) const {
         const std::string entry = levelEntry + ".zoom";
-        const json& record = Record(level, "zoom", levelEntry);
+        const json& record = Record(level, "zoom", levelEntry, {"target"});
         const Rewards rewards = ReadRewards(record, entry);
         if (!rewards.enabled) return ZoomData(rewards.maxReward, rewards.minReward, true, ZoomData::ZoomLevel::FullHeight);
         const std::string target = content::String(record, "target", file, entry);
@@ -93,7 +98,7 @@ struct Reader {
 
     PhotographLevelData Photograph(const json& level, const std::string& levelEntry) const {
         const std::string entry = levelEntry + ".photograph";
-        const json& record = Record(level, "photograph", levelEntry);
+        const json& record = Record(level, "photograph", levelEntry, {"pose"});
         const Rewards rewards = ReadRewards(record, entry);
         if (!rewards.enabled) return PhotographLevelData(rewards.maxReward, rewards.minReward, nullptr);
         const std::string name = content::String(record, "pose", file, entry);
@@ -104,7 +109,7 @@ struct Reader {
 
     BackgroundData Background(const json& level, const std::string& levelEntry) const {
         const std::string entry = levelEntry + ".background";
-        const json& record = Record(level, "background", levelEntry);
+        const json& record = Record(level, "background", levelEntry, {"backdrop"});
         const Rewards rewards = ReadRewards(record, entry);
         if (!rewards.enabled) return BackgroundData::Disabled(rewards.maxReward, rewards.minReward);
         const std::string name = content::String(record, "backdrop", file, entry);
@@ -115,7 +120,7 @@ struct Reader {
 
     RetouchData Retouch(const json& level, const std::string& levelEntry) const {
         const std::string entry = levelEntry + ".retouch";
-        const json& record = Record(level, "retouch", levelEntry);
+        const json& record = Record(level, "retouch", levelEntry, {"effect"});
         const Rewards rewards = ReadRewards(record, entry);
         if (!rewards.enabled) return RetouchData::Disabled(rewards.maxReward, rewards.minReward);
         const std::string name = content::String(record, "effect", file, entry);
@@ -133,6 +138,8 @@ struct Reader {
 
     std::unique_ptr<LevelData> Level(const json& level, const std::string& entry) const {
         if (!level.is_object()) content::Fail(file, entry, "must be an object");
+        content::OnlyKnownMembers(level, {"name", "characterSelection", "zoom", "photograph", "background", "retouch", "text"}, file,
+                                  entry);
         auto data = std::make_unique<LevelData>(CharacterSelection(level, entry), Zoom(level, entry), Photograph(level, entry),
                                                 Background(level, entry), Retouch(level, entry), Text(level, entry));
         data->Name(level.contains("name") && level["name"].is_string() ? level["name"].get<std::string>() : entry);
@@ -157,6 +164,7 @@ LevelsContent LoadLevels(const std::filesystem::path& file, const LevelNameLooku
             content::Fail("roster.json", "", fmt::format("needs models of both genders for the casting tutorial (has {0} male, {1} female)",
                                                          lookups.rosterMales, lookups.rosterFemales));
         }
+        content::OnlyKnownMembers(root, {"about", "leftOut", "levels"}, fileName, "");
         const Reader reader{fileName, lookups};
         LevelsContent result;
         result.leftOut = reader.Level(content::Member(root, "leftOut", fileName, ""), "leftOut");

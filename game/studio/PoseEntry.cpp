@@ -12,7 +12,7 @@ namespace content = engine::content;
 
 PoseEntry ReadPose(const json& entry, const std::string& where, std::string_view file, const engine::ClipLibrary& clips) {
     PoseEntry pose;
-    if (!entry.is_object()) content::Fail(file, where, "is not an object");
+    content::OnlyKnownMembers(entry, {"state", "picture", "windows"}, file, where);
     const auto state = entry.find("state");
     if (state == entry.end() || !state->is_string() || state->get_ref<const std::string&>().empty()) {
         content::Fail(file, where, "names no state");
@@ -27,6 +27,7 @@ PoseEntry ReadPose(const json& entry, const std::string& where, std::string_view
     if (windows.empty()) content::Fail(file, where, "has no windows");
     for (std::size_t w = 0; w < windows.size(); ++w) {
         const std::string windowWhere = where + " windows[" + std::to_string(w) + "]";
+        content::OnlyKnownMembers(windows[w], {"start", "end"}, file, windowWhere);
         const int start = content::Integer(windows[w], "start", file, windowWhere);
         const int end = content::Integer(windows[w], "end", file, windowWhere);
         if (start > end) {

@@ -22,7 +22,8 @@ struct BenchUi {
     BenchUi() {
         engine::Fonts::AddSearchPath(SourceDir() / "assets" / "fonts");
         SceneContext context{.world = world.GetWorld(), .screenWidth = 1080, .screenHeight = 1920,
-                             .contentDir = SourceDir() / "content", .assetsDir = SourceDir() / "assets"};
+                             .contentDir = SourceDir() / "content", .assetsDir = SourceDir() / "assets", .dataDir = {},
+                             .keepCovers = false};
         world.GetScene().BeginLoad();
         scene = BuildBenchUi(context);
         world.GetScene().EndLoad();

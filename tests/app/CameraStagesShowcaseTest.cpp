@@ -41,7 +41,7 @@ TEST(CameraStagesShowcase, PlaysRoundsWithItsOwnStore) {
     auto renderer = std::make_unique<engine::Renderer>(world.GetWorld(), *gl);
     world.Store().SetInt("BackgroundService_showedtutorialsCount", 0);
     SceneContext context{world.GetWorld(), 270, 480, gl.get(), renderer.get(),
-                         std::filesystem::path(COVERTAKE_SOURCE_DIR) / "content", {}};
+                         std::filesystem::path(COVERTAKE_SOURCE_DIR) / "content", {}, {}, false};
     world.GetScene().BeginLoad();
     std::unique_ptr<CameraStagesScene> scene = BuildCameraStagesShowcase(context);
     world.GetScene().EndLoad();

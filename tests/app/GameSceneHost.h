@@ -1,7 +1,8 @@
 #pragma once
 // The game scene as the app builds it, hosted headless in a test world with a real renderer: a data
 // folder of its own for the SDK stand-ins, the GL surface, the renderer with its UI overlay and the
-// built scene. Torn down in the reverse order, the data folder last.
+// built scene. Torn down in the reverse order, the data folder last. Covers are kept (in the data
+// folder's covers/) only when asked for.
 
 #include <unistd.h>
 
@@ -23,7 +24,8 @@ namespace Corvane::Covertake::App::test {
 
 class GameSceneHost {
 public:
-    GameSceneHost(int width, int height) {
+    enum class Covers { Off, Kept };
+    GameSceneHost(int width, int height, Covers covers = Covers::Off) {
         namespace fs = std::filesystem;
         std::string folder = (fs::temp_directory_path() / "covertake-game-XXXXXX").string();
         _dataDir = ::mkdtemp(folder.data());
@@ -36,7 +38,7 @@ public:
         const fs::path source = COVERTAKE_SOURCE_DIR;
         engine::Fonts::AddSearchPath(source / "assets" / "fonts");
         SceneContext context{world->GetWorld(), width, height, _context.get(), _renderer.get(), source / "content",
-                             source / "assets"};
+                             source / "assets", _dataDir, covers == Covers::Kept};
         world->GetScene().BeginLoad();
         scene = BuildGameScene(context);
         world->GetScene().EndLoad();
@@ -56,6 +58,7 @@ public:
 
     std::unique_ptr<engine::test::TestWorld> world;
     std::unique_ptr<GameScene> scene;
+    const std::filesystem::path& DataDir() const { return _dataDir; }
 
 private:
     std::filesystem::path _dataDir;

@@ -155,6 +155,12 @@ TEST(LevelsFile, EachBrokenEntryIsRefusedNamingTheFileTheEntryAndTheRule) {
          "levels[8] ('Beauty special').characterSelection: the line-up asks for 5 male and 1 female models; roster.json has 4 and 4"},
         {"enabled that is not a truth value", [](json& j) { j["levels"][7]["text"]["enabled"] = "yes"; },
          "'enabled' must be true or false"},
+        // A misspelt member would leave its value at a default without a word; each level is refused instead.
+        {"a misspelt record member", [](json& j) { j["levels"][2]["photograph"]["maxReword"] = 300; },
+         "levels[2] ('Colour it').photograph: has an unknown member 'maxReword' (known: enabled, maxReward, minReward, pose)"},
+        {"a misspelt level member", [](json& j) { j["levels"][1]["backdrop"] = j["levels"][1]["background"]; },
+         "levels[1] ('Close in'): has an unknown member 'backdrop'"},
+        {"an unknown top-level member", [](json& j) { j["level"] = json::array(); }, "levels.json: has an unknown member 'level'"},
     };
     Names names;
     for (const Case& c : cases) {

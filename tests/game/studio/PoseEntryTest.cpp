@@ -62,6 +62,10 @@ TEST(PoseEntryTest, RejectsBadPosesNamingTheFileAndTheEntry) {
         {"a huge state name", R"([{"state":")" + huge + R"(","picture":"a.png","windows":[{"start":1,"end":2}]}])",
          {"poses[0] ('" + std::string(40, 'J') + "…')", "names no state"}},
         {"poses not a list", R"({"state":"Jump"})", {"poses.json", "\"poses\" is not an array"}},
+        {"a misspelt pose member", R"([{"state":"Jump","pictrue":"a.png","windows":[{"start":1,"end":2}]}])",
+         {"poses[0] ('Jump')", "has an unknown member 'pictrue' (known: state, picture, windows)"}},
+        {"a misspelt window member", R"([{"state":"Jump","picture":"a.png","windows":[{"start":1,"stop":2}]}])",
+         {"poses[0] ('Jump') windows[0]", "has an unknown member 'stop'"}},
     };
     for (const Case& c : cases) {
         try {

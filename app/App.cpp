@@ -14,6 +14,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "app/FailureReport.h"
 #include "app/SceneRegistry.h"
 #include "app/autoplay/AutoplayDriver.h"
 #include "app/game/GameScene.h"
@@ -396,16 +397,15 @@ private:
 struct LoopEnd {
     long frames = 0;
     int exitCode = 0;
+    std::string failure;  // an unexpected failure that ended the run, in one line
 };
 
 // A save write that failed leaves the game without its progress from here on (and, inside the level
 // loop, on a level that never ends): the run stops, headless or not, saying why.
 bool StopOnSaveFailure(const engine::SqliteStore* store, const Options& options, engine::GlContext& gl, LoopEnd& end) {
     if (!store || store->WriteFailure().empty()) return false;
-    const std::string line = "cannot save progress: " + store->WriteFailure();
-    std::fprintf(stderr, "covertake: %s\n", line.c_str());
-    engine::LogErrorToFile("Stopping after frame " + std::to_string(end.frames) + ": " + line);
-    TellPlayer(options, line, gl.Window());
+    end.failure = "cannot save progress: " + store->WriteFailure();
+    engine::LogErrorToFile("Stopping after frame " + std::to_string(end.frames) + ": " + end.failure);
     end.exitCode = kExitFailure;
     return true;
 }
@@ -448,6 +448,7 @@ LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& op
         if (options.headless && engine::UnobservedFailureCount() != failuresBefore) {
             engine::LogError("Stopping after frame " + std::to_string(end.frames) +
                              ": an asynchronous operation failed and nobody awaited it");
+            end.failure = "an asynchronous operation failed and nobody awaited it (the log says which)";
             end.exitCode = kExitFailure;
             break;
         }
@@ -497,6 +498,14 @@ int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl, co
 
     const LoopEnd end = RunFrames(world, gl, options, autoplay.get(), store);
     int exitCode = end.exitCode;
+    if (!end.failure.empty()) {
+        // Unexpected: leave what a bug report needs beside the save, and say where.
+        const fs::path report = WriteFailureReport(plan.dataDir, plan.dataDir / "covertake.log", store,
+                                                   options.seed ? std::to_string(*options.seed) : "none given", end.failure);
+        const std::string line = end.failure + (report.empty() ? "" : "; a report is in " + report.string());
+        std::fprintf(stderr, "covertake: %s\n", line.c_str());
+        TellPlayer(options, line, gl.Window());
+    }
     if (autoplay) {
         const std::string report = autoplay->Report();
         std::fputs(report.c_str(), stdout);

@@ -14,6 +14,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "app/FailureReport.h"
 #include "app/SceneRegistry.h"
 #include "app/autoplay/AutoplayDriver.h"
 #include "app/game/GameScene.h"
@@ -397,6 +398,7 @@ struct LoopEnd {
     long frames = 0;
     int exitCode = 0;
     bool restart = false;  // the scene asked for a fresh start
+    std::string failure;   // an unexpected failure that ended the run, in one line
 };
 
 bool IsFullscreen(SDL_Window* window) { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
@@ -405,10 +407,8 @@ bool IsFullscreen(SDL_Window* window) { return window && (SDL_GetWindowFlags(win
 // loop, on a level that never ends): the run stops, headless or not, saying why.
 bool StopOnSaveFailure(const engine::SqliteStore* store, const Options& options, engine::GlContext& gl, LoopEnd& end) {
     if (!store || store->WriteFailure().empty()) return false;
-    const std::string line = "cannot save progress: " + store->WriteFailure();
-    std::fprintf(stderr, "covertake: %s\n", line.c_str());
-    engine::LogErrorToFile("Stopping after frame " + std::to_string(end.frames) + ": " + line);
-    TellPlayer(options, line, gl.Window());
+    end.failure = "cannot save progress: " + store->WriteFailure();
+    engine::LogErrorToFile("Stopping after frame " + std::to_string(end.frames) + ": " + end.failure);
     end.exitCode = kExitFailure;
     return true;
 }
@@ -471,6 +471,7 @@ LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& op
         if (options.headless && engine::UnobservedFailureCount() != failuresBefore) {
             engine::LogError("Stopping after frame " + std::to_string(end.frames) +
                              ": an asynchronous operation failed and nobody awaited it");
+            end.failure = "an asynchronous operation failed and nobody awaited it (the log says which)";
             end.exitCode = kExitFailure;
             break;
         }
@@ -522,6 +523,14 @@ int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl, co
     const LoopEnd end = RunFrames(world, gl, options, autoplay.get(), store, sceneValue.get());
     restart = end.restart;
     int exitCode = end.exitCode;
+    if (!end.failure.empty()) {
+        // Unexpected: leave what a bug report needs beside the save, and say where.
+        const fs::path report = WriteFailureReport(plan.dataDir, plan.dataDir / "covertake.log", store,
+                                                   options.seed ? std::to_string(*options.seed) : "none given", end.failure);
+        const std::string line = end.failure + (report.empty() ? "" : "; a report is in " + report.string());
+        std::fprintf(stderr, "covertake: %s\n", line.c_str());
+        TellPlayer(options, line, gl.Window());
+    }
     if (autoplay) {
         const std::string report = autoplay->Report();
         std::fputs(report.c_str(), stdout);

@@ -491,6 +491,15 @@ void SqliteStore::SetInt(std::string_view key, int value) {
     }
 }
 
+std::vector<std::pair<std::string, long long>> SqliteStore::Values() const {
+    std::vector<std::pair<std::string, long long>> values;
+    const int rc = RunSql(_db, "SELECT key, value FROM ints ORDER BY key", [&](sqlite3_stmt* row, const char* key) {
+        values.emplace_back(key, sqlite3_column_int64(row, 1));
+    });
+    if (rc != SQLITE_OK) throw StoreError(fmt::format("Cannot read the keys of {}: {}", _file.string(), ErrorText(_db, rc)));
+    return values;
+}
+
 void SqliteStore::FailWrite(std::string message) {
     if (_writeFailure.empty()) _writeFailure = message;
     throw StoreError(std::move(message));

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -109,6 +111,8 @@ public:
     void Commit(std::span<const StoreWrite> writes) override;
 
     const std::filesystem::path& FilePath() const { return _file; }
+    // Every stored key and value, by key (for failure reports). Throws StoreError when the read fails.
+    std::vector<std::pair<std::string, long long>> Values() const;
     // The message of the first write that failed since the store was opened, or "" when none did.
     // A write failure inside an operation nobody awaits would otherwise only reach the log.
     const std::string& WriteFailure() const { return _writeFailure; }

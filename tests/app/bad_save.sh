@@ -40,6 +40,13 @@ for mode in headless window; do
     grep -q "^covertake: cannot save progress: .*the disk is full" "$work/out" ||
         fail "the $mode run does not say the disk is full: $(grep covertake: "$work/out")"
     grep -q "the disk is full" "$folder/covertake.log" || fail "the $mode run's log does not say the disk is full"
+    # The failure was not expected: a report folder beside the save, named on the same line.
+    report=$(sed -n 's/^covertake: cannot save progress: .*; a report is in \(.*\)$/\1/p' "$work/out")
+    [ -n "$report" ] && [ -d "$report" ] || fail "the $mode run names no report folder: $(grep covertake: "$work/out")"
+    case $report in "$folder"/reports/*) ;; *) fail "the report $report is not in the data folder's reports" ;; esac
+    grep -q "^LevelIndex = $(get "$folder" LevelIndex)$" "$report/save.txt" || fail "the report lacks the save's values: $(cat "$report/save.txt")"
+    grep -q "^covertake [0-9]" "$report/version.txt" || fail "the report lacks the version"
+    grep -q "the disk is full" "$report/log.txt" || fail "the report's log tail misses the failure"
     index=$(get "$folder" LevelIndex) || fail "the save does not open after the failed write"
     [ "$index" -ge 2 ] || fail "the failed write lost progress: level index $index"
     [ "$(get "$folder" Money)" -ge "$money" ] || fail "the failed write lost money"

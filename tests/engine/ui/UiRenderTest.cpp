@@ -1,6 +1,8 @@
 // The UI drawn by GL on a headless surface, checked pixel by pixel.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
+#include "engine/render/PngImage.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Mask.h"
@@ -182,6 +186,87 @@ TEST_F(UiRender, ASubtreeWithoutGraphicsGivesATransparentTextureAndBadSizesAreRe
     EXPECT_THROW(RenderUiSubtree(*empty, 0, 8), std::invalid_argument);
     RectTransform* flat = Ui().Rect("Flat", {10, 10}, {40, 0});
     EXPECT_THROW(RenderUiSubtree(*flat, 8, 8), std::invalid_argument);
+}
+
+// A photo of `width` x `height` whose every pixel differs from its neighbours, so a band drawn at
+// the wrong rows or a row turned the wrong way shows.
+std::shared_ptr<Texture2D> GradientPhoto(int width, int height) {
+    auto texture = Texture2D::Create(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            texture->SetPixel(x, y, Color32{static_cast<std::uint8_t>(x * 255 / (width - 1)), static_cast<std::uint8_t>(y * 255 / (height - 1)),
+                                            static_cast<std::uint8_t>((x * 7 + y * 13) % 256), 255});
+        }
+    }
+    texture->Apply();
+    return texture;
+}
+
+// The subtree drawn band by band, with frames drawn between the bands, gives the very pixels of
+// the one-pass render, whatever the band's height; moving the subtree after the start changes
+// nothing, since the list is taken at the start.
+TEST_F(UiRender, ASubtreeDrawnBandByBandMatchesTheOnePassRender) {
+    RectTransform* panel = Ui().Rect("Panel", {40, 60}, {300, 400});
+    Image* photo = Ui().ImageAt("Photo", {0, 0}, {300, 400}, panel);
+    photo->Configure({._picture = WholePicture(GradientPhoto(64, 96))});
+    Ui().ImageAt("Bar", {20, 40}, {260, 30}, panel)->Color(Color::kRed);
+    RectTransform* title = Ui().Rect("Title", {20, 300}, {260, 80}, panel);
+    Add<Label>(title, {._text = "Bands", ._fontSize = 48, ._color = Color::kWhite});
+    Frame();
+    const std::shared_ptr<Texture2D> reference = RenderUiSubtree(*panel, 150, 200);
+    const std::vector<std::uint8_t> expected = FlipRows(reference->GetPixelsRGBA(), 150, 200);
+
+    struct Case {
+        int rows;
+        bool takeEarly;  // TakePixels before the last band: it draws the rest itself
+    };
+    for (const Case c : {Case{1, false}, Case{7, false}, Case{64, false}, Case{200, false}, Case{500, false}, Case{9, true}}) {
+        SCOPED_TRACE("rows per step " + std::to_string(c.rows) + (c.takeEarly ? ", taken early" : ""));
+        UiSubtreeRender render(*panel, 150, 200);
+        panel->AnchoredPosition({200, 300});
+        int steps = 0;
+        UiSubtreeRender::State state = UiSubtreeRender::State::Drawing;
+        while (state == UiSubtreeRender::State::Drawing && !(c.takeEarly && steps == 3) && steps < 1000) {
+            state = render.Step(c.rows);
+            ++steps;
+            Frame();
+        }
+        if (!c.takeEarly) {
+            EXPECT_EQ(state, UiSubtreeRender::State::Finished);
+            EXPECT_GE(steps, (200 + c.rows - 1) / c.rows);
+        }
+        const std::vector<std::uint8_t> pixels = render.TakePixels();
+        ASSERT_EQ(pixels.size(), expected.size());
+        EXPECT_TRUE(pixels == expected) << "the banded render differs from the one-pass render";
+        EXPECT_TRUE(render.Problem().empty());
+        panel->AnchoredPosition({40, 60});
+    }
+}
+
+// A texture the list draws from that is destroyed before the last band is lost, said so, and
+// nothing is drawn from it; destroyed after the last band, the picture is whole.
+TEST_F(UiRender, ABandedRenderWhoseTextureIsDestroyedFirstIsLost) {
+    struct Case {
+        int stepsBefore;  // bands of 50 rows drawn before the photo goes
+        bool lost;
+    };
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{3, true}, Case{4, false}}) {
+        SCOPED_TRACE("photo destroyed after " + std::to_string(c.stepsBefore) + " bands");
+        RectTransform* panel = Ui().Rect("Panel", {0, 0}, {100, 200});
+        Image* photo = Ui().ImageAt("Photo", {0, 0}, {100, 200}, panel);
+        photo->Configure({._picture = WholePicture(GradientPhoto(16, 16))});
+        Frame();
+        UiSubtreeRender render(*panel, 100, 200);
+        for (int i = 0; i < c.stepsBefore; ++i) render.Step(50);
+        photo->Picture(nullptr);  // the last owner of the photo's texture lets go
+        Frame();
+        const UiSubtreeRender::State state = render.Step(50);
+        EXPECT_EQ(state, c.lost ? UiSubtreeRender::State::Lost : UiSubtreeRender::State::Finished);
+        const std::vector<std::uint8_t> pixels = render.TakePixels();
+        EXPECT_EQ(pixels.empty(), c.lost);
+        EXPECT_EQ(render.Problem().empty(), !c.lost);
+        Destroy(panel->GetSceneObject());
+    }
 }
 
 TEST(UiRenderWithoutRenderer, RenderingASubtreeNeedsARenderer) {

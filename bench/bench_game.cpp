@@ -5,6 +5,8 @@
 // short hand-over phases between stages are shown for information) and p50 against the bare frame's
 // median; then the worst frame of each level against that level's median (the retouch start and the
 // captures are the usual suspects), and levels per minute of wall time (the speed of the soak itself).
+// Last, the verdict's frames (the frame the verdict opens in and the ones after it, where the kept
+// cover is drawn) against the rest of the ending, in the same run.
 //
 // Usage: bench_game [levels=13] [--size WxH] [--trace STAGE]
 //        --trace prints the frame times of each visit to the named stage (e.g. retouch), in order.
@@ -34,6 +36,7 @@ constexpr double kStep = 1.0 / 60.0;
 constexpr int kBareEvery = 10;
 constexpr double kPacingGoal = 2.0;
 constexpr std::size_t kStageFrames = 100;  // phases shorter than this are hand-overs, not stages
+constexpr int kVerdictFrames = 48;         // the verdict's frame and those after it, drawing the cover
 
 struct Worst {
     double ms = 0.0;
@@ -76,6 +79,8 @@ int main(int argc, char** argv) {
     double gameMs = 0.0;
     long frames = 0;
     std::vector<double> visit;  // the traced stage's frames since it was entered
+    std::vector<double> verdictMs, restOfEndingMs;
+    int verdictLeft = 0;  // frames left in the current verdict's stretch
     const auto endVisit = [&] {
         if (visit.empty()) return;
         std::printf("trace %s (%zu frames):", trace.c_str(), visit.size());
@@ -92,6 +97,13 @@ int main(int argc, char** argv) {
         const double ms = bench::Ms(start, bench::Clock::now());
         gameMs += ms;
         byPhase[phase].push_back(ms);
+        if (phase != GamePhase::Ending && host.scene->game->Phase() == GamePhase::Ending) verdictLeft = kVerdictFrames;
+        if (verdictLeft > 0) {
+            verdictMs.push_back(ms);
+            --verdictLeft;
+        } else if (phase == GamePhase::Ending) {
+            restOfEndingMs.push_back(ms);
+        }
         if (!trace.empty()) {
             if (GamePhaseName(phase) == trace) visit.push_back(ms);
             else endVisit();
@@ -137,6 +149,15 @@ int main(int argc, char** argv) {
         const double ratio = median > 0.0 ? w.ms / median : 0.0;
         std::printf("  level %2zu: worst %7.2f ms in %-20s median %6.2f ms  %6.2fx\n", i + 1, w.ms,
                     std::string(GamePhaseName(w.phase)).c_str(), median, ratio);
+    }
+    if (!verdictMs.empty() && !restOfEndingMs.empty()) {
+        const bench::Figures v = bench::Summarise(verdictMs), r = bench::Summarise(restOfEndingMs);
+        const double vWorst = *std::max_element(verdictMs.begin(), verdictMs.end());
+        const double rWorst = *std::max_element(restOfEndingMs.begin(), restOfEndingMs.end());
+        std::printf("the verdict's first %d frames (%zu): p50 %.2f p99 %.2f worst %.2f ms; the rest of the ending (%zu): p50 %.2f "
+                    "p99 %.2f worst %.2f ms; ratios p50 %.2fx p99 %.2fx worst %.2fx\n",
+                    kVerdictFrames, verdictMs.size(), v.median, v.p99, vWorst, restOfEndingMs.size(), r.median, r.p99, rWorst,
+                    v.median / r.median, v.p99 / r.p99, vWorst / rWorst);
     }
     std::printf("levels per minute of wall time: %.2f (game frames alone: %.2f)\n", levels / wallMinutes,
                 levels / (gameMs / 60000.0));

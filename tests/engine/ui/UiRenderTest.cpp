@@ -17,6 +17,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/UiArt.h"
+#include "engine/ui/UiAtlas.h"
 #include "engine/ui/UiRenderer.h"
 #include "tests/engine/ui/UiTestScene.h"
 
@@ -243,29 +244,42 @@ TEST_F(UiRender, ASubtreeDrawnBandByBandMatchesTheOnePassRender) {
     }
 }
 
-// A texture the list draws from that is destroyed before the last band is lost, said so, and
-// nothing is drawn from it; destroyed after the last band, the picture is whole.
-TEST_F(UiRender, ABandedRenderWhoseTextureIsDestroyedFirstIsLost) {
+// The images' textures are held by the render: the subtree may be destroyed after the start and
+// the picture still comes out whole. A glyph atlas wiped before the last band loses the render
+// (its text would read wiped texels) and says so; wiped after the last band, the picture is whole.
+TEST_F(UiRender, ABandedRenderOutlivesItsSubtreeButNotAGlyphAtlasWipe) {
     struct Case {
-        int stepsBefore;  // bands of 50 rows drawn before the photo goes
+        int bandsBefore;  // bands of 50 rows drawn before the change
+        bool wipeAtlas;   // else the subtree is destroyed
         bool lost;
     };
-    for (const Case c : {Case{0, true}, Case{1, true}, Case{3, true}, Case{4, false}}) {
-        SCOPED_TRACE("photo destroyed after " + std::to_string(c.stepsBefore) + " bands");
+    for (const Case c : {Case{0, false, false}, Case{2, false, false}, Case{0, true, true}, Case{3, true, true}, Case{4, true, false}}) {
+        SCOPED_TRACE(std::string(c.wipeAtlas ? "atlas wiped" : "subtree destroyed") + " after " + std::to_string(c.bandsBefore) + " bands");
         RectTransform* panel = Ui().Rect("Panel", {0, 0}, {100, 200});
         Image* photo = Ui().ImageAt("Photo", {0, 0}, {100, 200}, panel);
         photo->Configure({._picture = WholePicture(GradientPhoto(16, 16))});
+        Add<Label>(Ui().Rect("Text", {0, 0}, {100, 50}, panel), {._text = "Aa", ._fontSize = 30, ._color = Color::kWhite});
         Frame();
+        const std::vector<std::uint8_t> expected = FlipRows(RenderUiSubtree(*panel, 100, 200)->GetPixelsRGBA(), 100, 200);
         UiSubtreeRender render(*panel, 100, 200);
-        for (int i = 0; i < c.stepsBefore; ++i) render.Step(50);
-        photo->Picture(nullptr);  // the last owner of the photo's texture lets go
+        for (int i = 0; i < c.bandsBefore; ++i) render.Step(50);
+        if (c.wipeAtlas) {
+            UiAtlas::Shared().ClearGlyphs();
+        } else {
+            photo->Picture(nullptr);
+            Destroy(panel->GetSceneObject());
+            panel = nullptr;
+        }
         Frame();
-        const UiSubtreeRender::State state = render.Step(50);
+        UiSubtreeRender::State state = render.Step(50);
+        while (state == UiSubtreeRender::State::Drawing) state = render.Step(50);
         EXPECT_EQ(state, c.lost ? UiSubtreeRender::State::Lost : UiSubtreeRender::State::Finished);
         const std::vector<std::uint8_t> pixels = render.TakePixels();
-        EXPECT_EQ(pixels.empty(), c.lost);
         EXPECT_EQ(render.Problem().empty(), !c.lost);
-        Destroy(panel->GetSceneObject());
+        if (c.lost) EXPECT_TRUE(pixels.empty());
+        else EXPECT_TRUE(pixels == expected) << "the picture is not the one-pass render";
+        if (panel) Destroy(panel->GetSceneObject());
+        Frame();
     }
 }
 

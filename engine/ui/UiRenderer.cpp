@@ -7,9 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/Picture.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiAtlas.h"
 
@@ -64,19 +62,12 @@ UiSubtreeRender::UiSubtreeRender(RectTransform& root, int width, int height) {
         const std::shared_ptr<Lifetime>& lifetime = command.texture->LifetimeBlock();
         if (std::find(_textures.begin(), _textures.end(), lifetime) == _textures.end()) _textures.push_back(lifetime);
     }
-    std::vector<Image*> images = root.GetSceneObject()->GetComponentsInChildren<Image>();
-    for (const Image* image : images) {
-        if (image->Picture() && image->Picture()->Texture()) _held.push_back(image->Picture()->Texture());
-    }
     _job = service.StartUiRender({&list, UiAtlas::Shared().TakeUpdate()}, width, height);
 }
 
 bool UiSubtreeRender::Intact() {
     if (!_problem.empty()) return false;
-    if (_job->RowsLeft() == 0) {
-        _held.clear();  // everything is drawn: what the list pointed at no longer matters
-        return true;
-    }
+    if (_job->RowsLeft() == 0) return true;  // everything is drawn: what the list pointed at no longer matters
     for (const auto& lifetime : _textures) {
         if (!lifetime->object) _problem = "a texture it draws from was destroyed before it was drawn";
     }

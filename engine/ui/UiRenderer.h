@@ -52,10 +52,9 @@ std::shared_ptr<Texture2D> RenderUiSubtree(RectTransform& root, int width, int h
 
 // `root`'s subtree drawn as RenderUiSubtree draws it, a band of rows per Step() (RenderService::
 // StartUiRender): the list is built once, at the start, so later changes to the subtree do not show.
-// The render holds the textures of the subtree's images until its last band is drawn, so the
-// subtree may go meanwhile. A band never draws from a texture that is gone: once another texture of
-// the list is destroyed, or the glyph atlas is rebuilt (its old texels wiped), the render is lost
-// and says why.
+// The render does not own the textures it draws from (their owners decide when they go); a band
+// never draws from one that is gone: once a texture of the list is destroyed, or the glyph atlas is
+// rebuilt (its old texels wiped), the render is lost and says why.
 class UiSubtreeRender {
 public:
     // Throws as RenderUiSubtree does.
@@ -76,7 +75,6 @@ private:
 
     std::unique_ptr<UiRenderJob> _job;
     std::vector<std::shared_ptr<Lifetime>> _textures;  // of every texture the list draws from
-    std::vector<std::shared_ptr<Texture2D>> _held;       // the subtree's image textures
     std::uint64_t _glyphGeneration = 0;
     std::string _problem;
 };

@@ -244,29 +244,34 @@ TEST_F(UiRender, ASubtreeDrawnBandByBandMatchesTheOnePassRender) {
     }
 }
 
-// The images' textures are held by the render: the subtree may be destroyed after the start and
-// the picture still comes out whole. A glyph atlas wiped before the last band loses the render
-// (its text would read wiped texels) and says so; wiped after the last band, the picture is whole.
-TEST_F(UiRender, ABandedRenderOutlivesItsSubtreeButNotAGlyphAtlasWipe) {
+// A photo destroyed, or a glyph atlas wiped, before the last band loses the render (it would draw
+// from freed or wiped texels) and says so; after the last band, the picture is whole. The subtree
+// itself may go once the render has started, as long as its textures live.
+TEST_F(UiRender, ABandedRenderIsLostWhenWhatItDrawsFromGoesFirst) {
     struct Case {
         int bandsBefore;  // bands of 50 rows drawn before the change
-        bool wipeAtlas;   // else the subtree is destroyed
+        enum { Photo, Atlas, Subtree } what;  // the photo's texture destroyed, the atlas wiped, or the subtree destroyed (photo kept)
         bool lost;
     };
-    for (const Case c : {Case{0, false, false}, Case{2, false, false}, Case{0, true, true}, Case{3, true, true}, Case{4, true, false}}) {
-        SCOPED_TRACE(std::string(c.wipeAtlas ? "atlas wiped" : "subtree destroyed") + " after " + std::to_string(c.bandsBefore) + " bands");
+    for (const Case c : {Case{0, Case::Photo, true}, Case{3, Case::Photo, true}, Case{4, Case::Photo, false}, Case{0, Case::Atlas, true},
+                         Case{3, Case::Atlas, true}, Case{4, Case::Atlas, false}, Case{0, Case::Subtree, false}}) {
+        SCOPED_TRACE(std::string(c.what == Case::Photo ? "photo destroyed" : c.what == Case::Atlas ? "atlas wiped" : "subtree destroyed") +
+                     " after " + std::to_string(c.bandsBefore) + " bands");
+        std::shared_ptr<Texture2D> texture = GradientPhoto(16, 16);
         RectTransform* panel = Ui().Rect("Panel", {0, 0}, {100, 200});
         Image* photo = Ui().ImageAt("Photo", {0, 0}, {100, 200}, panel);
-        photo->Configure({._picture = WholePicture(GradientPhoto(16, 16))});
+        photo->Configure({._picture = WholePicture(texture)});
         Add<Label>(Ui().Rect("Text", {0, 0}, {100, 50}, panel), {._text = "Aa", ._fontSize = 30, ._color = Color::kWhite});
         Frame();
         const std::vector<std::uint8_t> expected = FlipRows(RenderUiSubtree(*panel, 100, 200)->GetPixelsRGBA(), 100, 200);
         UiSubtreeRender render(*panel, 100, 200);
         for (int i = 0; i < c.bandsBefore; ++i) render.Step(50);
-        if (c.wipeAtlas) {
+        if (c.what == Case::Atlas) {
             UiAtlas::Shared().ClearGlyphs();
-        } else {
+        } else if (c.what == Case::Photo) {
             photo->Picture(nullptr);
+            texture.reset();  // its last owner lets go
+        } else {
             Destroy(panel->GetSceneObject());
             panel = nullptr;
         }

@@ -5,6 +5,7 @@
 
 #include "engine/platform/Screen.h"
 #include "engine/math/Quaternion.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/UiArt.h"
 #include "engine/ui/UiTween.h"
 #include "game/finishing/EffectView.h"
@@ -150,6 +151,7 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
 
     art.ControlBand(ui, screen);
     engine::Button* done = art.PrimaryButton(ui, screen, "Done", Anchored({0.5f, 0.0f}, {0.0f, 150.0f}, kPrimaryButtonSize), "DONE");
+    engine::Add<engine::KeyShortcut>(done, {._keys = {engine::Key::Space, engine::Key::Enter}});
 
     TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "RetouchPointer");
     engine::SceneObject* seek = Marker(ui, art, screen, "FindTheLook", pointer, engine::AsRectTransform(row->GetTransform()),
@@ -209,10 +211,16 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
 
     // The cover in the middle of the set band; the placeholders of the automatic cover hang off its
     // frame (not the cover image: its children are the placed items).
-    const float coverHeight = 1920.0f - kTopBandHeight - kTextPanelHeight - 50.0f;
+    // A wide window has room beside the column: the cover stands there, 62 % of the height, so it
+    // reads as a magazine.
+    const bool besideColumn = ColumnSideRoom() >= kMinSideRoom;
+    const float coverHeight = besideColumn ? std::min(1190.0f, (ColumnSideRoom() - 80.0f) / PhotoAspect())
+                                           : 1920.0f - kTopBandHeight - kTextPanelHeight - 50.0f;
+    const glm::vec2 coverSize{coverHeight * PhotoAspect(), coverHeight};
     engine::Image* coverImage = nullptr;
     ReferenceFrame* cover = PhotoCard(ui, screen, "Cover",
-                                      Anchored({0.5f, 1.0f}, {0.0f, -kTopBandHeight - 20.0f - coverHeight * 0.5f}, {coverHeight * PhotoAspect(), coverHeight}),
+                                      besideColumn ? Anchored({1.0f, 0.5f}, {40.0f + coverSize.x * 0.5f, 0.0f}, coverSize)
+                                                   : Anchored({0.5f, 1.0f}, {0.0f, -kTopBandHeight - 20.0f - coverHeight * 0.5f}, coverSize),
                                       10.0f, 12, &coverImage);
     coverImage->RaycastTarget(true);
     const CoverTexts& texts = *stages.coverTexts;
@@ -235,6 +243,7 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
     engine::RectTransform* offer = ui.Rect(screen, "Offer", Anchored({0.5f, 0.0f}, kOfferCentre, kOfferSize));
     engine::Add<OfferFlow>(offer, {._spacing = kOfferSpacing});
     engine::Button* next = art.PrimaryButton(ui, screen, "Next", Anchored({0.5f, 0.0f}, {0.0f, 76.0f}, kPrimaryButtonSize), "NEXT");
+    engine::Add<engine::KeyShortcut>(next, {._keys = {engine::Key::Space, engine::Key::Enter}});
 
     TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "TextPointer");
     const float captionY = kTextPanelHeight - 100.0f;

@@ -3,7 +3,6 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "game/art/Sounds.h"
 
@@ -18,6 +17,8 @@ void SetAllActive(const std::vector<engine::Ref<engine::SceneObject>>& objects, 
 void BackgroundView::OnCreate() {
     _colorElements.clear();
     _selectedColorElement = nullptr;
+    _swipeArea->PointerDown.Add([this](const engine::PointerEventData& event) { SwipeBegan(event); });
+    _swipeArea->PointerUp.Add([this](const engine::PointerEventData& event) { SwipeEnded(event); });
 }
 
 void BackgroundView::OnEnable() {
@@ -30,11 +31,14 @@ void BackgroundView::Initialize(const std::vector<engine::Ref<BackgroundModel>>&
     ClearAllButtons();
     _referenceFrame->SetupReferecne(std::move(reference));
     _rightMaterial = std::move(rightMaterial);
+    if (_targetName) _targetName->Text("");
     for (const auto& entry : backgrounds) {
         ColorElement* element = engine::Instantiate(*_colorElementPrefab, _parentColorButtons.Get());
         element->Initialize(entry->Background());
         element->Clicked.Add([this](ColorElement* clicked) { SelectedColorElement(clicked); });
         _colorElements.push_back(element);
+        _colorNames.push_back(entry->Name());
+        if (_targetName && _rightMaterial && entry->Background().BackgroundMaterial == _rightMaterial) _targetName->Text(entry->Name());
     }
 }
 
@@ -44,6 +48,7 @@ void BackgroundView::ClearAllButtons() {
         if (element) engine::Destroy(element->GetSceneObject());
     }
     _colorElements.clear();
+    _colorNames.clear();
 }
 
 int BackgroundView::SelectedColorIndex() const {
@@ -62,6 +67,10 @@ void BackgroundView::SelectedColorElement(ColorElement* value) {
     _selectedColorElement = target;
     for (const auto& element : _colorElements) {
         if (element) element->IsSelected(element.Get() == target);
+    }
+    if (_pickedName) {
+        const int index = SelectedColorIndex();
+        _pickedName->Text(index >= 0 && index < static_cast<int>(_colorNames.size()) ? _colorNames[static_cast<std::size_t>(index)] : "");
     }
     SelectedColorElementChanged.Invoke(_selectedColorElement.Get());
 }
@@ -100,32 +109,24 @@ void BackgroundView::SetTutorialState(TutorialState tutorialState) {
     }
 }
 
-glm::vec2 BackgroundView::CurrentViewPosition() {
-    const glm::vec2 pointer = engine::Input::MousePosition();
-    return {pointer.x / static_cast<float>(engine::Screen::Width()), pointer.y / static_cast<float>(engine::Screen::Height())};
+void BackgroundView::SwipeBegan(const engine::PointerEventData& event) {
+    if (_currentTutorialState == TutorialState::Done) return;
+    _cachedPointer = event.position;
+    _cachedViewPosition = {event.position.x / static_cast<float>(engine::Screen::Width()),
+                           event.position.y / static_cast<float>(engine::Screen::Height())};
+    _pressSeen = true;
 }
 
-void BackgroundView::OnUpdate() {
-    if (_currentTutorialState == TutorialState::Done) {
-        _pressSeen = false;
-        return;
-    }
-    if (engine::Input::GetMouseButtonDown(0)) {
-        _cachedViewPosition = CurrentViewPosition();
-        _cachedPointer = engine::Input::MousePosition();
-        _pressSeen = true;
-    }
-    if (engine::Input::GetMouseButtonUp(0)) {
-        const bool seen = _pressSeen;
-        _pressSeen = false;
-        if (!seen) return;
-        // In screen widths, from the pixel distance: a swipe of exactly a fifth of the width counts.
-        const float dx = (engine::Input::MousePosition().x - _cachedPointer.x) / static_cast<float>(engine::Screen::Width());
-        if (dx <= -kSwipeWidthShare) {
-            SelectByStep(+1);
-        } else if (dx >= kSwipeWidthShare) {
-            SelectByStep(-1);
-        }
+void BackgroundView::SwipeEnded(const engine::PointerEventData& event) {
+    const bool seen = _pressSeen;
+    _pressSeen = false;
+    if (!seen || _currentTutorialState == TutorialState::Done) return;
+    // In screen widths, from the pixel distance: a swipe of exactly a fifth of the width counts.
+    const float dx = (event.position.x - _cachedPointer.x) / static_cast<float>(engine::Screen::Width());
+    if (dx <= -kSwipeWidthShare) {
+        SelectByStep(+1);
+    } else if (dx >= kSwipeWidthShare) {
+        SelectByStep(-1);
     }
 }
 

@@ -8,6 +8,7 @@
 // an earlier run) never turns into a swipe.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -15,9 +16,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Fields.h"
+#include "engine/ui/Label.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventTrigger.h"
 #include "game/camera/ColorElement.h"
 #include "game/studio/ReferenceFrame.h"
 #include "game/records/BackgroundModel.h"
@@ -38,7 +41,11 @@ class BackgroundView final : public engine::Component {
                   (Optional, Hints, _inprogressTutorials),
                   (Required, engine::Ref<engine::Transform>, _parentColorButtons),
                   (Required, engine::Ref<ReferenceFrame>, _referenceFrame),
+                  (Required, engine::Ref<engine::EventTrigger>, _swipeArea),  // the screen behind the controls
+                  (Optional, engine::Ref<engine::Label>, _pickedName),  // the picked colour's name, under the row
+                  (Optional, engine::Ref<engine::Label>, _targetName),  // the wanted colour's name, on the card
                   (Internal, Elements, _colorElements),
+                  (Internal, std::vector<std::string>, _colorNames),  // the palette's names, as the elements
                   (Internal, engine::Ref<ColorElement>, _selectedColorElement))
 
 public:
@@ -48,7 +55,9 @@ public:
     engine::Event<ColorElement*> SelectedColorElementChanged;
 
     // Clears the row, shows the reference, keeps the right material and clones one button per
-    // palette entry in list order. Nothing is selected afterwards.
+    // palette entry in list order. Nothing is selected afterwards. The card names the entry whose
+    // material is the right one; the name under the row follows the selection (empty for none), so a
+    // player who cannot tell the hues apart can still match by name.
     void Initialize(const std::vector<engine::Ref<BackgroundModel>>& backgrounds,
                     std::shared_ptr<engine::Picture> reference, std::shared_ptr<engine::Material> rightMaterial);
     // InProgress: complete locked, hand on the button whose material is the right one. Done: buttons
@@ -70,11 +79,11 @@ public:
 protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnUpdate() override;
 
 private:
     // The pointer as a share of the screen: (0, 0) bottom left, (1, 1) top right.
-    static glm::vec2 CurrentViewPosition();
+    void SwipeBegan(const engine::PointerEventData& event);
+    void SwipeEnded(const engine::PointerEventData& event);
     void SelectByStep(int step);
 
     glm::vec2 _cachedViewPosition{0.0f};  // as shares of the screen

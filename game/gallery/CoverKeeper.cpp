@@ -70,6 +70,11 @@ void CoverKeeper::Finish() {
     }
 }
 
-void CoverKeeper::OnDestroy() { Finish(); }
+void CoverKeeper::OnDestroy() {
+    // Torn down with the scene, the textures and the archive's follow-ups may be gone already: a
+    // cover not finished by now (Finish) is dropped, with a line.
+    if (!_inProgress.empty()) engine::LogError("Covers still being drawn were not kept: " + std::to_string(_inProgress.size()));
+    _inProgress.clear();
+}
 
 }  // namespace Corvane::Covertake

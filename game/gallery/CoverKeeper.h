@@ -35,7 +35,8 @@ public:
     bool Keep(engine::SceneObject& cover, CoverRecord record);
     // Covers started and not yet handed to the archive.
     int CoversInProgress() const { return static_cast<int>(_inProgress.size()); }
-    // Draws every cover in progress to the end now, waiting for the GPU, and hands them over.
+    // Draws every cover in progress to the end now, waiting for the GPU, and hands them over. The
+    // game calls it before it ends; a keeper destroyed with covers in progress drops them (logged).
     void Finish();
 
     const std::shared_ptr<CoverArchive>& Archive() const { return _archive; }

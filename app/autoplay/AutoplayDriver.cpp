@@ -477,18 +477,9 @@ void AutoplayDriver::PlayText() {
 
 void AutoplayDriver::PlayEnding() {
     const engine::Button& take = *_scene.boss.take;
-    if (_stage.taken) {
-        // Halfway through the count of the reward into the money.
-        if (!_stage.countShot && _now - _stage.takenAt >= 1.0) {
-            _stage.countShot = true;
-            TakeShot("money");
-        }
-        return;
-    }
-    if (!Shown(take) || !take.Interactable()) return;
+    if (_stage.taken || !Shown(take) || !take.Interactable()) return;
     TakeShot("verdict");
     _stage.taken = TapButton(take);
-    _stage.takenAt = _now;
 }
 
 // ---- Report -------------------------------------------------------------------------------------------

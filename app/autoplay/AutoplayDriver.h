@@ -95,8 +95,6 @@ private:
         float fractionStep = 0.0f;   // photograph: how far it moved in one frame
         bool shutter = false;
         bool taken = false;        // ending: the reward was taken
-        double takenAt = 0.0;      // ending: when
-        bool countShot = false;    // ending: the money counter was shot mid-count
         int pickedIndex = -1;      // retouch: the preview tapped last
     };
 

@@ -23,14 +23,14 @@ void CharacterSelectionPlayer::Play(PlayerHand& hand) {
         }
         return;
     }
-    const bool targetMale = stage.Data().IsTargetMale;
-    bool wantMale = _wantRight ? targetMale : !targetMale;
+    // The stage's own rule says which models are right; the wrong policy wants one that is not.
+    auto wanted = [&](const ShootingModel& model) { return stage.IsWantedModel(model) == _wantRight; };
     const auto& lineUp = selector.ModelsInstances();
-    const bool offered = std::any_of(lineUp.begin(), lineUp.end(), [&](const auto& m) { return m && m->IsMale() == wantMale; });
-    const bool shownMale = selector.SelectedCharacter()->IsMale();
-    if (!offered) wantMale = shownMale;  // the line-up has no such model: any will do
+    const bool offered = std::any_of(lineUp.begin(), lineUp.end(), [&](const auto& m) { return m && wanted(*m); });
+    // Without such a model in the line-up, any will do.
+    const bool shownWanted = !offered || wanted(*selector.SelectedCharacter());
     const bool cycledThrough = hand.Presses() > 2 * static_cast<int>(lineUp.size()) + 2;
-    if ((shownMale == wantMale || cycledThrough) && hand.TapButton(complete)) return;
+    if ((shownWanted || cycledThrough) && hand.TapButton(complete)) return;
     // Not the one yet, or Complete is locked (a tutorial run waits for the wanted gender).
     if (hand.TapButton(next)) {
         // A swipe across the set while the slide runs, now and then.

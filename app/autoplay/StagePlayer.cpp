@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/autoplay/StagePlayers.h"
+#include "app/game/GameScene.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Screen.h"
@@ -16,7 +17,7 @@ std::unique_ptr<StagePlayer> MakeStagePlayer(GamePhase phase, GameScene& scene, 
     switch (phase) {
         case GamePhase::Introduction: return std::make_unique<BriefingPlayer>(scene);
         case GamePhase::CharacterSelection: return std::make_unique<CharacterSelectionPlayer>(scene, wantRight);
-        case GamePhase::Zoom: return std::make_unique<ZoomPlayer>(scene, wantRight);
+        case GamePhase::Zoom: return std::make_unique<ZoomPlayer>(*scene.camera.zoom, wantRight);
         case GamePhase::Photograph: return std::make_unique<PhotographPlayer>(scene, world, wantRight);
         case GamePhase::Background: return std::make_unique<BackgroundPlayer>(scene, wantRight);
         case GamePhase::Retouch: return std::make_unique<RetouchPlayer>(scene, wantRight);

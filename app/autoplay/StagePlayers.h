@@ -3,6 +3,7 @@
 // stage's own rule functions) and plays through the hand.
 
 #include "app/autoplay/StagePlayer.h"
+#include "game/camera/ZoomService.h"
 
 namespace Corvane::Covertake::App {
 
@@ -27,14 +28,15 @@ private:
     bool _wantRight;
 };
 
-// The zoom buttons held until the share frames the wanted level, then Complete.
+// The zoom buttons held until the share reaches the framing's own share (the stage's
+// ZoomLevelToPercentage), then Complete once the stage reads the share as the wanted framing.
 class ZoomPlayer : public StagePlayer {
 public:
-    ZoomPlayer(GameScene& scene, bool wantRight) : _scene(scene), _wantRight(wantRight) {}
+    ZoomPlayer(ZoomService& stage, bool wantRight) : _stage(stage), _wantRight(wantRight) {}
     void Play(PlayerHand& hand) override;
 
 private:
-    GameScene& _scene;
+    ZoomService& _stage;
     bool _wantRight;
 };
 

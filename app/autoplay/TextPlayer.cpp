@@ -18,7 +18,8 @@ void TextPlayer::Play(PlayerHand& hand) {
     engine::RectTransform& cover = stage.Cover();
     const int placed = cover.ChildCount();
     engine::Button& next = stage.NextStepButton();
-    if (placed >= 3 && hand.TapButton(next)) return;
+    // The stage unlocks Next once it counts the cover complete.
+    if (hand.TapButton(next)) return;
     std::vector<TextItemView*> offered;
     for (TextItemView* item : stage.OfferedItems()) {
         if (Shown(*item) && RectOf(*item)) offered.push_back(item);

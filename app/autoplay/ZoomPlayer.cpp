@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "app/autoplay/StagePlayers.h"
-#include "app/game/GameScene.h"
+#include "game/camera/ZoomView.h"
 #include "engine/platform/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -11,7 +11,7 @@
 namespace Corvane::Covertake::App {
 
 void ZoomPlayer::Play(PlayerHand& hand) {
-    ZoomService& stage = *_scene.camera.zoom;
+    ZoomService& stage = _stage;
     if (!Shown(stage) || !stage.CurrentZoomData()) return;
     const ZoomView& view = *stage.View();
     const engine::Button& complete = *view.CompleteButton();
@@ -43,10 +43,12 @@ void ZoomPlayer::Play(PlayerHand& hand) {
             return;
         }
     }
-    const float goal = want == Level::Waist ? 0.45f : (want == Level::Head ? 1.0f : 0.0f);
+    const float goal = ZoomData::ZoomLevelToPercentage(want);
     const bool zoomIn = goal > share;
+    // The share moves by the frame time while a control is held; at an end of the range a few more
+    // frames do no harm (the share is clamped) and make sure it gets there.
     int frames = static_cast<int>(std::ceil(std::abs(goal - share) / dt));
-    if (want != Level::Waist) frames += 4;  // past the end: the share is clamped
+    if (goal <= 0.0f || goal >= 1.0f) frames += 4;
     frames = std::clamp(frames, 1, 600);
     const engine::Button& control = zoomIn ? *view.ZoomInButton() : *view.ZoomOutButton();
     if (!Shown(control) || !control.Interactable()) {

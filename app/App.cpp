@@ -37,6 +37,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"
 #include "game/gallery/CoverExport.h"
+#include "game/support/AttributionObject.h"
 
 namespace Corvane::Covertake::App {
 namespace {
@@ -62,11 +63,21 @@ constexpr double kFrameStatsSeconds = 3.0;
 // Until the game's own scene is registered, the default scene is an empty one.
 SceneRegistration emptyScene{"empty", [](SceneContext&) -> std::unique_ptr<SceneValue> { return nullptr; }};
 
-// A step that ends the run: the exit code and the one line that says why.
+// A step that ends the run: the exit code and the one line that says why. A player who started
+// the game in a window sees some of these lines in a message box too (tellPlayer).
 struct Refusal : std::runtime_error {
-    Refusal(int exitCode, const std::string& message) : std::runtime_error(message), code(exitCode) {}
+    Refusal(int exitCode, const std::string& message, bool tell = false)
+        : std::runtime_error(message), code(exitCode), tellPlayer(tell) {}
     int code;
+    bool tellPlayer;
 };
+
+// A window run may have been started without a terminal: the line goes to a message box as well.
+// Headless runs have nobody to click it away.
+void TellPlayer(const Options& options, const std::string& line, SDL_Window* window = nullptr) {
+    if (options.headless) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Covertake", line.c_str(), window);
+}
 
 // What the checks settled, for the steps after them.
 struct Plan {
@@ -77,6 +88,7 @@ struct Plan {
     fs::path assetsDir;
     int width = 0;
     int height = 0;
+    std::shared_ptr<engine::DataDirLock> dataDirLock;  // held until the run ends
 };
 
 // ---- Checks ------------------------------------------------------------------------------------
@@ -85,7 +97,11 @@ const SceneBuilder& PickScene(const Options& options, std::string& name) {
     name = options.scene;
     if (name.empty()) name = SceneRegistry::Find(kGameScene) ? kGameScene : "empty";
     const SceneBuilder* builder = SceneRegistry::Find(name);
-    if (!builder) throw Refusal(kExitBadArgument, "there is no scene named '" + name + "'. " + SceneListText());
+    if (!builder) {
+        std::string scenes = SceneListText();
+        if (scenes.ends_with('\n')) scenes.pop_back();  // the refusal is one line
+        throw Refusal(kExitBadArgument, "there is no scene named '" + name + "'. " + scenes);
+    }
     return *builder;
 }
 
@@ -100,6 +116,18 @@ fs::path PickDataDir(const Options& options) {
         throw Refusal(kExitBadArgument, "cannot use the data folder " + folder.string() + ": " + problem);
     }
     return folder;
+}
+
+// One game per data folder; a second one leaves everything in it as it is.
+std::shared_ptr<engine::DataDirLock> LockDataDir(const fs::path& folder) {
+    std::unique_ptr<engine::DataDirLock> lock;
+    try {
+        lock = engine::DataDirLock::TryAcquire(folder);
+    } catch (const std::exception& e) {
+        throw Refusal(kExitBadArgument, "cannot use the data folder " + folder.string() + ": " + e.what(), true);
+    }
+    if (!lock) throw Refusal(kExitBadArgument, "another Covertake is already using " + folder.string(), true);
+    return lock;
 }
 
 // Where the shipped folders may be: beside the installed program (<prefix>/share/covertake), then
@@ -138,6 +166,15 @@ fs::path PickContentDir(const Options& options) {
     return *found;
 }
 
+// The bot's shots folder is made now, so that a path that cannot be one is refused before the save
+// and the window open rather than when the first shot is due.
+void CheckShotsFolder(const Options& options) {
+    if (!options.shots) return;
+    if (std::string problem = engine::MakeWritableFolder(*options.shots); !problem.empty()) {
+        throw Refusal(kExitBadArgument, "cannot write the shots into " + options.shots->string() + ": " + problem);
+    }
+}
+
 void CheckScreenshotPath(const Options& options) {
     if (!options.screenshot) return;
     if (std::string problem = engine::CheckNewFile(*options.screenshot); !problem.empty()) {
@@ -157,10 +194,12 @@ Plan CheckOptions(const Options& options) {
     Plan plan;
     plan.builder = &PickScene(options, plan.sceneName);
     plan.dataDir = PickDataDir(options);
+    plan.dataDirLock = LockDataDir(plan.dataDir);
     plan.contentDir = PickContentDir(options);
     // Assets are optional: fonts not shipped with the game come from the system's font folders.
     plan.assetsDir = engine::FindFolder("assets", ShippedRoots()).value_or(fs::path());
     CheckScreenshotPath(options);
+    CheckShotsFolder(options);
     CheckAudioOutPath(options);
     plan.width = options.width ? options.width : (options.headless ? 1080 : 540);
     plan.height = options.height ? options.height : (options.headless ? 1920 : 960);
@@ -181,10 +220,13 @@ std::unique_ptr<engine::SqliteStore> OpenSave(const Plan& plan, const Options& o
     try {
         store = engine::SqliteStore::Open(plan.dataDir);
     } catch (const std::exception& e) {
-        throw Refusal(kExitFailure, std::string("cannot open the save: ") + e.what());
+        throw Refusal(kExitFailure, std::string("cannot open the save: ") + e.what(), true);
     }
     if (options.resetProgress) {
-        store->DeleteAll();
+        // Level, money and tutorials go; the mark that the install was reported stays: a reset is
+        // not a new installation.
+        const std::string_view keep[] = {Quillrun::AttributionObject::kInstallKey};
+        store->DeleteAllExcept(keep);
         engine::Log("Progress reset by --reset-progress");
     }
     return store;
@@ -356,7 +398,20 @@ struct LoopEnd {
     int exitCode = 0;
 };
 
-LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& options, const AutoplayDriver* autoplay) {
+// A save write that failed leaves the game without its progress from here on (and, inside the level
+// loop, on a level that never ends): the run stops, headless or not, saying why.
+bool StopOnSaveFailure(const engine::SqliteStore* store, const Options& options, engine::GlContext& gl, LoopEnd& end) {
+    if (!store || store->WriteFailure().empty()) return false;
+    const std::string line = "cannot save progress: " + store->WriteFailure();
+    std::fprintf(stderr, "covertake: %s\n", line.c_str());
+    engine::LogErrorToFile("Stopping after frame " + std::to_string(end.frames) + ": " + line);
+    TellPlayer(options, line, gl.Window());
+    end.exitCode = kExitFailure;
+    return true;
+}
+
+LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& options, const AutoplayDriver* autoplay,
+                  const engine::SqliteStore* store) {
     // A screenshot without a frame count ends the run once it is written.
     const bool bounded = options.frames || options.screenshot;
     const long lastFrame = options.frames ? *options.frames : (options.screenshot ? options.screenshotFrame : 0);
@@ -387,6 +442,7 @@ LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& op
                 engine::Log("Pacing: " + pacingLogged);
             }
         }
+        if (StopOnSaveFailure(store, options, gl, end)) break;
         if (autoplay && autoplay->Finished()) break;
         // A headless run is a check: an operation that failed with nobody awaiting it fails it.
         if (options.headless && engine::UnobservedFailureCount() != failuresBefore) {
@@ -419,7 +475,7 @@ int ReportScreenshots(const engine::Renderer& renderer, const Options& options) 
     return exitCode;
 }
 
-int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl) {
+int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl, const engine::SqliteStore* store) {
     engine::World world;
     engine::Renderer renderer(world, gl);
     SetUpEngine(world, renderer, options, plan);
@@ -439,13 +495,15 @@ int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl) {
         world.Driver([driver = autoplay.get()] { driver->Frame(); });
     }
 
-    const LoopEnd end = RunFrames(world, gl, options, autoplay.get());
+    const LoopEnd end = RunFrames(world, gl, options, autoplay.get(), store);
     int exitCode = end.exitCode;
     if (autoplay) {
         const std::string report = autoplay->Report();
         std::fputs(report.c_str(), stdout);
         std::fflush(stdout);
-        engine::Log("Autoplay ended: " + report.substr(report.rfind('\n', report.size() - 2) + 1));
+        std::string last = report.substr(report.rfind('\n', report.size() - 2) + 1);
+        if (last.ends_with('\n')) last.pop_back();  // one log line, no empty one after it
+        engine::Log("Autoplay ended: " + last);
         if (exitCode == 0) exitCode = autoplay->ExitCode();
         world.Driver(nullptr);
     }
@@ -468,9 +526,10 @@ int ExportCovers(const Options& options) {
     return 0;
 }
 
-int Fail(const Refusal& refusal, bool logOpen) {
+int Fail(const Refusal& refusal, bool logOpen, const Options& options) {
     std::fprintf(stderr, "covertake: %s\n", refusal.what());
     if (logOpen) engine::LogErrorToFile(refusal.what());
+    if (refusal.tellPlayer) TellPlayer(options, refusal.what());
     return refusal.code;
 }
 
@@ -496,9 +555,9 @@ int RunApp(const Options& options) {
         Corvane::Covertake::Sdk::ScopedLocalSdks sdks(plan.dataDir);
         SeedRandom(options);
         std::unique_ptr<engine::GlContext> gl = OpenSurface(options, plan);
-        exitCode = RunScene(options, plan, *gl);
+        exitCode = RunScene(options, plan, *gl, store.get());
     } catch (const Refusal& refusal) {
-        exitCode = Fail(refusal, logOpen);
+        exitCode = Fail(refusal, logOpen, options);
     }
     // A stop asked for while the scene was built or torn down still ends the run as stopped.
     if (exitCode == 0 && engine::StopRequested()) exitCode = 128 + engine::StopSignal();

@@ -112,8 +112,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.frames = frames;
         } else if (flag == "--fixed-dt") {
             double dt = 0;
-            if (!value(v) || !ParseNumber(v, dt) || !std::isfinite(dt) || dt <= 0.0 || dt > 1.0) {
-                return fail("--fixed-dt needs seconds per frame, above 0 and at most 1 (for example 0.016666)");
+            // Below a tenth of a millisecond a frame moves game time so little that the game's timed
+            // waits (and the bot's stall guard, which counts game time) would take years of frames.
+            if (!value(v) || !ParseNumber(v, dt) || !std::isfinite(dt) || dt < kMinFixedDt || dt > kMaxFixedDt) {
+                return fail("--fixed-dt needs seconds per frame, from 0.0001 to 1 (for example 0.016666)");
             }
             o.fixedDt = dt;
         } else if (flag == "--seed") {

@@ -13,6 +13,9 @@ namespace Corvane::Covertake::App {
 
 // Frame numbers are counted in int by the world and the renderer; the command line refuses more.
 inline constexpr long kMaxFrames = 2147483647;
+// The range of --fixed-dt, in seconds per frame.
+inline constexpr double kMinFixedDt = 1e-4;
+inline constexpr double kMaxFixedDt = 1.0;
 
 struct Options {
     bool headless = false;

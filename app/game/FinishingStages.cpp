@@ -33,6 +33,9 @@ float ScreenAspect() {
     return static_cast<float>(std::max(1, engine::Screen::Width())) / static_cast<float>(std::max(1, engine::Screen::Height()));
 }
 
+// Every print, preview and cover has the photo's portrait shape, whatever the window's.
+float PhotoAspect() { return kPhotoAspect; }
+
 // A stage screen: a 1080x1920 column centred on the canvas root, on the service's own object.
 // It enters with the game's screen entrance (fade in, scale 0.94 to 1 over 0.25 s, easing out).
 engine::RectTransform* StageObject(engine::Compose& ui, engine::RectTransform* canvasRoot, std::string name) {
@@ -49,7 +52,7 @@ void SetPutAway(engine::Compose& ui, engine::RectTransform* screen) {
     ui.Panel(screen, "SetPutAway", Centered({width, 1928.0f}), Color(0.09f, 0.10f, 0.14f, 1.0f), 0)->RaycastTarget(false);
 }
 
-// A white-bordered card with a soft shadow that a ReferenceFrame sizes to the screen's aspect: the
+// A white-bordered card with a soft shadow that a ReferenceFrame sizes to its picture's aspect: the
 // holder carries the frame, so resizing or hiding it takes the shadow and the border along.
 ReferenceFrame* PhotoCard(engine::Compose& ui, const engine::Component* parent, std::string name,
                           const engine::RectPlacement& placement, float border, int radius, engine::Image** photoOut) {
@@ -82,7 +85,7 @@ engine::SceneObject* Marker(engine::Compose& ui, const GameArt& art, const engin
 // ---- Retouch --------------------------------------------------------------------------------------
 
 EffectView* PreviewTemplate(engine::Compose& templates, const GameArt& art, TutorialPointer* pointer, float height) {
-    const float width = height * ScreenAspect();
+    const float width = height * PhotoAspect();
     engine::Button* button = templates.Button(nullptr, "Preview", Centered({width, height}),
                                               {._picture = UiArt::RoundedRect(14), ._color = kTextColor,
                                                ._type = engine::Image::Type::Sliced, ._border = UiArt::RoundedBorder(14)},
@@ -106,7 +109,7 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
     // The big print on the left of the set band, sized to the photo's aspect within its box. On a
     // landscape screen with room beside the column, the print and the card stand on either side of
     // it, clear of the model.
-    const float aspect = ScreenAspect();
+    const float aspect = PhotoAspect();
     const float side = ColumnSideRoom();
     const bool besideColumn = side >= kMinSideRoom;
     const float printWidth = besideColumn ? std::min(side - 80.0f, kMaxSideCardWidth) : std::min(540.0f, 740.0f * aspect);
@@ -125,7 +128,7 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
     // the right edge.
     const float cardHeight = besideColumn ? std::min(side - 80.0f, kMaxSideCardWidth) / aspect : std::min(533.0f, 400.0f / aspect);
     engine::RectPlacement card = Anchored({1.0f, 1.0f}, {besideColumn ? 40.0f : -40.0f, -kTopBandHeight - 70.0f},
-                                          {cardHeight * 0.5625f, cardHeight});
+                                          {cardHeight * PhotoAspect(), cardHeight});
     // Beside the column the card grows rightward, away from it.
     card.pivot = {besideColumn ? 0.0f : 1.0f, 1.0f};
     ReferenceFrame* reference = PhotoCard(ui, screen, "Reference", card, 10.0f, 18, nullptr);
@@ -209,7 +212,7 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
     const float coverHeight = 1920.0f - kTopBandHeight - kTextPanelHeight - 50.0f;
     engine::Image* coverImage = nullptr;
     ReferenceFrame* cover = PhotoCard(ui, screen, "Cover",
-                                      Anchored({0.5f, 1.0f}, {0.0f, -kTopBandHeight - 20.0f - coverHeight * 0.5f}, {coverHeight * 0.5625f, coverHeight}),
+                                      Anchored({0.5f, 1.0f}, {0.0f, -kTopBandHeight - 20.0f - coverHeight * 0.5f}, {coverHeight * PhotoAspect(), coverHeight}),
                                       10.0f, 12, &coverImage);
     coverImage->RaycastTarget(true);
     const CoverTexts& texts = *stages.coverTexts;

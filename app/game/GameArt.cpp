@@ -66,14 +66,12 @@ engine::Label* GameArt::HintLabel(engine::Compose& ui, const engine::Component* 
 }
 
 ReferenceFrame* GameArt::ReferenceCard(engine::Compose& ui, const engine::Component* parent) const {
-    // Top right of the set band: 300x533 with a 10-unit white border; the caption sits above it. The
-    // frame keeps its height and takes the screen's aspect for its width, so on a landscape screen it
-    // would grow across the model's face: there the card starts lower, as wide as on a portrait one.
-    const float aspect = engine::Screen::Height() > 0
-                             ? static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height())
-                             : 0.5625f;
-    float height = std::min(533.0f, kReferenceCardWidth / std::max(aspect, 0.1f));
-    float width = std::min(kReferenceCardWidth, height * aspect);
+    // Top right of the set band, 300 wide in the photo's portrait shape with a 10-unit white border;
+    // the caption sits above it. The frame keeps its height and takes the picture's aspect for its
+    // width. Where the window leaves room beside the column, the card stands there, off the set.
+    const float aspect = kPhotoAspect;
+    float width = kReferenceCardWidth;
+    float height = width / aspect;
     float centreX = -40.0f - width * 0.5f;
     if (const float side = ColumnSideRoom(); side >= kMinSideRoom) {
         width = std::min(side - 80.0f, kMaxSideCardWidth);

@@ -14,6 +14,7 @@
 #include "game/art/Icon.h"
 #include "game/art/TutorialPointer.h"
 #include "game/studio/ReferenceFrame.h"
+#include "game/studio/ShotRegion.h"
 
 namespace Corvane::Covertake::App {
 
@@ -35,8 +36,8 @@ inline constexpr float kHintSize = 36.0f;
 inline constexpr float kCaptionSize = 30.0f;
 
 // ---- Screen bands of the 1080x1920 reference canvas -------------------------------------------------
-inline constexpr float kTopBandHeight = 440.0f;       // the progress bar
-inline constexpr float kControlBandHeight = 420.0f;   // stage controls, at the bottom
+// kTopBandHeight (the progress bar) and kControlBandHeight (stage controls, at the bottom) come with
+// the shot region, which lies between them.
 inline constexpr float kTutorialLineY = kControlBandHeight - 110.0f;  // a tutorial's caption, under the hint
 inline constexpr float kRoundButtonSize = 132.0f;
 inline constexpr glm::vec2 kPrimaryButtonSize{420.0f, 120.0f};  // the pill of every stage's primary action

@@ -120,9 +120,17 @@ void BuildProgressBar(engine::Compose& ui, engine::Compose& templates, const Gam
                              {._picture = UiArt::Ring(110, 11), ._color = kSuccessColor, ._type = Image::Type::Filled,
                               ._fillMethod = Image::FillMethod::Radial360, ._fillOrigin = Image::FillOrigin::Top, ._fillAmount = 0.0f});
     engine::Label* percent = ui.Label(dial, "Percent", Centered({100.0f, 60.0f}), art.Text("0", kCaptionSize + 6.0f));
+    // The reason a stage went wrong, for a moment just under the band (its lower third names the
+    // stage in progress): a red pill.
+    Image* reason = ui.Panel(hud, "Reason", Anchored({0.5f, 0.0f}, {0.0f, -52.0f}, {620.0f, 76.0f}), kWrongColor, 38);
+    reason->RaycastTarget(false);
+    engine::Label* reasonText = ui.Label(reason, "Text", Stretched(), art.Text("", kHintSize, kTextColor));
+    reasonText->RaycastTarget(false);
+    reason->GetSceneObject()->SetActive(false);
     StageElement* element = BuildStageElementTemplate(templates);
     scene.mainView = engine::Add<MainView>(
-        hud, {element, &icons->GetTransform(), level, moneyText, progress->GetSceneObject(), percent, fill, circle});
+        hud, {element, &icons->GetTransform(), level, moneyText, progress->GetSceneObject(), percent, fill, circle,
+              reason->GetSceneObject(), reasonText});
     progress->GetSceneObject()->SetActive(false);
     // The bar starts active, so the view is created before the loop first fills it (the loop hides
     // it during each briefing); a view created later would forget the icons made while inactive.

@@ -12,6 +12,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace engine::content {
 namespace {
 
@@ -114,6 +118,11 @@ private:
         return &slot;
     }
     bool Open(json container) {
+        // Each open level costs a value and a frame here; a file of nothing but brackets would cost
+        // many times its size.
+        if (_open.size() >= kMaxJsonDepth) {
+            return Stop(Innermost::Value, "nests arrays and objects deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        }
         json* value = Add(std::move(container));
         if (!value) return false;
         // The element count of the parent already moved past this container; paths inside it name it
@@ -146,21 +155,66 @@ private:
 
 }  // namespace
 
-std::string ReadText(const std::filesystem::path& file) {
-    std::error_code error;
-    const auto status = std::filesystem::status(file, error);
-    if (status.type() == std::filesystem::file_type::not_found) throw ContentError(file.string() + ": cannot be read (no such file)");
-    if (status.type() == std::filesystem::file_type::directory) throw ContentError(file.string() + ": cannot be read (it is a folder)");
-    errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+std::string ReadText(const std::filesystem::path& file, std::size_t maxBytes) {
+    const std::string name = file.string();
+    // Opened without blocking, so that a FIFO is refused below instead of waiting for a writer.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         const int reason = errno;
-        throw ContentError(file.string() + ": cannot be read" + (reason ? " (" + std::string(std::strerror(reason)) + ")" : ""));
+        if (reason == ENOENT) throw ContentError(name + ": cannot be read (no such file)");
+        throw ContentError(name + ": cannot be read (" + std::strerror(reason) + ")");
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ContentError(file.string() + ": reading failed");
-    return text.str();
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) throw ContentError(name + ": cannot be read (" + std::strerror(errno) + ")");
+    if (S_ISDIR(info.st_mode)) throw ContentError(name + ": cannot be read (it is a folder)");
+    if (!S_ISREG(info.st_mode)) {
+        const char* kind = S_ISFIFO(info.st_mode) ? "a FIFO" : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                           : S_ISSOCK(info.st_mode)                                       ? "a socket"
+                                                                                          : "not a plain file";
+        throw ContentError(name + ": cannot be read (it is " + std::string(kind) + ", not a regular file)");
+    }
+    const auto tooLarge = [&](std::uintmax_t bytes) {
+        return ContentError(name + ": the file is " + std::to_string(bytes) + " bytes, above the limit of " +
+                            std::to_string(maxBytes) + " bytes");
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) throw tooLarge(static_cast<std::uintmax_t>(info.st_size));
+    // Read at most one byte past the limit, in case the file grows while it is read.
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == text.size()) {
+            if (text.size() > maxBytes) throw tooLarge(text.size());
+            text.resize(std::min(text.size() + 65536, maxBytes + 1));
+            if (filled == text.size()) throw tooLarge(filled);
+        }
+        const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw ContentError(name + ": reading failed (" + std::strerror(errno) + ")");
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    text.resize(filled);
+    if (text.size() > maxBytes) throw tooLarge(text.size());
+    return text;
+}
+
+std::filesystem::path FileInFolder(const std::filesystem::path& folder, std::string_view name, std::string_view key,
+                                   std::string_view fileName, std::string_view entry) {
+    const std::filesystem::path path(name);
+    if (path.has_root_path()) {
+        Fail(fileName, entry, "\"" + std::string(key) + "\" is " + Quote(name) + ", an absolute path; give a path inside the folder of " + std::string(fileName));
+    }
+    const std::filesystem::path normal = path.lexically_normal();
+    if (normal.empty() || *normal.begin() == "..") {
+        Fail(fileName, entry, "\"" + std::string(key) + "\" is " + Quote(name) + ", which leads out of the folder of " + std::string(fileName));
+    }
+    return folder / normal;
 }
 
 nlohmann::json ParseJson(std::string_view text, std::string_view fileName) {

@@ -11,6 +11,10 @@
 //   string in a file never floods the error line.
 // - A loader runs its reads inside ReadingFile, which turns any exception of the JSON library that a
 //   read lets slip into a ContentError naming the file.
+// - Limits, so that no content file can stall or exhaust the game: only regular files are read (a
+//   FIFO would block start-up, a device such as /dev/zero never ends), a JSON file may hold at most
+//   kMaxJsonFileBytes and nest at most kMaxJsonDepth arrays and objects deep, a picture file at most
+//   kMaxPictureFileBytes, and a file that a content file names must lie inside its folder.
 
 #include <cstddef>
 #include <filesystem>
@@ -29,8 +33,13 @@ namespace engine::content {
 
 // ---- Files and parsing ------------------------------------------------------------------------------
 
-// The whole file as text. Throws ContentError when it cannot be read.
-std::string ReadText(const std::filesystem::path& file);
+inline constexpr std::size_t kMaxJsonFileBytes = 8u << 20;
+inline constexpr std::size_t kMaxPictureFileBytes = 64u << 20;
+inline constexpr std::size_t kMaxJsonDepth = 64;
+
+// The whole file as text. Throws ContentError when it cannot be read, is not a regular file (after
+// following symbolic links) or holds more than maxBytes.
+std::string ReadText(const std::filesystem::path& file, std::size_t maxBytes = kMaxJsonFileBytes);
 // Parses JSON text under the reading rules above. Throws ContentError naming `fileName`.
 nlohmann::json ParseJson(std::string_view text, std::string_view fileName);
 // ReadText and ParseJson in one.
@@ -40,6 +49,12 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file);
 // ContentError naming the file (ContentErrors pass through unchanged).
 template <typename Read>
 decltype(auto) ReadingFile(std::string_view fileName, Read&& read);
+
+// A file that a content file names (a picture, a table, another content file) as a path relative to
+// the content file's folder: `name` must be relative and stay inside that folder ("poses/Wave.png",
+// not "../x.png" or "/etc/x.png"). Throws ContentError naming the file, the entry and `key`.
+std::filesystem::path FileInFolder(const std::filesystem::path& folder, std::string_view name, std::string_view key,
+                                   std::string_view fileName, std::string_view entry);
 
 // ---- Messages ---------------------------------------------------------------------------------------
 

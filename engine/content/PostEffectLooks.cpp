@@ -70,10 +70,10 @@ PostEffectLook ReadLook(const json& entry, const std::string& where, std::string
     if (entry.contains("cube")) {
         const std::string cube = content::String(entry, "cube", file, where);
         if (cube.empty()) content::Fail(file, where, "has an empty \"cube\"");
-        look.setup._cubeFile = folder / cube;
+        look.setup._cubeFile = content::FileInFolder(folder, cube, "cube", file, where);
         // Read it now, so that a broken table is refused with the content rather than when shown.
         try {
-            ColorLut::LoadCube(look.setup._cubeFile);
+            ColorLut::ParseCube(content::ReadText(look.setup._cubeFile), look.setup._cubeFile.string());
         } catch (const std::runtime_error& e) {
             content::Fail(file, where, e.what());
         }

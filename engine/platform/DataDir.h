@@ -12,3 +12,29 @@ namespace engine {
 std::filesystem::path DefaultDataDir(const std::filesystem::path& programFolder);
 
 }  // namespace engine
+
+#include <memory>
+
+namespace engine {
+
+// One game per data folder: an exclusive lock (flock) on a lock file in the folder, held for as
+// long as this object lives. The system drops the lock when the process ends, however it ends, so
+// a killed game never leaves its folder locked.
+class DataDirLock {
+public:
+    static constexpr const char* kFileName = "covertake.lock";
+
+    // Takes the folder's lock; nullptr when another holder has it. The folder must exist. Throws
+    // std::runtime_error, naming the file and the reason, when the lock file cannot be opened.
+    static std::unique_ptr<DataDirLock> TryAcquire(const std::filesystem::path& dataDir);
+
+    ~DataDirLock();
+    DataDirLock(const DataDirLock&) = delete;
+    DataDirLock& operator=(const DataDirLock&) = delete;
+
+private:
+    explicit DataDirLock(int fd) : _fd(fd) {}
+    int _fd;
+};
+
+}  // namespace engine

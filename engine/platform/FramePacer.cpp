@@ -18,6 +18,10 @@ constexpr double kWaitsShare = 0.75;
 // has stopped waiting.
 constexpr int kWatchBlock = 120;
 constexpr double kFastShare = 0.6;
+// A frame that ends at most this late keeps the phase: the next one is shorter by as much, which
+// holds the rate and keeps both within the evenness a player can see. Later than that, the phase
+// starts anew from the late frame, so only that one frame stands out.
+constexpr double kKeepPhaseSeconds = 0.002;
 
 std::string Ms(double seconds) {
     char text[32];
@@ -111,7 +115,7 @@ void FramePacer::EndFrame() {
     if (period > 0) {
         double tick = _tick;
         if (tick < 0) tick = _lastEnd >= 0 ? _lastEnd + period : now;
-        if (now - tick > period / 2) {
+        if (now - tick > std::min(kKeepPhaseSeconds, period / 2)) {
             tick = now;  // overran: a new phase, no catching up
         } else if (now < tick) {
             if (tick - now > kSpinSeconds) _clock.sleepUntil(tick - kSpinSeconds);

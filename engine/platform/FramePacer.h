@@ -5,8 +5,8 @@
 // only watches. Where it does not (software GL, a virtual machine, a virtual X server), a limiter
 // ends each frame at the next tick of the target rate: it sleeps for most of the wait and spins the
 // last stretch, because a sleep wakes up late by a varying amount and frame times should stay even.
-// Ticks follow each other at exactly one period; a frame that overran by more than half a period
-// starts a new phase instead of being followed by a burst of short frames that would catch up.
+// Ticks follow each other at exactly one period; a frame that overran by more than 2 ms starts a new
+// phase instead of being followed by short frames that would catch up.
 //
 // Modes:
 //   Uncapped  never waits (for measuring).

@@ -12,10 +12,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <variant>
 
@@ -47,6 +50,20 @@ void MemoryStore::DeleteKey(std::string_view key) {
 }
 
 void MemoryStore::DeleteAll() { _values.clear(); }
+
+void MemoryStore::DeleteAllExcept(std::span<const std::string_view> keep) {
+    std::erase_if(_values, [&](const auto& entry) { return std::find(keep.begin(), keep.end(), entry.first) == keep.end(); });
+}
+
+void MemoryStore::Commit(std::span<const StoreWrite> writes) {
+    for (const StoreWrite& write : writes) {
+        if (write.value) {
+            SetInt(write.key, *write.value);
+        } else {
+            DeleteKey(write.key);
+        }
+    }
+}
 
 // ---- SqliteStore: statements ---------------------------------------------------------------
 namespace {
@@ -94,6 +111,15 @@ bool IsDamage(int code) {
 }
 
 std::string ErrorText(sqlite3* db, int code) {
+    // A write that ran out of room may reach us as a plain I/O error (of the -wal or -shm file);
+    // the system's own reason says what the player can do about it.
+    // SQLite keeps the system's reason only for some failures; for a failed write the errno of that
+    // write is still current when the step returns, so callers call this first.
+    int system = db != nullptr ? sqlite3_system_errno(db) : 0;
+    if (system == 0 && (code & 0xff) == SQLITE_IOERR) system = errno;
+    if ((code & 0xff) == SQLITE_FULL || system == ENOSPC || system == EFBIG || system == EDQUOT) {
+        return fmt::format("the disk is full (SQLite code {})", code);
+    }
     return fmt::format("{} (SQLite code {})", db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code), code);
 }
 
@@ -105,6 +131,11 @@ struct SqliteStatements {
     StatementPtr set;
     StatementPtr remove;
     StatementPtr removeAll;
+    StatementPtr begin;
+    StatementPtr commit;
+    StatementPtr rollback;
+    // Keys whose out-of-range value was already logged.
+    std::set<std::string, std::less<>> reportedOutOfRange;
 };
 }  // namespace detail
 
@@ -266,6 +297,9 @@ OpenResult OpenDatabase(const fs::path& file) {
         {&statements->set, "INSERT INTO ints(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
         {&statements->remove, "DELETE FROM ints WHERE key = ?1"},
         {&statements->removeAll, "DELETE FROM ints"},
+        {&statements->begin, "BEGIN IMMEDIATE"},
+        {&statements->commit, "COMMIT"},
+        {&statements->rollback, "ROLLBACK"},
     };
     for (const auto& [target, sql] : sqls) {
         sqlite3_stmt* statement = nullptr;
@@ -274,6 +308,18 @@ OpenResult OpenDatabase(const fs::path& file) {
         if (rc != SQLITE_OK) {
             return Failure{"cannot prepare its statements: " + ErrorText(db.get(), rc)};
         }
+    }
+    // Prove the file writable now rather than at the first write of a level: a write transaction
+    // takes the locks a commit needs (through the -shm file) and changes a row, then is rolled back,
+    // so opening a save leaves its bytes as they were.
+    rc = RunSql(db.get(), "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) {
+        rc = RunSql(db.get(), "INSERT INTO ints(key, value) VALUES('', 0) ON CONFLICT(key) DO UPDATE SET value = value");
+        const int rolledBack = RunSql(db.get(), "ROLLBACK");
+        if (rc == SQLITE_OK) rc = rolledBack;
+    }
+    if (rc != SQLITE_OK) {
+        return Failure{"it cannot be written: " + ErrorText(db.get(), rc)};
     }
     return Opened{std::move(db), std::move(statements)};
 }
@@ -406,7 +452,15 @@ int SqliteStore::GetInt(std::string_view key, int defaultValue) const {
     BindKey(statement, key);
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_ROW) {
-        return sqlite3_column_int(statement, 0);
+        // Read all 64 bits: the 32-bit read would keep the low half of a larger value (2^32 + 3
+        // reads as 3). Such a value comes from outside the game; it is held at the nearest bound.
+        const sqlite3_int64 stored = sqlite3_column_int64(statement, 0);
+        const int value = static_cast<int>(std::clamp<sqlite3_int64>(stored, INT_MIN, INT_MAX));
+        if (value != stored && _statements->reportedOutOfRange.emplace(key).second) {
+            LogError(fmt::format("The saved value of '{}' in {} is {}, outside the 32-bit range; reading it as {}", key,
+                                 _file.string(), stored, value));
+        }
+        return value;
     }
     if (rc == SQLITE_DONE) {
         return defaultValue;
@@ -433,7 +487,67 @@ void SqliteStore::SetInt(std::string_view key, int value) {
     // Autocommit: the statement is its own transaction, committed (and synced) when step is done.
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE) {
-        throw StoreError(fmt::format("Cannot write key '{}' to {}: {}", key, _file.string(), ErrorText(_db, rc)));
+        FailWrite(fmt::format("Cannot write key '{}' to {}: {}", key, _file.string(), ErrorText(_db, rc)));
+    }
+}
+
+void SqliteStore::FailWrite(std::string message) {
+    if (_writeFailure.empty()) _writeFailure = message;
+    throw StoreError(std::move(message));
+}
+
+namespace {
+
+// Runs a prepared statement that returns no rows; its result code.
+int Step(sqlite3_stmt* statement) {
+    ResetGuard guard(statement);
+    return sqlite3_step(statement);
+}
+
+std::string KeyList(std::span<const StoreWrite> writes) {
+    std::string keys;
+    for (const StoreWrite& write : writes) keys += fmt::format("{}'{}'", keys.empty() ? "" : ", ", write.key);
+    return keys;
+}
+
+}  // namespace
+
+void SqliteStore::Commit(std::span<const StoreWrite> writes) {
+    if (writes.empty()) return;
+    int rc = Step(_statements->begin.get());
+    for (std::size_t i = 0; rc == SQLITE_DONE && i < writes.size(); ++i) {
+        sqlite3_stmt* statement = writes[i].value ? _statements->set.get() : _statements->remove.get();
+        ResetGuard guard(statement);
+        BindKey(statement, writes[i].key);
+        if (writes[i].value) sqlite3_bind_int(statement, 2, *writes[i].value);
+        rc = sqlite3_step(statement);
+    }
+    if (rc == SQLITE_DONE) rc = Step(_statements->commit.get());
+    if (rc != SQLITE_DONE) {
+        const std::string reason = ErrorText(_db, rc);
+        // A failed statement or commit may leave the transaction open; nothing of it is kept.
+        if (sqlite3_get_autocommit(_db) == 0) Step(_statements->rollback.get());
+        FailWrite(fmt::format("Cannot write keys {} to {}: {}", KeyList(writes), _file.string(), reason));
+    }
+}
+
+void SqliteStore::DeleteAllExcept(std::span<const std::string_view> keep) {
+    if (keep.empty()) return DeleteAll();
+    std::string sql = "DELETE FROM ints WHERE key NOT IN (";
+    for (std::size_t i = 0; i < keep.size(); ++i) sql += fmt::format("{}?{}", i ? ", " : "", i + 1);
+    sql += ")";
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(_db, sql.c_str(), -1, &raw, nullptr);
+    StatementPtr statement(raw);
+    if (rc == SQLITE_OK) {
+        for (std::size_t i = 0; i < keep.size(); ++i) {
+            const char* text = keep[i].data() != nullptr ? keep[i].data() : "";
+            sqlite3_bind_text(raw, static_cast<int>(i) + 1, text, static_cast<int>(keep[i].size()), SQLITE_STATIC);
+        }
+        rc = sqlite3_step(raw);
+    }
+    if (rc != SQLITE_DONE) {
+        FailWrite(fmt::format("Cannot delete the keys from {}: {}", _file.string(), ErrorText(_db, rc)));
     }
 }
 
@@ -443,7 +557,7 @@ void SqliteStore::DeleteKey(std::string_view key) {
     BindKey(statement, key);
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE) {
-        throw StoreError(fmt::format("Cannot delete key '{}' from {}: {}", key, _file.string(), ErrorText(_db, rc)));
+        FailWrite(fmt::format("Cannot delete key '{}' from {}: {}", key, _file.string(), ErrorText(_db, rc)));
     }
 }
 
@@ -452,7 +566,7 @@ void SqliteStore::DeleteAll() {
     ResetGuard guard(statement);
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE) {
-        throw StoreError(fmt::format("Cannot delete all keys from {}: {}", _file.string(), ErrorText(_db, rc)));
+        FailWrite(fmt::format("Cannot delete all keys from {}: {}", _file.string(), ErrorText(_db, rc)));
     }
 }
 

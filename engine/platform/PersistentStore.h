@@ -8,11 +8,14 @@
 //
 // Keys are case-sensitive strings, values 32-bit signed integers, a missing key reads as the
 // default (0 unless given). Every write is committed at once: when SetInt returns, the value
-// survives the process being killed. All calls are main-thread only.
+// survives the process being killed. Commit stores a group of writes as one: after a kill either
+// all of them are there or none. All calls are main-thread only.
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +35,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// One write of a group handed to Commit: the value to store, or no value to remove the key.
+struct StoreWrite {
+    std::string_view key;
+    std::optional<int> value;
+};
+
 // ---- Interface ----------------------------------------------------------------------------
 class PersistentStore {
 public:
@@ -46,6 +55,11 @@ public:
     virtual void DeleteKey(std::string_view key) = 0;
     // Removes every key.
     virtual void DeleteAll() = 0;
+    // Removes every key but the ones listed, in one step.
+    virtual void DeleteAllExcept(std::span<const std::string_view> keep) = 0;
+    // Applies the writes in order as one transaction: committed together, or (on a failure or a
+    // kill) not at all.
+    virtual void Commit(std::span<const StoreWrite> writes) = 0;
 };
 
 // ---- In memory ----------------------------------------------------------------------------
@@ -57,6 +71,8 @@ public:
     bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
+    void DeleteAllExcept(std::span<const std::string_view> keep) override;
+    void Commit(std::span<const StoreWrite> writes) override;
 
 private:
     std::map<std::string, int, std::less<>> _values;
@@ -81,21 +97,32 @@ public:
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     // Each call throws StoreError, naming the key, if SQLite reports a failure; a failed SetInt
-    // has not stored the value.
+    // or Commit has stored nothing.
+    // A stored value outside the 32-bit range (written by something else than this store) reads
+    // as the nearest 32-bit value; the first such read of a key is logged.
     int GetInt(std::string_view key, int defaultValue = 0) const override;
     void SetInt(std::string_view key, int value) override;
     bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
+    void DeleteAllExcept(std::span<const std::string_view> keep) override;
+    void Commit(std::span<const StoreWrite> writes) override;
 
     const std::filesystem::path& FilePath() const { return _file; }
+    // The message of the first write that failed since the store was opened, or "" when none did.
+    // A write failure inside an operation nobody awaits would otherwise only reach the log.
+    const std::string& WriteFailure() const { return _writeFailure; }
 
 private:
     SqliteStore(std::filesystem::path file, sqlite3* db, std::unique_ptr<detail::SqliteStatements> statements);
 
+    // Throws StoreError with the message, keeping the first write failure for WriteFailure.
+    [[noreturn]] void FailWrite(std::string message);
+
     std::filesystem::path _file;
     sqlite3* _db;
     std::unique_ptr<detail::SqliteStatements> _statements;
+    std::string _writeFailure;
 };
 
 // ---- Current store ------------------------------------------------------------------------

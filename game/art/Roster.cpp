@@ -58,7 +58,7 @@ constexpr std::array<std::pair<const char*, Sleeves>, 3> kSleeves{{
     {"long", Sleeves::Long}, {"short", Sleeves::Short}, {"none", Sleeves::None}}};
 
 MannequinSpec ParseModel(const json& entry, const std::string& where, std::string_view file) {
-    if (!entry.is_object()) content::Fail(file, where, "is not an object");
+    content::OnlyKnownMembers(entry, {"name", "gender", "height", "build", "legs", "skin", "hair", "outfit"}, file, where);
     MannequinSpec figure;
     figure.name = content::String(entry, "name", file, where);
     if (figure.name.empty()) content::Fail(file, where, "has an empty name");
@@ -70,12 +70,14 @@ MannequinSpec ParseModel(const json& entry, const std::string& where, std::strin
     figure.skin = HexColor(entry, "skin", file, where);
 
     const json& hair = content::Member(entry, "hair", file, where);
+    content::OnlyKnownMembers(hair, {"style", "color", "beard"}, file, where + " hair");
     figure.hairStyle = Choice(hair, "style", kHairStyles, file, where + " hair");
     figure.hair = HexColor(hair, "color", file, where + " hair");
     if (hair.contains("beard")) figure.beard = Choice(hair, "beard", kBeards, file, where + " hair");
 
     const json& outfit = content::Member(entry, "outfit", file, where);
     const std::string outfitWhere = where + " outfit";
+    content::OnlyKnownMembers(outfit, {"top", "bottom", "shoes", "lower", "sleeves"}, file, outfitWhere);
     figure.top = HexColor(outfit, "top", file, outfitWhere);
     figure.bottom = HexColor(outfit, "bottom", file, outfitWhere);
     figure.shoes = HexColor(outfit, "shoes", file, outfitWhere);
@@ -108,6 +110,7 @@ std::vector<MannequinSpec> ParseRoster(std::string_view jsonText, std::string_vi
     const json root = content::ParseJson(jsonText, fileName);
     return content::ReadingFile(fileName, [&] {
         if (!root.is_object()) content::Fail(fileName, "", "the top level is not an object");
+        content::OnlyKnownMembers(root, {"models"}, fileName, "");
         const json& models = content::Array(root, "models", fileName, "");
         std::vector<MannequinSpec> figures;
         std::unordered_set<std::string> names;  // names tell the models apart in messages and in the scene

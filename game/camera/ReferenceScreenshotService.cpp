@@ -3,8 +3,11 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "game/casting/PhotographService.h"
+#include "game/studio/FramingFit.h"
+#include "game/studio/ShotRegion.h"
 
 namespace Corvane::Covertake {
 
@@ -13,8 +16,13 @@ engine::Task<std::shared_ptr<engine::Picture>> ReferenceScreenshotService::Captu
     engine::Ref<BackgroundService> backgroundService, engine::Ref<MainCamera> mainCamera,
     engine::Ref<ShootingModel> shootingModel, engine::Ref<BG> bG) {
     GetSceneObject()->SetActive(true);
-    SetupZoom(mainCamera, zoomService);
     engine::Ref<ShootingModel> modelCopy = CreateRightPhotoModel(photographService, shootingModel);
+    // The copy takes its pose at once, so the zoom framings are fitted to where the pose
+    // puts the body before the capture camera takes the target framing.
+    modelCopy->Animator()->Evaluate(0.0f);
+    zoomService->FitFramings(*modelCopy->Animator(), ShotLensFor(mainCamera->Camera()->FieldOfView(), engine::Screen::Width(),
+                                                                  engine::Screen::Height()));
+    SetupZoom(mainCamera, zoomService);
     engine::Ref<BG> backdropCopy = CreateRightBG(backgroundService, bG);
 
     engine::Ref<Stagecraft::Common::CameraScrenCapture> capture = _cameraScreenCapture;
@@ -23,7 +31,7 @@ engine::Task<std::shared_ptr<engine::Picture>> ReferenceScreenshotService::Captu
     engine::Destroy(modelCopy->GetSceneObject());
     engine::Destroy(backdropCopy->GetSceneObject());
     GetSceneObject()->SetActive(false);
-    co_return Stagecraft::Common::CameraScrenCapture::TextureToSprite(std::move(texture));
+    co_return ShotPicture(std::move(texture));
 }
 
 void ReferenceScreenshotService::SetupZoom(engine::Ref<MainCamera> mainCamera, engine::Ref<ZoomService> zoomService) {

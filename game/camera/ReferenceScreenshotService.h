@@ -2,7 +2,9 @@
 // ReferenceScreenshotService: renders, off-screen, the level's right photo (the reference picture).
 // It copies the chosen model and the backdrop onto a render layer of their own, poses and colours
 // the copies as the level wants, points its own capture camera at them from the level's framing,
-// captures that camera and destroys the copies again.
+// captures that camera and destroys the copies again. Before the capture camera takes the target
+// framing, the zoom stage's framings are fitted to the posed copy (FramingFit.h); the
+// picture is the capture's shot region (ShotRegion.h), what the player sees between the bands.
 //
 // Scene arrangement: the capture camera (with its CameraScrenCapture) sits under this service's
 // object, which is inactive except while a capture runs. _layerMask is what the capture camera draws

@@ -36,12 +36,24 @@ engine::Task<ZoomResult> ZoomService::StartZooming(engine::Ref<MainCamera> mainC
 
     const TutorialState tutorial = CountPlayAndDecideTutorial();
     GetSceneObject()->SetActive(true);
+    // The rig glides from its rest to the framing of the current share, fitted to this level's pose,
+    // so what the player sees at the start is what completing at once would shoot.
+    glm::vec3 position;
+    glm::quat rotation;
+    PoseAt(_zoomPercentage, position, rotation);
+    _zoomCamera->SmoothDamp()->TargetPosition(position);
+    _zoomCamera->SmoothDamp()->TargetRotation(rotation);
     _zoomView->SetupReference(std::move(refSprite));
     engine::Completion<ZoomResult> completion = _run.Begin();
     if (tutorial == TutorialState::InProgress) {
-        // The hand goes to the control that reaches the target from the rest framing (share 0).
-        _zoomView->PointTutorialAt(zoomData.TargetZoomLevel() != ZoomData::ZoomLevel::FullHeight);
-        _zoomView->SetTutorialState(TutorialState::InProgress);
+        if (ZoomData::PercentageToZoomLevel(_zoomPercentage) == zoomData.TargetZoomLevel()) {
+            // Already framed as asked: the hint goes straight to the complete button.
+            _zoomView->SetTutorialState(TutorialState::Done);
+        } else {
+            // The hand goes to the control that reaches the target from the current share.
+            _zoomView->PointTutorialAt(ZoomData::ZoomLevelToPercentage(zoomData.TargetZoomLevel()) > _zoomPercentage);
+            _zoomView->SetTutorialState(TutorialState::InProgress);
+        }
     } else {
         _zoomView->SetTutorialState(TutorialState::Disabled);
     }
@@ -53,10 +65,25 @@ void ZoomService::PoseAt(float percentage, glm::vec3& position, glm::quat& rotat
         throw std::out_of_range("ZoomService on \"" + GetSceneObject()->Path() + "\": _zoomPoints has " +
                                 std::to_string(_zoomPoints.size()) + " elements, needs 3");
     }
-    const engine::Transform& from = *_zoomPoints[0];
-    const engine::Transform& to = *_zoomPoints[2];
-    position = engine::Lerp(from.Position(), to.Position(), percentage);
-    rotation = engine::Lerp(from.Rotation(), to.Rotation(), percentage);
+    const bool upper = percentage > 0.5f;
+    const engine::Transform& from = *_zoomPoints[upper ? 1 : 0];
+    const engine::Transform& to = *_zoomPoints[upper ? 2 : 1];
+    const float t = upper ? (percentage - 0.5f) * 2.0f : percentage * 2.0f;
+    position = engine::Lerp(from.Position(), to.Position(), t);
+    rotation = engine::Lerp(from.Rotation(), to.Rotation(), t);
+}
+
+void ZoomService::FitFramings(const engine::AnimationController& animator, const ShotLens& lens) {
+    if (_zoomPoints.size() < 3) {
+        throw std::out_of_range("ZoomService on \"" + GetSceneObject()->Path() + "\": _zoomPoints has " +
+                                std::to_string(_zoomPoints.size()) + " elements, needs 3");
+    }
+    for (const ZoomData::ZoomLevel level : {ZoomData::ZoomLevel::FullHeight, ZoomData::ZoomLevel::Waist, ZoomData::ZoomLevel::Head}) {
+        engine::Transform& point = *_zoomPoints[static_cast<int>(level)];
+        const std::vector<glm::vec3> points = FramedPoints(animator, level);
+        if (points.empty()) continue;
+        point.Position(FitFraming(points, point.Rotation(), lens, FramingFill(level)).position);
+    }
 }
 
 void ZoomService::OnZoomCanged(bool zoomIn) {

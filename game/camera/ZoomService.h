@@ -1,13 +1,21 @@
 #pragma once
-// ZoomService: the zoom stage. The player holds the zoom controls to move the rig between the
-// full-height framing (share 0, _zoomPoints[0]) and the head close-up (share 1, _zoomPoints[2]);
-// Complete pays MaxReward when the share's zoom level is the level's target, MinReward otherwise.
+// ZoomService: the zoom stage. The player holds the zoom controls to move the rig from the
+// full-height framing (share 0, _zoomPoints[0]) through the waist framing (share 0.5, _zoomPoints[1])
+// to the head close-up (share 1, _zoomPoints[2]); Complete pays MaxReward when the share's zoom
+// level is the level's target, MinReward otherwise.
 // It also puts the reference shot's camera at the target framing and makes random zoom records.
 //
 // The share moves by one per second of frame time while a control is held and is clamped to
-// [0, 1]. The rig is not moved when the stage starts, only by zoom input (it glides through its
-// smoothing). Tutorial: the first three stages that are not automatic show hints; the moment the
-// share reaches the target level the hints turn Done (zoom locked, complete free).
+// [0, 1]. When the stage starts the rig glides from its rest to the framing of the current share;
+// then only zoom input moves it (it glides through its smoothing). Tutorial: the first three stages that are not automatic show hints; the moment the
+// share reaches the target level the hints turn Done (zoom locked, complete free). A stage whose
+// share already is at the target starts Done, so the hint points at the complete button instead of
+// asking for a zoom that changes nothing.
+//
+// FitFramings moves the three points to the framings fitted to the posed model (FramingFit.h) before
+// the reference shot, so each framing shows its body part wherever the level's pose puts it. The
+// rig's rest (the authored full-height framing, a wider shot that holds every pose) is where levels
+// without a zoom stage shoot from.
 
 #include <memory>
 #include <optional>
@@ -21,6 +29,7 @@
 #include "game/studio/CameraScrenCapture.h"
 #include "game/studio/MainCamera.h"
 #include "game/camera/ZoomView.h"
+#include "game/studio/FramingFit.h"
 #include "game/records/ServiceBase.h"
 #include "game/records/ZoomData.h"
 #include "game/records/ZoomResult.h"
@@ -31,7 +40,7 @@ class ZoomService final : public ServiceBase {
     using Points = std::vector<engine::Ref<engine::Transform>>;
     ENGINE_FIELDS_EXTENDING(ServiceBase,
                             (Required, engine::Ref<ZoomView>, _zoomView),
-                            (Required, Points, _zoomPoints),  // at least three; element 1 is not read
+                            (Required, Points, _zoomPoints),  // at least three: full height, waist, head
                             (Internal, engine::Ref<MainCamera>, _zoomCamera))
 
 public:
@@ -45,6 +54,9 @@ public:
     // Puts the capture component's transform at the level's target framing at once (no smoothing);
     // does nothing for an automatic zoom.
     void SetRightCameraPositionAndRotation(engine::Ref<Stagecraft::Common::CameraScrenCapture> cameraScrenCapture);
+    // Moves the three points to the framings of the part each frames on the skeleton that `animator`
+    // drives, as it stands now, for a camera of that lens; each keeps its rotation.
+    void FitFramings(const engine::AnimationController& animator, const ShotLens& lens);
     // MinReward 100, MaxReward 200, not automatic, a target level drawn evenly from the three.
     ZoomData GenerateRandomZoomData();
     // None without a record or for an automatic zoom, otherwise the stage icon.
@@ -62,7 +74,8 @@ protected:
     void OnCreate() override;
 
 private:
-    // The pose at a share: position lerped, rotation nlerped between points 0 and 2.
+    // The pose at a share: position lerped, rotation nlerped between points 0 and 1 for shares up
+    // to 0.5 and between points 1 and 2 above.
     void PoseAt(float percentage, glm::vec3& position, glm::quat& rotation) const;
     const ZoomData& RequireData() const;
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/studio/ShotRegion.h"
 #include "engine/async/Awaiters.h"
 #include "engine/audio/Audio.h"
 #include "game/art/Sounds.h"
@@ -50,7 +51,7 @@ engine::Task<PhotographResult> PhotographService::StartPhotohraph(engine::Ref<Ma
 
     engine::Task<std::shared_ptr<engine::Texture2D>> capture = mainCamera->CameraScrenCapture()->CaptureTextureAsyncV1();
     const std::shared_ptr<engine::Texture2D> texture = co_await capture;
-    const std::shared_ptr<engine::Picture> photo = Stagecraft::Common::CameraScrenCapture::TextureToSprite(texture);
+    const std::shared_ptr<engine::Picture> photo = ShotPicture(texture);
     const engine::RoutineRef flash = _photograpgView->StartRoutine(_photograpgView->Flash(photo));
     co_await flash;
     co_await engine::Seconds(kHoldAfterPhoto);

@@ -8,7 +8,6 @@
 #include "game/art/Sounds.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Mask.h"
-#include "game/records/SaturatingSum.h"
 
 namespace Corvane::Covertake {
 namespace {
@@ -55,9 +54,12 @@ engine::Task<void> BossEndService::ShowEnding(engine::Ref<engine::SceneObject> m
     co_await engine::Seconds(1.2f);
 
     _bossEndView->GetSceneObject()->SetActive(true);
-    _bossEndView->Initialize(reward, playerData->Money());
+    // The money and the mark that this level is paid are stored in one write. A level played again
+    // after the game was closed on this screen shows the money it already paid and pays nothing.
+    const int moneyBefore = playerData->Money();
+    const int paid = playerData->PayLevel(reward);
+    _bossEndView->Initialize(paid, moneyBefore);
     _moneyBag->SetActive(true);
-    playerData->Money(SaturatingAdd(playerData->Money(), reward));
 
     co_await _bossEndView->WaitForClick();
     co_await engine::Seconds(2.0f);

@@ -153,9 +153,10 @@ std::vector<EffectDefinition> ParseEffects(std::string_view jsonText, std::strin
     return content::ReadingFile(fileName, [&] {
         content::OnlyKnownMembers(root, {"looks", "effects"}, fileName, "");
         const std::string looksName = content::String(root, "looks", fileName, "");
+        const std::filesystem::path looksFile = content::FileInFolder(folder, looksName, "looks", fileName, "");
         std::vector<engine::PostEffectLook> looks;
         try {
-            looks = engine::LoadPostEffectLooks(folder / looksName);
+            looks = engine::LoadPostEffectLooks(looksFile);
         } catch (const engine::ContentError& error) {
             // Say which entry sent the reader to the looks file, not only what is wrong with it.
             content::Fail(fileName, "\"looks\"", error.what());

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "game/studio/ShotRegion.h"
 #include "engine/async/Awaiters.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -54,7 +55,7 @@ engine::Task<RetouchResult> RetouchService::StartRetouch(engine::Ref<MainCamera>
 engine::Task<void> RetouchService::CamptureScreenShot(engine::Ref<MainCamera> mainCamera,
                                                       engine::Completion<RetouchResult> source) {
     auto texture = co_await mainCamera->CameraScrenCapture()->CaptureTextureAsyncV1();
-    source.SetResult(RetouchResult(CameraScrenCapture::TextureToSprite(std::move(texture)), 0));
+    source.SetResult(RetouchResult(ShotPicture(std::move(texture)), 0));
 }
 
 engine::Task<std::shared_ptr<engine::Picture>> RetouchService::InitializeFromMainCamera(engine::Ref<MainCamera> mainCamera) {
@@ -63,7 +64,7 @@ engine::Task<std::shared_ptr<engine::Picture>> RetouchService::InitializeFromMai
     _mainImage->GetSceneObject()->SetActive(false);
 
     auto texture = co_await mainCamera->CameraScrenCapture()->CaptureTextureAsyncV1();
-    std::shared_ptr<engine::Picture> picture = CameraScrenCapture::TextureToSprite(std::move(texture));
+    std::shared_ptr<engine::Picture> picture = ShotPicture(std::move(texture));
 
     _mainImage->Picture(picture);
     _mainImage->Enabled(true);
@@ -105,7 +106,7 @@ engine::Task<void> RetouchService::InitializeEffect(engine::Ref<CameraScrenCaptu
     for (int wait = 0; wait < (index + 1) * spacing; ++wait) co_await engine::NextFrame();
     // The clone draws only the frame its capture reads: each preview costs one render of the set.
     auto texture = co_await cameraScrenCapture->CaptureTextureOnceAsync();
-    std::shared_ptr<engine::Picture> picture = CameraScrenCapture::TextureToSprite(std::move(texture));
+    std::shared_ptr<engine::Picture> picture = ShotPicture(std::move(texture));
     // The clone has done its one capture, whatever becomes of the preview.
     engine::Destroy(cameraScrenCapture->GetSceneObject());
     // The preview shows `spacing` frames later: it is first drawn in the frame after the next clone's

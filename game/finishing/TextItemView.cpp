@@ -1,5 +1,8 @@
 #include "game/finishing/TextItemView.h"
 
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
 namespace Corvane::Covertake {
 
 void TextItemView::Initialize(engine::Ref<engine::RectTransform> imageTransform, std::shared_ptr<engine::Picture> sprite,
@@ -11,6 +14,7 @@ void TextItemView::Initialize(engine::Ref<engine::RectTransform> imageTransform,
 }
 
 void TextItemView::OnBeginDrag(const engine::PointerEventData&) {
+    _heldFrom = _image->GetTransform().Position();
     _image->GetTransform().SetParent(&*_imageTransform, engine::Transform::Keep::WorldPose);
 }
 
@@ -24,7 +28,17 @@ void TextItemView::OnEndDrag(const engine::PointerEventData&) {
     engine::Transform& image = _image->GetTransform();
     const glm::vec3 at = image.Position();
     if (_imageTransform->ContainsScreenPoint({at.x, at.y})) {
+        if (_placed) return;  // moved on the cover
+        _placed = true;
+        // The emptied slot leaves the row, which closes up.
+        if (_startParent && _startParent->ChildCount() == 0 && !_startParent->GetSceneObject()->IsMarkedForDestroy()) {
+            engine::Destroy(_startParent->GetSceneObject());
+        }
         if (_onSettedAction) _onSettedAction();
+        return;
+    }
+    if (_placed) {
+        image.Position(_heldFrom);
         return;
     }
     image.SetParent(_startParent.Get(), engine::Transform::Keep::WorldPose);

@@ -4,7 +4,9 @@
 // It sits on the object of its image element, so moving the image moves the item. Drag begin puts
 // the image under the cover (keeping its world position), a drag follows the pointer, and a drag end
 // over the cover leaves it there and calls the handler given to Initialize; a drag end anywhere else
-// returns it to its slot in the offer row.
+// returns it to its slot in the offer row. The first drop on the cover gives the slot up (the row
+// closes the gap); a placed item can be dragged again: moved on the cover (the handler is not called
+// again), or put back where it lay when dropped off the cover.
 
 #include <functional>
 #include <memory>
@@ -28,7 +30,9 @@ class TextItemView final : public engine::Component,
                            public engine::EndDragHandler {
     ENGINE_FIELDS((Required, engine::Ref<engine::Image>, _image),
                   (Internal, engine::Ref<engine::RectTransform>, _imageTransform),  // the drop target
-                  (Internal, engine::Ref<engine::Transform>, _startParent))
+                  (Internal, engine::Ref<engine::Transform>, _startParent),
+                  (Internal, bool, _placed, false),
+                  (Internal, glm::vec3, _heldFrom))  // where the dragged image lay, world space
 
 public:
     // `imageTransform` is the cover's rectangle, `sprite` the item's picture, `onSettedAction` what to
@@ -37,6 +41,7 @@ public:
                     std::function<void()> onSettedAction);
 
     engine::Image* InnerImage() const { return _image.Get(); }
+    bool IsPlaced() const { return _placed; }
 
     void OnBeginDrag(const engine::PointerEventData& event) override;
     void OnDrag(const engine::PointerEventData& event) override;

@@ -1,9 +1,11 @@
 #include "game/flow/GameService.h"
 
 #include <fmt/format.h>
+#include <string>
 
 #include <algorithm>
 
+#include "engine/anim/AnimationController.h"
 #include "engine/async/Awaiters.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
@@ -14,6 +16,7 @@
 #include "game/finishing/EffectView.h"
 #include "game/art/Sounds.h"
 #include "game/records/SaturatingSum.h"
+#include "game/studio/ShotRegion.h"
 
 namespace Corvane::Covertake {
 
@@ -168,6 +171,7 @@ engine::Task<void> GameService::PlayLevel() {
     StageEndSound(rewards.characterSelection, level.CharacterSelectionData(), stages[0]);
     _selectedModel = characterSelectionResult.SelectedModel;
     _mainView->SetServicePassed(stages[0], true);
+    _mainView->StampStage(stages[0], rewards.characterSelection == level.CharacterSelectionData().MaxReward(), "Wrong model");
 
     // 8: the reference shot.
     _phase = GamePhase::ReferenceShot;
@@ -177,10 +181,22 @@ engine::Task<void> GameService::PlayLevel() {
     // 9: zoom.
     _phase = GamePhase::Zoom;
     _mainView->SetServiceInProgress(stages[1]);
+    // While the player frames the shot the model holds the level's pose, as in the target card; the
+    // photograph stage then plays the pose from its stance.
+    engine::AnimationController& animator = *characterSelectionResult.SelectedModel->Animator();
+    const std::string stance = animator.CurrentStateName();
+    const float stanceSpeed = animator.Speed();
+    const bool holdPose = _zoomService->CurrentZoomData() && !_zoomService->CurrentZoomData()->IsAuto();
+    if (holdPose) _photographService->SetupRightShootingModel(characterSelectionResult.SelectedModel);
     const ZoomResult zoomServiceResult = co_await _zoomService->StartZooming(_camera, screenResult);
+    if (holdPose) {
+        characterSelectionResult.SelectedModel->SetAnimationNormalizeTime(stance, 0.0f);
+        animator.Speed(stanceSpeed);
+    }
     rewards.zoom = zoomServiceResult.Reward;
     StageEndSound(rewards.zoom, level.ZoomData(), stages[1]);
     _mainView->SetServicePassed(stages[1], true);
+    _mainView->StampStage(stages[1], rewards.zoom == level.ZoomData().MaxReward(), "Framing off");
 
     // 10: photograph.
     _phase = GamePhase::Photograph;
@@ -190,11 +206,12 @@ engine::Task<void> GameService::PlayLevel() {
     rewards.photograph = photographResult.Reward;
     StageEndSound(rewards.photograph, level.PhotographLevelData(), stages[2]);
     _mainView->SetServicePassed(stages[2], true);
+    _mainView->StampStage(stages[2], rewards.photograph == level.PhotographLevelData().MaxReward(), "Missed the pose");
 
     // 11: the after-photo, while the bar still marks the photograph stage.
     _phase = GamePhase::PhotoCapture;
     const std::shared_ptr<engine::Texture2D> texture = co_await _camera->CameraScrenCapture()->CaptureTextureAsyncV1();
-    const std::shared_ptr<engine::Picture> afterPhotoSprite = Stagecraft::Common::CameraScrenCapture::TextureToSprite(texture);
+    const std::shared_ptr<engine::Picture> afterPhotoSprite = ShotPicture(texture);
 
     // 12: background.
     _phase = GamePhase::Background;
@@ -203,6 +220,7 @@ engine::Task<void> GameService::PlayLevel() {
     rewards.background = backgroundResult.Reward();
     StageEndSound(rewards.background, level.BackgroundData(), stages[3]);
     _mainView->SetServicePassed(stages[3], true);
+    _mainView->StampStage(stages[3], rewards.background == level.BackgroundData().MaxReward(), "Wrong backdrop");
 
     // 13: retouch, after everything of this frame is drawn.
     _phase = GamePhase::Retouch;
@@ -212,6 +230,7 @@ engine::Task<void> GameService::PlayLevel() {
     rewards.retouch = resultRetouch.Reward;
     StageEndSound(rewards.retouch, level.EffectsData(), stages[4]);
     _mainView->SetServicePassed(stages[4], true);
+    _mainView->StampStage(stages[4], rewards.retouch == level.EffectsData().MaxReward(), "Wrong look");
 
     // 14: the model leaves the set.
     engine::Destroy(characterSelectionResult.SelectedModel->GetSceneObject());
@@ -222,6 +241,8 @@ engine::Task<void> GameService::PlayLevel() {
     const TextResult textResult = co_await _textService->StartTextService(resultRetouch.Sprite);
     rewards.text = textResult.Reward;
     _mainView->SetServicePassed(stages[5], true);
+    // The verdict counts the cover as right whatever it pays; the stamp says the same.
+    _mainView->StampStage(stages[5], true, "Cover unfinished");
 
     // 16-17: no stage in progress, the camera home, the verdict.
     _mainView->SetServiceInProgress(nullptr);
@@ -241,7 +262,7 @@ engine::Task<void> GameService::PlayLevel() {
                                          _lastVerdict.percentage, _playerData);
 
     // 20: the next level.
-    _playerData->LevelIndex(SaturatingAdd(_playerData->LevelIndex(), 1));
+    _playerData->CompleteLevel();
     ++_levelsCompleted;
 }
 

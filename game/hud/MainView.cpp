@@ -8,6 +8,9 @@
 #include "engine/math/Scalar.h"
 
 namespace Corvane::Covertake {
+namespace {
+constexpr float kReasonSeconds = 2.5f;
+}  // namespace
 
 StageElement* MainView::ElementOf(const ServiceBase* serviceBase) const {
     if (!serviceBase) return nullptr;
@@ -47,6 +50,21 @@ void MainView::SetServicePassed(const engine::Ref<ServiceBase>& serviceBase, boo
     if (StageElement* element = ElementOf(serviceBase.Get())) element->IsPassed(isPassed);
 }
 
+void MainView::StampStage(const engine::Ref<ServiceBase>& serviceBase, bool isRight, std::string reason) {
+    StageElement* element = ElementOf(serviceBase.Get());
+    if (!element) return;
+    element->StartRoutine(element->Stamp(isRight));
+    if (isRight || !_reasonLine || !_reasonText) return;
+    _reasonText->Text(std::move(reason));
+    _reasonLine->SetActive(true);
+    StartRoutine(HideReasonAfter(kReasonSeconds, ++_reasonsShown));
+}
+
+engine::Routine MainView::HideReasonAfter(float seconds, int shown) {
+    co_yield engine::Seconds(seconds);
+    if (shown == _reasonsShown && _reasonLine) _reasonLine->SetActive(false);
+}
+
 void MainView::SetServiceSuccess(const engine::Ref<ServiceBase>& serviceBase, bool isSuccess) {
     if (StageElement* element = ElementOf(serviceBase.Get())) element->IsSuccess(isSuccess);
 }
@@ -76,6 +94,7 @@ void MainView::ClearAll() {
         if (element) engine::Destroy(element->GetSceneObject());
     }
     _services.clear();
+    if (_reasonLine) _reasonLine->SetActive(false);
     _progressBar->SetActive(false);
     _progressText->Text("0");
     _progressImage->FillAmount(0.0f);

@@ -6,6 +6,7 @@
 // verdict routine; clearing.
 
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
                   (Required, engine::Ref<engine::Label>, _progressText),
                   (Required, engine::Ref<engine::Image>, _progressImage),
                   (Required, engine::Ref<engine::Image>, _progreesCircleImage),
+                  // The one-line reason shown for a moment under the icons when a stage went wrong: the
+                  // line's object (shown and hidden) and its label.
+                  (Optional, engine::Ref<engine::SceneObject>, _reasonLine),
+                  (Optional, engine::Ref<engine::Label>, _reasonText),
                   (Internal, ServiceElements, _services),
                   (Internal, StageCaptions, _captions))
 
@@ -50,6 +55,9 @@ public:
     void AddStageCaption(const engine::Ref<ServiceBase>& serviceBase, engine::SceneObject* caption);
     // Sets the passed mark of the stage's icon; a stage without an icon is ignored.
     void SetServicePassed(const engine::Ref<ServiceBase>& serviceBase, bool isPassed);
+    // A stage's end: stamps its icon right or wrong at once (StageElement::Stamp) and, for a wrong
+    // stage, shows `reason` on the reason line for 2.5 s. A stage without an icon is ignored.
+    void StampStage(const engine::Ref<ServiceBase>& serviceBase, bool isRight, std::string reason);
     // Starts the pulse on the stage's icon; a stage without an icon is ignored.
     void SetServiceSuccess(const engine::Ref<ServiceBase>& serviceBase, bool isSuccess);
 
@@ -70,6 +78,11 @@ public:
 
 protected:
     void OnCreate() override { _services.clear(); }
+
+private:
+    engine::Routine HideReasonAfter(float seconds, int shown);
+
+    int _reasonsShown = 0;  // a newer reason's hide replaces an older one's
 };
 
 }  // namespace Corvane::Covertake

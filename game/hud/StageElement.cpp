@@ -11,6 +11,8 @@ using Stagecraft::Common::CoroutineUtility;
 namespace {
 constexpr float kInProgressScale = 1.3f;
 constexpr float kPulseScale = 1.3f;
+constexpr float kStampScale = 1.8f;
+constexpr float kStampTime = 0.25f;
 }  // namespace
 
 void StageElement::OnCreate() { _normalColor = _bgImage->Color(); }
@@ -25,9 +27,25 @@ engine::Routine StageElement::SetSuccess(bool isSucces) {
     co_yield CoroutineUtility::LerpCoroutine(
         [this, largeSize](float t) { GetTransform().LocalScale(glm::vec3(engine::Lerp(1.0f, largeSize, t))); }, 0.4f);
     _successImage->GetSceneObject()->SetActive(isSucces);
+    if (_wrongImage) _wrongImage->GetSceneObject()->SetActive(!isSucces);
     co_yield CoroutineUtility::LerpCoroutine(
         [this, largeSize](float t) { GetTransform().LocalScale(glm::vec3(engine::Lerp(largeSize, 1.0f, t))); }, 0.2f);
 }
+
+engine::Routine StageElement::Stamp(bool isRight) {
+    _successImage->GetSceneObject()->SetActive(isRight);
+    if (_wrongImage) _wrongImage->GetSceneObject()->SetActive(!isRight);
+    engine::Ref<engine::Image> badge = isRight || !_wrongImage ? _successImage : _wrongImage;
+    badge->GetTransform().LocalScale(glm::vec3(kStampScale));
+    co_yield CoroutineUtility::LerpCoroutine(
+        [badge](float t) {
+            const float eased = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+            if (badge) badge->GetTransform().LocalScale(glm::vec3(engine::Lerp(kStampScale, 1.0f, eased)));
+        },
+        kStampTime);
+}
+
+bool StageElement::IsWrong() const { return _wrongImage && _wrongImage->GetSceneObject()->ActiveSelf(); }
 
 bool StageElement::IsPassed() const { return _passedImage->GetSceneObject()->ActiveSelf(); }
 

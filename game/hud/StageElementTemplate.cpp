@@ -20,9 +20,14 @@ StageElement* BuildStageElementTemplate(engine::Compose& build, const engine::Co
                                        {._picture = UiArt::Disc(52), ._color = look.right, ._raycastTarget = false});
     build.Image(right, "Check", Centered({32, 32}),
                 {._picture = IconPicture(Icon::Check, 40), ._color = look.check, ._raycastTarget = false});
+    engine::Image* wrong = build.Image(backing, "Wrong", Anchored({1.0f, 1.0f}, {-14, -14}, {52, 52}),
+                                       {._picture = UiArt::Disc(52), ._color = look.wrong, ._raycastTarget = false});
+    build.Image(wrong, "Cross", Centered({30, 30}),
+                {._picture = IconPicture(Icon::Cross, 40), ._color = look.check, ._raycastTarget = false});
     passed->GetSceneObject()->SetActive(false);
     right->GetSceneObject()->SetActive(false);
-    return engine::Add<StageElement>(backing, {backing, picture, passed, right, look.selected});
+    wrong->GetSceneObject()->SetActive(false);
+    return engine::Add<StageElement>(backing, {backing, picture, passed, right, look.selected, wrong});
 }
 
 }  // namespace Corvane::Covertake

@@ -18,11 +18,12 @@ struct StageElementLook {
     engine::Color passed{0.30f, 0.62f, 1.00f, 1.0f};
     engine::Color right{0.25f, 0.82f, 0.45f, 1.0f};
     engine::Color check{0.95f, 0.96f, 0.98f, 1.0f};
+    engine::Color wrong{0.93f, 0.30f, 0.30f, 1.0f};
 };
 
 // Builds the icon tree into the builder's scene (usually the template scene) under `parent` (null: at
 // the root). The tree: "StageElement" (backing and the StageElement) > "Icon" (the stage picture),
-// "Passed" (inactive), "Success" (inactive) > "Check".
+// "Passed" (inactive), "Success" (inactive) > "Check", "Wrong" (inactive) > "Cross".
 StageElement* BuildStageElementTemplate(engine::Compose& build, const engine::Component* parent = nullptr,
                                         const StageElementLook& look = {});
 

@@ -1,6 +1,10 @@
 #include "game/records/PlayerData.h"
 
+#include <fmt/format.h>
+
+#include "engine/platform/Log.h"
 #include "engine/platform/PersistentStore.h"
+#include "game/records/SaturatingSum.h"
 
 namespace Corvane::Covertake {
 
@@ -8,5 +12,30 @@ int PlayerData::LevelIndex() const { return engine::CurrentStore().GetInt(kLevel
 void PlayerData::LevelIndex(int value) { engine::CurrentStore().SetInt(kLevelIndexKey, value); }
 int PlayerData::Money() const { return engine::CurrentStore().GetInt(kMoneyKey, 0); }
 void PlayerData::Money(int value) { engine::CurrentStore().SetInt(kMoneyKey, value); }
+
+bool PlayerData::LevelPaid() const {
+    const engine::PersistentStore& store = engine::CurrentStore();
+    return store.HasKey(kPaidLevelIndexKey) && store.GetInt(kPaidLevelIndexKey) == LevelIndex();
+}
+
+int PlayerData::PayLevel(int reward) {
+    const int level = LevelIndex();
+    const int before = Money();
+    if (LevelPaid()) {
+        engine::Log(fmt::format("Level index {0} was paid before: money {1}; not paid again", level, before));
+        return 0;
+    }
+    const int after = SaturatingAdd(before, reward);
+    const engine::StoreWrite writes[] = {{kMoneyKey, after}, {kPaidLevelIndexKey, level}};
+    engine::CurrentStore().Commit(writes);
+    engine::Log(fmt::format("Paid {0} for level index {1}: money {2} -> {3}", reward, level, before, after));
+    return reward;
+}
+
+void PlayerData::CompleteLevel() {
+    const engine::StoreWrite writes[] = {{kLevelIndexKey, SaturatingAdd(LevelIndex(), 1)},
+                                         {kPaidLevelIndexKey, std::nullopt}};
+    engine::CurrentStore().Commit(writes);
+}
 
 }  // namespace Corvane::Covertake

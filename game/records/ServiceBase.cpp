@@ -1,6 +1,7 @@
 #include "game/records/ServiceBase.h"
 
 #include "engine/platform/PersistentStore.h"
+#include "game/records/SaturatingSum.h"
 
 namespace Corvane::Covertake {
 
@@ -11,7 +12,9 @@ int ServiceBase::_showedtutorialsCount() const { return engine::CurrentStore().G
 void ServiceBase::_showedtutorialsCount(int value) { engine::CurrentStore().SetInt(_tutorialKey, value); }
 
 TutorialState ServiceBase::CountPlayAndDecideTutorial() {
-    _showedtutorialsCount(_showedtutorialsCount() + 1);
+    // The count keeps growing past the limit; at the largest value it stays there, so a long-played
+    // stage never wraps round to a negative count and shows its hints again.
+    _showedtutorialsCount(SaturatingAdd(_showedtutorialsCount(), 1));
     return _isNeedShowTutorial() ? TutorialState::InProgress : TutorialState::Disabled;
 }
 

@@ -23,6 +23,7 @@ PoseEntry ReadPose(const json& entry, const std::string& where, std::string_view
     }
     pose.picture = content::String(entry, "picture", file, where);
     if (pose.picture.empty()) content::Fail(file, where, "has an empty picture");
+    content::FileInFolder({}, pose.picture, "picture", file, where);  // refuses a path out of the content folder
     const json& windows = content::Array(entry, "windows", file, where);
     if (windows.empty()) content::Fail(file, where, "has no windows");
     for (std::size_t w = 0; w < windows.size(); ++w) {

@@ -1,6 +1,6 @@
 #pragma once
-// Shows a captured picture inside a frame sized to the screen's aspect ratio (the aspect of every
-// capture), so the picture fills the frame undistorted.
+// Shows a captured picture inside a frame sized to the picture's aspect ratio (the shot region's, for
+// every picture cut from a capture), so the picture fills the frame undistorted.
 
 #include <memory>
 
@@ -20,8 +20,8 @@ class ReferenceFrame final : public engine::Component {
                   (Required, engine::Ref<engine::RectTransform>, _parentReference))
 
 public:
-    // Keeps the frame's height h and makes its width h x (screen width / screen height), then shows
-    // the picture.
+    // Keeps the frame's height h and makes its width h x the picture's width over height (the
+    // screen's for no picture), then shows the picture.
     void SetupReferecne(std::shared_ptr<engine::Picture> reference);
 
     const engine::Ref<engine::Image>& ReferenceImage() const { return _referenceImage; }

@@ -206,6 +206,37 @@ TEST(BossVerdict, TheRewardIsStoredBeforeTakeAndOneTakeCollectsOnce) {
     EXPECT_FALSE(scene.screens.bossEndView->GetSceneObject()->ActiveSelf());
 }
 
+// The game closed on the reward screen: the money is stored, the level index is not, so the level
+// plays again. Its second ending shows the money already paid and pays nothing more; once the
+// level index has moved on, the next ending pays.
+TEST(BossVerdict, AnEndingCutShortAndPlayedAgainDoesNotPayTwice) {
+    engine::MemoryStore save;
+    {
+        BossScene scene;
+        engine::ScopedCurrentStore use(save);
+        scene.playerData.Money(500);
+        auto task = scene.screens.bossEnd->ShowEnding(scene.MakeCover(), MakePicture(), 700, 1.0f, &scene.playerData);
+        scene.StepUntilTakeIsOffered();
+        EXPECT_EQ(save.GetInt("Money"), 1200);
+    }  // closed before take
+    BossScene scene;
+    engine::ScopedCurrentStore use(save);
+    auto replay = scene.screens.bossEnd->ShowEnding(scene.MakeCover(), MakePicture(), 900, 1.0f, &scene.playerData);
+    scene.StepUntilTakeIsOffered();
+    EXPECT_EQ(save.GetInt("Money"), 1200);
+    EXPECT_EQ(scene.screens.winMoney->Text(), "0");
+    EXPECT_EQ(scene.screens.currentMoney->Text(), "1200");
+    scene.Tap(*scene.screens.take);
+    ASSERT_GE(scene.world.StepUntilDone(replay, 200), 0);
+    EXPECT_EQ(save.GetInt("Money"), 1200);
+
+    scene.playerData.CompleteLevel();
+    auto next = scene.screens.bossEnd->ShowEnding(scene.MakeCover(), MakePicture(), 300, 1.0f, &scene.playerData);
+    scene.StepUntilTakeIsOffered();
+    EXPECT_EQ(scene.screens.winMoney->Text(), "300");
+    EXPECT_EQ(save.GetInt("Money"), 1500);
+}
+
 TEST(BossVerdict, ARewardOfZeroStillWaitsForTake) {
     BossScene scene;
     auto task = scene.screens.bossEnd->ShowEnding(scene.MakeCover(), MakePicture(), 0, 0.0f, &scene.playerData);

@@ -85,6 +85,10 @@ TEST(CommandLineTest, BadFlagsGiveOneClearMessage) {
         {{"--frames", "12abc"}, "--frames"},
         {{"--fixed-dt", "0"}, "--fixed-dt"},
         {{"--fixed-dt", "nan"}, "--fixed-dt"},
+        // So small a step that timed waits, and the bot's stall guard, would never come.
+        {{"--fixed-dt", "1e-300"}, "--fixed-dt needs seconds per frame, from 0.0001 to 1"},
+        {{"--fixed-dt", "0.00009"}, "--fixed-dt"},
+        {{"--fixed-dt", "1.5"}, "--fixed-dt"},
         {{"--seed", "-1"}, "--seed"},
         {{"--seed", "18446744073709551616"}, "--seed needs a whole number from 0 to 18446744073709551615"},
         // Frame numbers beyond int would be narrowed and land on the wrong frame.

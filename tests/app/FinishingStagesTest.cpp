@@ -358,6 +358,47 @@ TEST_F(Finishing, ATitleThenCoverLinesMakeTheCoverAndNextCopiesIt) {
     EXPECT_FALSE(Text().GetSceneObject()->ActiveSelf());
 }
 
+TEST_F(Finishing, ATakenLineLeavesNoGapAndAPlacedLineCanBeMovedOrPutBack) {
+    engine::Task<TextResult> task = StartText(true);
+    DragItem(0, OnCover(0.5f, 0.88f));
+    const std::size_t offered = Text().OfferedItems().size();
+    const glm::vec3 firstSlot = Text().OfferedItems().at(0)->InnerImage()->GetTransform().Position();
+    TextItemView* line = Text().OfferedItems().at(0);
+    DragItem(0, OnCover(0.27f, 0.62f));
+    ASSERT_EQ(Text().OfferedItems().size(), offered - 1);
+    // The next line moves up into the taken line's place.
+    const glm::vec3 moved = Text().OfferedItems().at(0)->InnerImage()->GetTransform().Position();
+    EXPECT_NEAR(moved.x, firstSlot.x, 0.5f);
+    EXPECT_NEAR(moved.y, firstSlot.y, 0.5f);
+    EXPECT_TRUE(line->IsPlaced());
+
+    const auto dragPlaced = [&](glm::vec2 to) {
+        W().Pointer().Drag(engine::ScreenCenter(line->InnerImage()->GetRectTransform()), to, 8);
+        W().Step(12);
+    };
+    struct Case {
+        const char* what;
+        glm::vec2 to;
+        bool staysWhereDropped;
+    } cases[] = {{"moved on the cover", OnCover(0.7f, 0.3f), true}, {"dropped off the cover", {60.0f, 1800.0f}, false}};
+    for (const Case& c : cases) {
+        const glm::vec3 before = line->InnerImage()->GetTransform().Position();
+        W().Logs().Clear();
+        dragPlaced(c.to);
+        const glm::vec3 after = line->InnerImage()->GetTransform().Position();
+        EXPECT_EQ(line->InnerImage()->GetTransform().Parent(), &Text().Cover()) << c.what;
+        if (c.staysWhereDropped) {
+            EXPECT_NEAR(after.x, c.to.x, 1.0f) << c.what;
+            EXPECT_NEAR(after.y, c.to.y, 1.0f) << c.what;
+        } else {
+            EXPECT_EQ(after, before) << c.what << ": it goes back where it lay";
+        }
+        EXPECT_EQ(W().Logs().Count("childs count"), 0) << c.what << ": a second drop is no new placement";
+        EXPECT_EQ(Text().Cover().ChildCount(), 2) << c.what;
+    }
+    EXPECT_FALSE(stages.textNext->Interactable()) << "moving a line does not make it a third";
+}
+
 TEST_F(Finishing, TheCoverCopyIsInert) {
     engine::Task<TextResult> task = StartText(true);
     DragItem(0, OnCover(0.5f, 0.88f));

@@ -15,7 +15,9 @@
 #include "engine/compose/Compose.h"
 #include "engine/render/Picture.h"
 #include "engine/ui/PointerGestures.h"
+#include "engine/platform/Screen.h"
 #include "game/art/Icon.h"
+#include "game/studio/ShotRegion.h"
 #include "tests/app/CastingTestScene.h"
 
 namespace Corvane::Covertake::App {
@@ -181,10 +183,16 @@ TEST_F(PhotographStage, TheTimelineAfterTheTap) {
     EXPECT_NEAR(photoEnd - photoStart, 60, 1) << "1 s of photo";
     EXPECT_NEAR(closed - photoEnd, 60, 1) << "1 s of the frozen set";
     ASSERT_TRUE(task.IsDone());
-    // The photo is the rig camera's capture: 65 % of the screen.
+    // The photo is the rig camera's capture (65 % of the screen) cut to the shot region.
     const auto& picture = view.ScreenShootImage()->Picture();
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->Rect().Size(), glm::vec2(175.0f, 312.0f));
+    EXPECT_EQ(picture->Texture()->Width(), 175);
+    EXPECT_EQ(picture->Texture()->Height(), 312);
+    const engine::Rect shot = ShotRegionFraction(engine::Screen::Width(), engine::Screen::Height());
+    EXPECT_NEAR(picture->Rect().x, shot.x * 175.0f, 1.0f);
+    EXPECT_NEAR(picture->Rect().y, shot.y * 312.0f, 1.0f);
+    EXPECT_NEAR(picture->Rect().width, shot.width * 175.0f, 1.0f);
+    EXPECT_NEAR(picture->Rect().height, shot.height * 312.0f, 1.0f);
 }
 
 // The previous stage ends with a click whose press and release fall in one frame, and the

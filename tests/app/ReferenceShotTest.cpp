@@ -7,6 +7,7 @@
 #include "engine/core/Layers.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
+#include "game/studio/ShotRegion.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GlContext.h"
@@ -112,7 +113,12 @@ TEST_F(ReferenceShot, PictureShowsTheRightBackdropAndFramingWhileTheScreenDoesNo
     // The head framing: the head fills the middle of the picture and the body the bottom middle.
     EXPECT_LT(Blueness(texture.GetPixel(texture.Width() / 2, texture.Height() / 2)), 30);
     EXPECT_LT(Blueness(texture.GetPixel(texture.Width() / 2, 6)), 30);
-    EXPECT_TRUE(engine::Equal(set.stages.referenceCamera->GetTransform().Position(), set.stages.framings.framings[2].position));
+    // The head framing, fitted to the posed copy: the authored direction, near the authored head shot.
+    const ZoomFraming& head = set.stages.framings.framings[2];
+    EXPECT_LT(engine::AngleBetween(set.stages.referenceCamera->GetTransform().Rotation(), head.rotation), 1e-3f);
+    EXPECT_LT(glm::distance(set.stages.referenceCamera->GetTransform().Position(), head.position), 0.5f);
+    // The picture is the capture's shot region, in the photo's portrait shape.
+    EXPECT_NEAR(picture->Rect().width / picture->Rect().height, kPhotoAspect, 0.02f);
     EXPECT_EQ(set.stages.referenceCamera->CullingMask(), engine::Layers::Mask(set.stages.referenceLayer));
     EXPECT_EQ(set.stages.referenceCamera->Depth(), set.camera->Depth() - 1.0f);
 

@@ -44,28 +44,40 @@ protected:
     CameraStagesWorld set;
 };
 
+// The zoom path through the three framings: 0 to 1 over shares 0 to 0.5, 1 to 2 above.
+glm::vec3 PathPosition(const std::vector<ZoomFraming>& f, float share) {
+    return share <= 0.5f ? engine::Lerp(f[0].position, f[1].position, share * 2.0f)
+                         : engine::Lerp(f[1].position, f[2].position, (share - 0.5f) * 2.0f);
+}
+glm::quat PathRotation(const std::vector<ZoomFraming>& f, float share) {
+    return share <= 0.5f ? engine::Nlerp(f[0].rotation, f[1].rotation, share * 2.0f)
+                         : engine::Nlerp(f[1].rotation, f[2].rotation, (share - 0.5f) * 2.0f);
+}
+
 // Holding a control moves the share by the frame time in every frame it is held and stops on release;
-// the rig's smoothing targets follow the framing between points 0 and 2.
+// the rig's smoothing targets follow the zoom path through the three framings.
 TEST_F(ZoomStage, HoldingMovesTheShareByFrameTimeAndReleaseStopsIt) {
     SetCounter(3);  // no tutorial: both directions stay free
     auto task = Start(ZoomData(200, 100, false, Level::Head));
     ASSERT_TRUE(ScreenShown());
 
-    set.Hold(View().ZoomInButton().Get(), 30);
+    set.Hold(View().ZoomInButton().Get(), 39);
     set.PlayScript(10);
-    EXPECT_NEAR(Zoom().ZoomPercentage(), 30.0f / 60.0f, 1e-4f) << "one step per held frame, none after the release";
+    EXPECT_NEAR(Zoom().ZoomPercentage(), 39.0f / 60.0f, 1e-4f) << "one step per held frame, none after the release";
 
     const auto& framings = set.stages.framings.framings;
-    const glm::vec3 expected = engine::Lerp(framings[0].position, framings[2].position, Zoom().ZoomPercentage());
+    const glm::vec3 expected = PathPosition(framings, Zoom().ZoomPercentage());
+    EXPECT_LT(engine::AngleBetween(set.rig->SmoothDamp()->TargetRotation(), PathRotation(framings, Zoom().ZoomPercentage())), 1e-3f);
     EXPECT_TRUE(engine::Equal(set.rig->SmoothDamp()->TargetPosition(), expected));
     EXPECT_GT(engine::AngleBetween(set.rig->SmoothDamp()->TargetRotation(), framings[0].rotation), 0.1f);
     // The camera glides there.
     set.world.Step(90);
     EXPECT_LT(glm::distance(set.camera->GetTransform().Position(), expected), 1e-2f);
 
-    set.Hold(View().ZoomOutButton().Get(), 12);
+    set.Hold(View().ZoomOutButton().Get(), 21);
     set.PlayScript(5);
     EXPECT_NEAR(Zoom().ZoomPercentage(), 18.0f / 60.0f, 1e-4f);
+    EXPECT_TRUE(engine::Equal(set.rig->SmoothDamp()->TargetPosition(), PathPosition(framings, 18.0f / 60.0f)));
     EXPECT_FALSE(task.IsDone());
 }
 
@@ -171,13 +183,22 @@ TEST_F(ZoomStage, TutorialTurnsDoneTheMomentTheLevelMatches) {
     EXPECT_FALSE(ScreenShown());
 }
 
-TEST_F(ZoomStage, TutorialForTheFullHeightTargetEndsOnTheFirstZoomFrame) {
+// A tutorial never asks for a zoom that changes nothing: with the target already framed (full height
+// at share 0) it starts Done, the hand on DONE, the zoom locked, and DONE pays.
+TEST_F(ZoomStage, TutorialForAFramingAlreadyReachedPointsAtDone) {
     SetCounter(1);
     auto task = Start(ZoomData(200, 100, false, Level::FullHeight));
+    EXPECT_EQ(View().CurrentTutorialState(), TutorialState::Done);
+    EXPECT_TRUE(View().CompleteButton()->Interactable());
+    EXPECT_TRUE(HintsActive("DoneHand"));
+    EXPECT_FALSE(HintsActive("ZoomHand"));
     set.Hold(View().ZoomInButton().Get(), 20);
     set.PlayScript();
-    EXPECT_EQ(View().CurrentTutorialState(), TutorialState::Done);
-    EXPECT_NEAR(Zoom().ZoomPercentage(), 1.0f / 60.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(Zoom().ZoomPercentage(), 0.0f) << "the zoom stays locked";
+    set.Tap(View().CompleteButton().Get());
+    set.PlayScript();
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(task.Result().Reward, 200);
 }
 
 // The counter is raised before it is compared: plays 1 to 3 show hints, the fourth on none.
@@ -237,11 +258,13 @@ TEST_F(ZoomStage, AutomaticZoomCompletesAtOnceWithNothingShown) {
 TEST_F(ZoomStage, RightFramingIsTheShareOfTheTargetLevel) {
     const auto& f = set.stages.framings.framings;
     auto capture = set.rig->CameraScrenCapture();
-    for (auto [level, share] : {std::pair{Level::FullHeight, 0.0f}, {Level::Waist, 0.5f}, {Level::Head, 1.0f}}) {
+    // Each target level's share lands exactly on its own framing.
+    for (Level level : {Level::FullHeight, Level::Waist, Level::Head}) {
         Zoom().Initialize(ZoomData(200, 100, false, level));
         Zoom().SetRightCameraPositionAndRotation(capture);
-        EXPECT_TRUE(engine::Equal(capture->GetTransform().Position(), engine::Lerp(f[0].position, f[2].position, share)));
-        EXPECT_LT(engine::AngleBetween(capture->GetTransform().Rotation(), engine::Nlerp(f[0].rotation, f[2].rotation, share)), 1e-3f);
+        const ZoomFraming& framing = f[static_cast<int>(level)];
+        EXPECT_TRUE(engine::Equal(capture->GetTransform().Position(), framing.position)) << framing.name;
+        EXPECT_LT(engine::AngleBetween(capture->GetTransform().Rotation(), framing.rotation), 1e-3f) << framing.name;
     }
     EXPECT_NE(Zoom().StandartIcon(), nullptr);
 }

@@ -16,6 +16,15 @@ grep -q "unknown option '--bogus'" "$work/out" || fail "--bogus gave no clear me
 
 "$bin" --headless --frames 1 --scene no-such-scene --data-dir "$work/a" >"$work/out" 2>&1
 [ $? -eq 2 ] || fail "an unknown scene should exit 2"
+[ "$(wc -l <"$work/out")" -eq 1 ] || fail "an unknown scene should be one line: $(cat -A "$work/out")"
+
+# A screenshot that cannot be written (a full disk) fails the run, saying why.
+if [ -w /dev/full ]; then
+    "$bin" --headless --frames 2 --data-dir "$work/a" --screenshot /dev/full --at-frame 2 >"$work/out" 2>&1
+    [ $? -eq 1 ] || fail "a screenshot to /dev/full should exit 1: $(tail -3 "$work/out")"
+    grep -q "^covertake: the screenshot /dev/full was not written: .*No space left on device" "$work/out" ||
+        fail "the failed screenshot gave no clear line: $(cat "$work/out")"
+fi
 
 mkdir -p "$work/b"
 head -c 4096 /dev/urandom >"$work/b/progress.db"
@@ -43,10 +52,17 @@ check_bad_path "a missing content dir" "No such file or directory" --data-dir "$
 check_bad_path "a content dir that is a file" "Not a directory" --data-dir "$work/a" --content-dir "$work/a-file"
 check_bad_path "a screenshot in a missing folder" "No such file or directory" --data-dir "$work/a" --screenshot "$work/none/shot.png"
 check_bad_path "a screenshot that is a folder" "Is a directory" --data-dir "$work/a" --screenshot "$work/ro"
+mkdir -p "$work/loops" && ln -s b "$work/loops/a" && ln -s a "$work/loops/b"
+long=$work/$(printf 'x%.0s' $(seq 1 5000))
+shots=(--autoplay perfect --levels 1 --data-dir "$work/a" --shots)
+check_bad_path "shots into a file" "Not a directory" "${shots[@]}" "$work/a-file"
+check_bad_path "shots into a path too long" "File name too long" "${shots[@]}" "$long"
+check_bad_path "shots into a symlink loop" "Too many levels of symbolic links" "${shots[@]}" "$work/loops/a"
 check_bad_path "an at-frame beyond int" "--at-frame needs a whole number from 1 to 2147483647" --screenshot "$work/s.png" --at-frame 2147483648
 if [ "$(id -u)" -ne 0 ]; then
     check_bad_path "a read-only data dir" "Permission denied" --data-dir "$work/ro"
     check_bad_path "a screenshot in a read-only folder" "Permission denied" --data-dir "$work/a" --screenshot "$work/ro/shot.png"
+    check_bad_path "shots under a read-only folder" "Permission denied" "${shots[@]}" "$work/ro/shots"
 elif command -v setpriv >/dev/null && setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$bin"; then
     # Root ignores permissions: run these two as nobody (when nobody can reach the program).
     chmod 755 "$work" && chown -R nobody "$work/ro" "$work/a"
@@ -55,6 +71,9 @@ elif command -v setpriv >/dev/null && setpriv --reuid=nobody --regid=nogroup --c
     [ $? -eq 2 ] && grep -q "Permission denied" "$work/out" || fail "a read-only data dir: $(cat "$work/out")"
     as_nobody "$bin" --headless --frames 1 --data-dir "$work/a" --screenshot "$work/ro/shot.png" >"$work/out" 2>&1
     [ $? -eq 2 ] && grep -q "Permission denied" "$work/out" || fail "a screenshot in a read-only folder: $(cat "$work/out")"
+    as_nobody "$bin" --headless "${shots[@]}" "$work/ro/shots" >"$work/out" 2>&1
+    [ $? -eq 2 ] && grep -q "Permission denied" "$work/out" || fail "shots under a read-only folder: $(cat "$work/out")"
+    ! grep -q "Rendering with" "$work/out" || fail "shots under a read-only folder were refused only after the surface opened"
 fi
 
 # A scene whose content is broken says so on stderr and in the log, in one line naming the file, and

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Damaged saves under the self-playing game: a store replaced by garbage between runs is moved aside
 # (kept byte for byte) and play starts afresh; a file size limit that makes a save write fail mid-game
-# (a full disk) ends the run with a clear log line and no crash, keeps the progress stored so far,
-# and a restart with room again resumes from it; a read-only data folder is refused with exit 2.
+# (a full disk) ends the run, in a window as well as headless, with exit 1 and one line saying the
+# disk is full, keeps the progress stored so far, and a restart with room again resumes from it; a
+# save that cannot be written is refused at start; a second game on a folder in use is refused with
+# exit 2 and leaves the folder as it was; a read-only data folder is refused with exit 2.
 set -u
 bin=$1
 work=$(mktemp -d)
@@ -23,19 +25,66 @@ cmp -s "$work/garbage" "$work/a"/progress.db.corrupt-* || fail "the damaged save
 grep -q "moved it aside" "$work/a/covertake.log" || fail "the log does not say the save was moved aside"
 [ "$(get "$work/a" LevelIndex)" -eq 1 ] || fail "play did not start afresh on a new save"
 
-# A full disk: writes past 40 KiB fail (SIGXFSZ ignored, so the write itself reports it).
+# A full disk: writes past 40 KiB fail (SIGXFSZ ignored, so the write itself reports it). Twenty
+# levels write far more than that. The window run has no display to show its message box on, so the
+# box cannot wait for a click here.
 money=$(get "$work/full" Money)
-(trap '' XFSZ; ulimit -f 40; exec "$bin" "${run[@]}" --levels 3 --data-dir "$work/full") >"$work/out" 2>&1
-rc=$?
-[ $rc -eq 0 ] || [ $rc -eq 1 ] || fail "a full disk ended the game with exit $rc: $(tail -5 "$work/out")"
-if [ $rc -eq 1 ]; then
-    grep -q "Cannot write key" "$work/full/covertake.log" || fail "the failed write left no clear log line"
-fi
-index=$(get "$work/full" LevelIndex) || fail "the save does not open after the failed write"
-[ "$index" -ge 2 ] || fail "the failed write lost progress: level index $index"
-[ "$(get "$work/full" Money)" -ge "$money" ] || fail "the failed write lost money"
+cp -r "$work/full" "$work/full-window"
+for mode in headless window; do
+    folder=$work/full; args=("${run[@]}")
+    if [ $mode = window ]; then folder=$work/full-window; args=("${run[@]:1}"); fi
+    (trap '' XFSZ; ulimit -f 40; exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen \
+        "$bin" "${args[@]}" --levels 20 --data-dir "$folder") >"$work/out" 2>&1
+    rc=$?
+    [ $rc -eq 1 ] || fail "a full disk ended the $mode game with exit $rc, not 1: $(tail -5 "$work/out")"
+    grep -q "^covertake: cannot save progress: .*the disk is full" "$work/out" ||
+        fail "the $mode run does not say the disk is full: $(grep covertake: "$work/out")"
+    grep -q "the disk is full" "$folder/covertake.log" || fail "the $mode run's log does not say the disk is full"
+    index=$(get "$folder" LevelIndex) || fail "the save does not open after the failed write"
+    [ "$index" -ge 2 ] || fail "the failed write lost progress: level index $index"
+    [ "$(get "$folder" Money)" -ge "$money" ] || fail "the failed write lost money"
+done
 "$bin" "${run[@]}" --levels 1 --data-dir "$work/full" >"$work/out" 2>&1 || fail "the restart exited $?: $(tail -5 "$work/out")"
 [ "$(get "$work/full" LevelIndex)" -eq $((index + 1)) ] || fail "the restart did not resume at level index $index"
+
+# --reset-progress forgets level, money and tutorials, not that the install was reported.
+"$bin" "${run[@]}" --levels 1 --data-dir "$work/r" >"$work/out" 2>&1 || fail "a first run exited $?: $(tail -3 "$work/out")"
+"$bin" "${run[@]}" --levels 1 --reset-progress --data-dir "$work/r" >"$work/out" 2>&1 || fail "--reset-progress exited $?: $(tail -3 "$work/out")"
+[ "$(get "$work/r" LevelIndex)" -eq 1 ] || fail "--reset-progress did not start from the first level"
+[ "$(get "$work/r" Install)" = 1 ] || fail "--reset-progress forgot the install"
+installs=$(grep -c '"event":"install"' "$work/r/attribution-outbox.jsonl")
+[ "$installs" -eq 1 ] || fail "after --reset-progress the outbox holds $installs install events"
+
+# A save that can be read but not written (its -shm is a folder) is refused at start, untouched.
+cp -r "$work/a" "$work/noshm"
+rm -f "$work/noshm/progress.db-shm"
+mkdir "$work/noshm/progress.db-shm"
+before=$(md5sum "$work/noshm/progress.db")
+"$bin" "${run[@]}" --levels 1 --data-dir "$work/noshm" >"$work/out" 2>&1
+rc=$?
+[ $rc -eq 1 ] || fail "a save that cannot be written should exit 1 at start, not $rc: $(tail -3 "$work/out")"
+grep -q "^covertake: cannot open the save: .*cannot be written" "$work/out" || fail "the refusal does not say why: $(cat "$work/out")"
+grep -q "Autoplay level" "$work/out" && fail "a level was played on a save that cannot be written"
+[ "$(md5sum "$work/noshm/progress.db")" = "$before" ] || fail "the refused save was changed"
+
+# A second game on a folder in use: one line, exit 2, and the folder exactly as it was. The first game
+# waits at the briefing, where it writes nothing.
+"$bin" --headless --size 270x480 --fixed-dt 0.0166667 --data-dir "$work/a" >"$work/first" 2>&1 &
+first=$!
+for _ in $(seq 1 100); do grep -q "Start AttributionObject" "$work/first" && break; sleep 0.1; done
+sleep 0.5
+snapshot() { (cd "$1" && find . -printf '%p %s %T@\n' | sort && cat ./* 2>/dev/null | md5sum); }
+before=$(snapshot "$work/a")
+"$bin" "${run[@]}" --levels 1 --data-dir "$work/a" >"$work/out" 2>&1
+rc=$?
+after=$(snapshot "$work/a")
+kill -0 $first 2>/dev/null || fail "the first game ended by itself: $(tail -3 "$work/first")"
+kill $first; wait $first
+[ $rc -eq 2 ] || fail "a second game on the same folder should exit 2, not $rc: $(tail -3 "$work/out")"
+[ "$(cat "$work/out")" = "covertake: another Covertake is already using $work/a" ] ||
+    fail "the second game should say so in one line: $(cat "$work/out")"
+[ "$before" = "$after" ] || fail "the second game changed the folder: $(diff <(echo "$before") <(echo "$after"))"
+"$bin" "${run[@]}" --levels 1 --data-dir "$work/a" >"$work/out" 2>&1 || fail "the folder stays locked after its game ended: $(tail -3 "$work/out")"
 
 # A read-only data folder. Root writes anyway, so as root the check runs as nobody, when nobody can
 # reach the program at all.

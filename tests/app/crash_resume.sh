@@ -5,6 +5,12 @@
 # its index write), and the outbox holds exactly one install event. Every fourth kill waits for the
 # money write of an ending and kills right after it, before the level index is written.
 #
+# The runs' log lines make the ledger: "Paid R for level index L: money B -> A" after each payment,
+# "Level index L was paid before: money M; not paid again" when a cut level ends again. From them and
+# the save: no level is paid twice, every payment starts from the money the one before left (nothing
+# paid unseen, nothing lost), every level below the final level index was paid, and the save holds
+# the money the last payment left.
+#
 # Usage: crash_resume.sh COVERTAKE [KILLS=200] [SEED=1]
 set -u
 bin=$1
@@ -82,4 +88,37 @@ read_int LevelIndex; final_index=$value
 [ "$final_index" -eq $((index + 1)) ] || fail "the clean restart did not resume at level index $index (now $final_index)"
 installs=$(grep -c '"event":"install"' "$data/attribution-outbox.jsonl")
 [ "$installs" -eq 1 ] || fail "the outbox holds $installs install events"
-echo "crash resume: $kills kills, level index $final_index, money $money, $replays endings cut after their money write (replayed)"
+read_int Money; final_money=$value
+
+# The ledger. A kill can land between a payment's commit and its log line (microseconds): the save
+# then holds money no line accounts for, and that level's next ending says it was paid before with
+# that money; such a payment counts as seen there.
+ledger=$(cat "$work/out" "$work/last" | awk -v final_index="$final_index" -v final_money="$final_money" '
+    /Paid [0-9-]+ for level index [0-9]+: money/ {
+        sub(/^.*Paid /, ""); level = $5 + 0; before = $7 + 0; after = $9 + 0
+        if (level in paid) { double++; if (!first) first = "level index " level " paid twice" }
+        paid[level] = 1
+        if (before != money) { broken++; if (!first) first = "a payment for level index " level " started from money " before ", not " money }
+        money = after
+        next
+    }
+    /was paid before: money/ {
+        sub(/^.*Level index /, ""); level = $1 + 0; m = $6 + 0
+        if (!(level in paid)) {
+            if (m > money) { paid[level] = 1; money = m; unseen++ }
+            else { lost++; if (!first) first = "level index " level " was skipped as paid but never was" }
+        } else if (m != money) { broken++; if (!first) first = "level index " level " ended again at money " m ", not " money }
+        next
+    }
+    END {
+        for (level = 0; level < final_index; ++level) if (!(level in paid)) {
+            lost++; if (!first) first = "level index " level " was completed but never paid"
+        }
+        if (final_money != money) { broken++; if (!first) first = "the save holds money " final_money ", the last payment left " money }
+        printf "%d %d %d %d %s\n", double + 0, lost + 0, broken + 0, unseen + 0, first
+    }')
+read -r doubles lost broken unseen why <<<"$ledger"
+[ "$doubles" -eq 0 ] && [ "$lost" -eq 0 ] && [ "$broken" -eq 0 ] ||
+    fail "$doubles double payments, $lost lost rewards, $broken breaks in the money: $why"
+echo "crash resume: $kills kills, level index $final_index, money $money, $replays endings cut after their money write" \
+    "(replayed), 0 double payments, 0 lost rewards ($unseen payments seen only at their replay)"

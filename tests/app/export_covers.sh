@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # covertake --export-covers DIR: after two levels that kept their covers, every cover goes into a
 # fresh folder and the run exits 0; a missing folder, a file and (not as root) a read-only folder are
-# refused with one line and exit 2; --no-covers keeps nothing.
+# refused with one line and exit 2; --no-covers keeps nothing; a full disk (a file size limit of
+# 200 KiB, below one cover) is logged once and the game plays on.
 set -u
 bin=$1
 work=$(mktemp -d)
@@ -45,4 +46,8 @@ fi
 
 "$bin" "${run[@]}" --levels 1 --no-covers --data-dir "$work/off" >"$work/out" 2>&1 || fail "--no-covers exited $?"
 [ ! -e "$work/off/covers" ] || fail "--no-covers kept a cover"
+(trap '' XFSZ; ulimit -f 200; exec "$bin" "${run[@]}" --levels 3 --data-dir "$work/full") >"$work/out" 2>&1 ||
+    fail "a full disk stopped the game: $(tail -5 "$work/out")"
+[ "$(grep -c 'The disk is full' "$work/out")" -eq 1 ] || fail "the full disk is not logged once: $(grep -i cover "$work/out")"
+grep -q "^autoplay perfect: 3 levels completed$" "$work/out" || fail "the game did not go on: $(tail -3 "$work/out")"
 echo "export covers: ok"

@@ -38,7 +38,7 @@ start_game() {
     env -u SDL_VIDEODRIVER "$bin" --data-dir "$data" "$@" >"$work/game.out" 2>&1 &
     game_pid=$!
     window_pids+=("$game_pid")
-    wid=$(timeout 20 xdotool search --sync --name '^Covertake$' | head -n 1)
+    wid=$(timeout 20 xdotool search --sync --all --pid "$game_pid" --name '^Covertake$' | head -n 1)
     [ -n "$wid" ] || fail "no window named Covertake appeared: $(tail -n 5 "$work/game.out")"
     wait_log "$data" "Pacing: .*(limiter|waits|uncapped)" 20
     xdotool windowmove --sync "$wid" 0 0 >/dev/null 2>&1

@@ -18,6 +18,17 @@ title=$(xdotool getwindowname "$wid")
 xprop -id "$wid" WM_NORMAL_HINTS | grep -q "program specified minimum size: 360 by 640" ||
     fail "the window does not ask for a minimum size of 360x640: $(xprop -id "$wid" WM_NORMAL_HINTS)"
 
+# A smaller --size lowers the minimum to itself; a larger one keeps the portrait layout's minimum.
+for entry in "300x500|300 by 500" "1280x720|360 by 640"; do
+    size=${entry%|*}
+    main_wid=$wid main_pid=$game_pid
+    start_game "$work/data-$size" --size "$size"
+    xprop -id "$wid" WM_NORMAL_HINTS | grep -q "program specified minimum size: ${entry#*|}" ||
+        fail "--size $size: the window asks for $(xprop -id "$wid" WM_NORMAL_HINTS | grep minimum), expected ${entry#*|}"
+    stop_game
+    wid=$main_wid game_pid=$main_pid
+done
+
 # The briefing in portrait, in landscape, and in portrait again.
 sleep 1
 window_shot "$work/portrait.ppm"

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -33,12 +34,29 @@ void WritePng(const std::filesystem::path& file, int width, int height, const st
     const std::uint8_t* topRow = rgbaBottomUp + stride * static_cast<std::size_t>(height - 1);
     std::vector<std::uint8_t> flipped(stride * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) std::memcpy(flipped.data() + stride * y, topRow - stride * y, stride);
-    errno = 0;
-    if (!stbi_write_png(file.string().c_str(), width, height, 4, flipped.data(), static_cast<int>(stride))) {
-        const int reason = errno;  // the writer fails only where it opens the file, which sets errno
+    const auto fail = [&](int reason) {
         throw std::runtime_error("Cannot write PNG \"" + file.string() + "\"" +
                                  (reason ? std::string(": ") + std::strerror(reason) : std::string()));
-    }
+    };
+    // The encoder hands its bytes to us, so that every write, the flush and the close are checked: a
+    // full disk shows only there (the encoder's own file writer ignores them).
+    struct Sink {
+        std::FILE* file;
+        int error = 0;
+    } sink{std::fopen(file.c_str(), "wb")};
+    if (!sink.file) fail(errno);
+    const int encoded = stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            auto& out = *static_cast<Sink*>(context);
+            if (out.error == 0 && std::fwrite(data, 1, static_cast<std::size_t>(size), out.file) != static_cast<std::size_t>(size)) {
+                out.error = errno ? errno : EIO;
+            }
+        },
+        &sink, width, height, 4, flipped.data(), static_cast<int>(stride));
+    if (sink.error == 0 && std::fflush(sink.file) != 0) sink.error = errno ? errno : EIO;
+    if (std::fclose(sink.file) != 0 && sink.error == 0) sink.error = errno ? errno : EIO;
+    if (sink.error != 0) fail(sink.error);
+    if (!encoded) throw std::runtime_error("Cannot write PNG \"" + file.string() + "\": the image could not be encoded");
 }
 
 // ---- Screenshots --------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -131,6 +133,9 @@ TEST(ContentJsonTest, AFileThatCannotBeReadIsNamedWithTheReason) {
     ScratchDir dir;
     std::filesystem::create_directories(dir / "folder.json");
     std::ofstream(dir / "good.json") << R"({"a": [1, 2]})";
+    // Files that never end or never start: read, they would stall the game or use up its memory.
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
     EXPECT_EQ(content::ReadJsonFile(dir / "good.json"), json::parse(R"({"a": [1, 2]})"));
     struct Case {
         const char* name;
@@ -139,6 +144,8 @@ TEST(ContentJsonTest, AFileThatCannotBeReadIsNamedWithTheReason) {
     } cases[] = {
         {"missing", dir / "absent.json", "no such file"},
         {"a folder", dir / "folder.json", "it is a folder"},
+        {"a FIFO", dir / "fifo.json", "it is a FIFO, not a regular file"},
+        {"a link to an endless device", dir / "zero.json", "it is a device, not a regular file"},
     };
     for (const Case& c : cases) {
         try {
@@ -146,6 +153,96 @@ TEST(ContentJsonTest, AFileThatCannotBeReadIsNamedWithTheReason) {
             ADD_FAILURE() << c.name << ": read";
         } catch (const ContentError& e) {
             EXPECT_EQ(std::string(e.what()), c.file.string() + ": cannot be read (" + c.reason + ")") << c.name;
+        }
+    }
+}
+
+TEST(ContentJsonTest, FilesPastTheSizeLimitAreRefusedBeforeTheyAreRead) {
+    ScratchDir dir;
+    std::ofstream(dir / "ten.json") << "[1,2,3,45]";
+    EXPECT_EQ(content::ReadText(dir / "ten.json", 10), "[1,2,3,45]") << "at the limit";
+    // A sparse file: huge on paper, nothing on disk; refused by its size, not by reading it.
+    std::ofstream(dir / "huge.json").close();
+    std::filesystem::resize_file(dir / "huge.json", std::uintmax_t{20} << 30);
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        std::size_t limit;
+        std::string expected;
+    } cases[] = {
+        {"one byte past a limit", dir / "ten.json", 9, "ten.json: the file is 10 bytes, above the limit of 9 bytes"},
+        {"20 GB of JSON", dir / "huge.json", content::kMaxJsonFileBytes, "huge.json: the file is 21474836480 bytes, above the limit of 8388608 bytes"},
+    };
+    for (const Case& c : cases) {
+        try {
+            content::ReadText(c.file, c.limit);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+}
+
+// Nesting costs the reader far more than the brackets cost the file; past the depth limit the text
+// is refused where it goes too deep.
+TEST(ContentJsonTest, NestingDeeperThanTheLimitIsRefused) {
+    const auto nested = [](std::size_t depth, const std::string& open, const std::string& close) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i) text += open;
+        text += "1";
+        for (std::size_t i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool refused;
+    } cases[] = {
+        {"arrays at the limit", nested(content::kMaxJsonDepth, "[", "]"), false},
+        {"arrays one past", nested(content::kMaxJsonDepth + 1, "[", "]"), true},
+        {"objects one past", nested(content::kMaxJsonDepth + 1, "{\"a\":", "}"), true},
+        {"mixed, far past", nested(100000, "[{\"k\":", "}]"), true},
+        {"unclosed brackets", std::string(1000000, '['), true},
+    };
+    for (const Case& c : cases) {
+        try {
+            content::ParseJson(c.text, "deep.json");
+            EXPECT_FALSE(c.refused) << c.name << ": accepted";
+        } catch (const ContentError& e) {
+            EXPECT_TRUE(c.refused) << c.name << ": " << e.what();
+            if (c.refused) {
+                EXPECT_NE(std::string(e.what()).find("deep.json: "), std::string::npos) << c.name << ": " << e.what();
+                EXPECT_NE(std::string(e.what()).find("deeper than 64 levels"), std::string::npos) << c.name << ": " << e.what();
+            }
+        }
+    }
+}
+
+TEST(ContentJsonTest, NamedFilesMustLieInsideTheFolder) {
+    const std::filesystem::path folder = "/game/content";
+    struct Case {
+        const char* name;
+        std::string_view fileName;  // as written in the content file
+        std::filesystem::path resolved;  // empty: refused
+        const char* reason;
+    } cases[] = {
+        {"a plain name", "Wave.png", folder / "Wave.png", ""},
+        {"in a subfolder", "poses/Wave.png", folder / "poses/Wave.png", ""},
+        {"out and back in", "poses/../Wave.png", folder / "Wave.png", ""},
+        {"one folder up", "../x.png", {}, "leads out of the folder"},
+        {"up from a subfolder", "poses/../../x.png", {}, "leads out of the folder"},
+        {"the parent itself", "..", {}, "leads out of the folder"},
+        {"an absolute path", "/etc/passwd", {}, "an absolute path"},
+    };
+    for (const Case& c : cases) {
+        try {
+            EXPECT_EQ(content::FileInFolder(folder, c.fileName, "picture", "poses.json", "poses[2]"), c.resolved) << c.name;
+            EXPECT_FALSE(c.resolved.empty()) << c.name << ": accepted";
+        } catch (const ContentError& e) {
+            EXPECT_TRUE(c.resolved.empty()) << c.name << ": " << e.what();
+            const std::string message = e.what();
+            EXPECT_TRUE(message.starts_with("poses.json: poses[2]: \"picture\" is '")) << c.name << ": " << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << c.name << ": " << message;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/content/ContentError.h"
+#include "engine/content/ContentJson.h"
 #include "engine/content/ContentPicture.h"
 #include "engine/render/Picture.h"
 #include "engine/render/Texture2D.h"
@@ -73,6 +74,9 @@ TEST(ContentPictureTest, RefusesFilesThatAreNotPicturesOrTooLargeNamingTheFile) 
     ScratchDir dir;
     WritePngHeaderOnly(dir / "bomb.png", 8000, 8000);
     WritePngHeaderOnly(dir / "tall.png", 1, 4097);
+    WritePngHeaderOnly(dir / "huge.png", 20000000, 1);     // beyond what the decoder itself takes
+    WritePngHeaderOnly(dir / "endless.png", 0xFFFFFFFFu, 0xFFFFFFFFu);
+    std::filesystem::resize_file(dir / "endless.png", content::kMaxPictureFileBytes + 1);  // sparse
     WritePng(dir / "wide.png", 17, 1, std::vector<std::uint8_t>(17 * 4, 128));
     std::ofstream(dir / "notes.png") << "not a picture at all";
     struct Case {
@@ -83,6 +87,8 @@ TEST(ContentPictureTest, RefusesFilesThatAreNotPicturesOrTooLargeNamingTheFile) 
     } cases[] = {
         {"decompression bomb", "bomb.png", kMaxPictureSide, {"bomb.png", "8000 x 8000", "limit of 4096 per side"}},
         {"one side past the limit", "tall.png", kMaxPictureSide, {"tall.png", "1 x 4097", "4096"}},
+        {"a side past the decoder's own bound", "huge.png", kMaxPictureSide, {"huge.png", "20000000 x 1", "above the limit of 4096"}},
+        {"a file past the size limit", "endless.png", kMaxPictureSide, {"endless.png", "above the limit of 67108864 bytes"}},
         {"past a lower limit", "wide.png", 16, {"wide.png", "17 x 1", "limit of 16"}},
         {"not a picture", "notes.png", kMaxPictureSide, {"notes.png", "cannot be read"}},
         {"missing file", "absent.png", kMaxPictureSide, {"absent.png", "cannot be read"}},

@@ -91,10 +91,12 @@ TEST(FramePacerTest, OverrunsNeitherBurstNorDrift) {
         double nextInterval;   // the interval of the frame after it
     };
     const Case cases[] = {
-        // Late by less than half a period: the phase holds, so the next frame is short and the rate
+        // Late by up to 2 ms: the phase holds, so the next frame is short by as much and the rate
         // over both is kept.
-        {"a little late", 0.024, 0.016},
-        // Late by more: a new phase from its end, with no short frames to catch up.
+        {"a little late", 0.0215, 0.0185},
+        // Late by more: a new phase from its end, with no short frame to catch up; only the late
+        // frame stands out.
+        {"late", 0.024, 0.020},
         {"far behind", 0.070, 0.020},
     };
     for (const Case& c : cases) {

@@ -4,7 +4,8 @@
 // through a pipe after each SetInt returns. The parent kills it with SIGKILL at seeded random
 // moments (sometimes before the store is even open), then reopens the store itself: it must open
 // cleanly and hold at least the last acknowledged value, and at most one more (a write committed
-// just before the kill but not yet reported).
+// just before the kill but not yet reported). Written as a group (Commit) together with a second
+// key, the two keys are never found apart.
 
 #include "engine/platform/Log.h"
 #include "engine/platform/PersistentStore.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <string>
 #include <thread>
 
 namespace engine {
@@ -28,11 +30,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kKey = "Progress";
+constexpr const char* kPartnerKey = "Partner";  // written with kKey in one group: always its negative
 constexpr int kRounds = 40;
 constexpr int kMaxWritesPerChild = 1'000'000;
 
 // Runs in the forked child: no test framework code from here on, and it leaves through _exit.
-[[noreturn]] void RunWriter(const fs::path& dataDir, int reportFd) {
+[[noreturn]] void RunWriter(const fs::path& dataDir, int reportFd, bool grouped) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     int code = 0;
     try {
@@ -41,7 +44,12 @@ constexpr int kMaxWritesPerChild = 1'000'000;
         int value = store->GetInt(kKey);
         for (int i = 0; i < kMaxWritesPerChild; ++i) {
             ++value;
-            store->SetInt(kKey, value);
+            if (grouped) {
+                const StoreWrite writes[] = {{kKey, value}, {kPartnerKey, -value}};
+                store->Commit(writes);
+            } else {
+                store->SetInt(kKey, value);
+            }
             if (::write(reportFd, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) {
                 code = 3;
                 break;
@@ -80,7 +88,16 @@ int ReadReports(int fd, int wanted, std::chrono::steady_clock::time_point deadli
     return count;
 }
 
-TEST(SqliteStoreKill, AcknowledgedWritesSurviveSigkill) {
+struct WriteKind {
+    const char* name;
+    bool grouped;
+};
+void PrintTo(const WriteKind& kind, std::ostream* out) { *out << kind.name; }
+
+class SqliteStoreKill : public ::testing::TestWithParam<WriteKind> {};
+
+TEST_P(SqliteStoreKill, AcknowledgedWritesSurviveSigkill) {
+    const bool grouped = GetParam().grouped;
     test::StoreTestDir dir;
     const fs::path dataDir = dir.Path() / "covertake";
     std::mt19937 random(20240611u);
@@ -99,7 +116,7 @@ TEST(SqliteStoreKill, AcknowledgedWritesSurviveSigkill) {
         ASSERT_GE(child, 0) << "fork failed";
         if (child == 0) {
             ::close(fds[0]);
-            RunWriter(dataDir, fds[1]);
+            RunWriter(dataDir, fds[1], grouped);
         }
         ::close(fds[1]);
 
@@ -130,6 +147,9 @@ TEST(SqliteStoreKill, AcknowledgedWritesSurviveSigkill) {
         const int value = store->GetInt(kKey);
         ASSERT_GE(value, lastAck) << "round " << round << ": an acknowledged write was lost";
         ASSERT_LE(value, lastAck + 1) << "round " << round << ": a value that was never written";
+        if (grouped) {
+            ASSERT_EQ(store->GetInt(kPartnerKey), -value) << "round " << round << ": a group was stored in part";
+        }
         ASSERT_EQ(capture.CountErrors(), 0) << "round " << round << ": " << capture.Lines().front().text;
         storedValue = value;
     }
@@ -141,6 +161,10 @@ TEST(SqliteStoreKill, AcknowledgedWritesSurviveSigkill) {
         EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, SqliteStoreKill,
+                         ::testing::Values(WriteKind{"OneKey", false}, WriteKind{"TwoKeysInOneCommit", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine

@@ -156,6 +156,30 @@ TEST_P(StoreContract, DeleteAllRemovesEveryKeyAndStoreStaysWritable) {
     EXPECT_EQ(Store().GetInt("Coins"), 11);
 }
 
+// A group lands whole: sets and deletes in the order given, the last write of a key winning.
+TEST_P(StoreContract, CommitAppliesTheWholeGroupInOrder) {
+    Store().SetInt("Money", 500);
+    Store().SetInt("Paid", 3);
+    const StoreWrite writes[] = {{"Money", 1200}, {"Paid", std::nullopt}, {"Level", 4}, {"Level", 5}, {"Fresh", 0}};
+    Store().Commit(writes);
+    EXPECT_EQ(Store().GetInt("Money"), 1200);
+    EXPECT_FALSE(Store().HasKey("Paid"));
+    EXPECT_EQ(Store().GetInt("Level"), 5);
+    EXPECT_TRUE(Store().HasKey("Fresh"));
+    Store().Commit({});
+    EXPECT_EQ(Store().GetInt("Money"), 1200);
+}
+
+TEST_P(StoreContract, DeleteAllExceptKeepsOnlyTheListedKeys) {
+    for (const char* key : {"Level", "Coins", "Install", "Skin"}) Store().SetInt(key, 3);
+    const std::string_view keep[] = {"Install", "NeverSet"};
+    Store().DeleteAllExcept(keep);
+    EXPECT_TRUE(Store().HasKey("Install"));
+    for (const char* key : {"Level", "Coins", "Skin", "NeverSet"}) EXPECT_FALSE(Store().HasKey(key)) << key;
+    Store().DeleteAllExcept({});
+    EXPECT_FALSE(Store().HasKey("Install"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stores, StoreContract,
     ::testing::Values(
@@ -200,6 +224,63 @@ TEST(SqliteStore, WritesAreVisibleToAnotherConnectionAtOnce) {
     auto reader = SqliteStore::Open(dir.Path());
     writer->SetInt("Level", 8);
     EXPECT_EQ(reader->GetInt("Level"), 8);
+}
+
+// A value written by something else than the store may not fit 32 bits. It reads as the nearest
+// 32-bit value (never its low half, which would turn 2^32 + 3 into 3), and is logged once per key.
+TEST(SqliteStore, ValuesBeyond32BitsReadAsTheNearestBoundAndAreLoggedOnce) {
+    struct Case {
+        const char* stored;
+        int read;
+    };
+    const Case cases[] = {
+        {"4611686018427387904", INT_MAX},   // 2^62
+        {"4294967299", INT_MAX},            // 2^32 + 3
+        {"9223372036854775807", INT_MAX},   // 2^63 - 1
+        {"2147483648", INT_MAX},
+        {"-2147483649", INT_MIN},
+        {"-9223372036854775808", INT_MIN},
+        {"2147483647", INT_MAX},
+        {"-5", -5},
+    };
+    StoreTestDir dir;
+    SqliteStore::Open(dir.Path())->SetInt("Money", 0);  // makes the file and its table
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.Path() / "progress.db").c_str(), &db), SQLITE_OK);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string sql =
+            "INSERT INTO ints VALUES('Key" + std::to_string(i) + "', " + cases[i].stored + ")";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+    LogCapture capture;
+    auto store = SqliteStore::Open(dir.Path());
+    int outOfRange = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string key = "Key" + std::to_string(i);
+        EXPECT_EQ(store->GetInt(key), cases[i].read) << cases[i].stored;
+        EXPECT_EQ(store->GetInt(key), cases[i].read) << cases[i].stored << ", read again";
+        const bool fits = std::to_string(cases[i].read) == cases[i].stored;
+        EXPECT_EQ(capture.CountErrors("'" + key + "'"), fits ? 0 : 1) << cases[i].stored;
+        outOfRange += fits ? 0 : 1;
+    }
+    EXPECT_EQ(capture.CountErrors(), outOfRange);
+}
+
+// A save that can be read but not written fails when it is opened, not at the first write of a
+// level: here its -shm companion is a folder, so no write can take the lock it needs.
+TEST(SqliteStore, ASaveThatCannotBeWrittenIsRefusedWhenOpened) {
+    StoreTestDir dir;
+    SqliteStore::Open(dir.Path())->SetInt("Level", 2);
+    ASSERT_FALSE(fs::exists(dir.Path() / "progress.db-shm")) << "a clean close removes it";
+    fs::create_directory(dir.Path() / "progress.db-shm");
+    try {
+        auto store = SqliteStore::Open(dir.Path());
+        FAIL() << "a save whose -shm is a folder was opened";
+    } catch (const StoreError& error) {
+        EXPECT_NE(std::string(error.what()).find("progress.db"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "progress.db-shm")) << "the refusal touched nothing";
 }
 
 // ---- SqliteStore: unusable save files ------------------------------------------------------

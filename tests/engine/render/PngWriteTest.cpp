@@ -23,5 +23,19 @@ TEST(PngWrite, AFailedWriteNamesTheFileAndTheReason) {
     }
 }
 
+// A file that opens but cannot take the bytes (a full disk) is a failed write too, not a written one.
+TEST(PngWrite, AWriteThatRunsOutOfRoomFails) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const std::vector<std::uint8_t> pixels(64 * 64 * 4, 128);
+    try {
+        WritePng("/dev/full", 64, 64, pixels.data());
+        FAIL() << "a PNG was reported written to /dev/full";
+    } catch (const std::runtime_error& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("/dev/full"), std::string::npos) << message;
+        EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+    }
+}
+
 }  // namespace
 }  // namespace engine

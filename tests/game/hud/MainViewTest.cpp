@@ -72,6 +72,64 @@ TEST(MainViewInitalize, ANewLevelReplacesTheIconsAndShowsItsNumber) {
     EXPECT_FALSE(bar.progressBar->ActiveSelf());
 }
 
+// A stage's end stamps its icon at once: the right badge, or the wrong one with the reason on the
+// reason line for 2.5 s; the badge pops from large to its size; a stage without an icon is ignored.
+TEST(MainViewStamps, StampTheIconAtOnceAndSayWhyAWrongStageWentWrong) {
+    struct Case {
+        const char* name;
+        bool hasIcon;
+        bool right;
+        bool success, wrong, reasonShown;
+    };
+    const Case cases[] = {
+        {"right", true, true, true, false, false},
+        {"wrong", true, false, false, true, true},
+        {"no icon", false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgressBarScene bar;
+        IconService* stage = bar.Service("Stage", c.hasIcon ? MakeIcon() : nullptr);
+        IconService* other = bar.Service("Other", MakeIcon());
+        bar.view->Initalize(List({stage, other}), 0, 0);
+        bar.view->StampStage(stage, c.right, "Framing off");
+        StageElement* element = bar.view->ElementOf(stage);
+        EXPECT_EQ(element != nullptr, c.hasIcon);
+        if (element) {
+            EXPECT_EQ(element->IsSuccess(), c.success);
+            EXPECT_EQ(element->IsWrong(), c.wrong);
+            auto* badge = element->GetTransform().Find(c.right ? "Success" : "Wrong");
+            ASSERT_NE(badge, nullptr);
+            EXPECT_GT(badge->LocalScale().x, 1.5f) << "the pop starts large";
+            bar.world.Step(20);
+            EXPECT_FLOAT_EQ(badge->LocalScale().x, 1.0f) << "and settles within 0.25 s";
+        }
+        EXPECT_FALSE(bar.view->ElementOf(other)->IsSuccess() || bar.view->ElementOf(other)->IsWrong()) << "other icons untouched";
+        EXPECT_EQ(bar.reasonLine->ActiveSelf(), c.reasonShown);
+        if (c.reasonShown) {
+            EXPECT_EQ(bar.reasonText->Text(), "Framing off");
+        }
+        bar.world.Step(150);  // 2.5 s and a little
+        EXPECT_FALSE(bar.reasonLine->ActiveSelf());
+    }
+}
+
+// A second wrong stage's reason replaces the first and stays its full time.
+TEST(MainViewStamps, ANewerReasonKeepsItsOwnTime) {
+    ProgressBarScene bar;
+    IconService* a = bar.Service("A", MakeIcon());
+    IconService* b = bar.Service("B", MakeIcon());
+    bar.view->Initalize(List({a, b}), 0, 0);
+    bar.view->StampStage(a, false, "Wrong model");
+    bar.world.Step(120);  // 2 s
+    bar.view->StampStage(b, false, "Framing off");
+    bar.world.Step(60);   // 3 s after the first, 1 s after the second
+    EXPECT_TRUE(bar.reasonLine->ActiveSelf());
+    EXPECT_EQ(bar.reasonText->Text(), "Framing off");
+    bar.world.Step(120);
+    EXPECT_FALSE(bar.reasonLine->ActiveSelf());
+}
+
 TEST(MainViewMarks, InProgressLookMovesToTheGivenStage) {
     ProgressBarScene bar;
     IconService* a = bar.Service("A", MakeIcon());

@@ -46,6 +46,8 @@ struct ProgressBarScene {
     engine::Label* progressText;
     engine::Image* progressImage;
     engine::Image* circleImage;
+    engine::SceneObject* reasonLine;
+    engine::Label* reasonText;
 
     ProgressBarScene() {
         engine::Compose ui(world.GetScene());
@@ -64,8 +66,11 @@ struct ProgressBarScene {
         circleImage = ui.Image(progress, "Circle", engine::Centered({80, 80}),
                                {._type = engine::Image::Type::Filled, ._fillMethod = engine::Image::FillMethod::Radial360,
                                 ._fillOrigin = engine::Image::FillOrigin::Top});
+        reasonText = ui.Label(bar, "Reason", engine::Centered({600, 60}), {});
+        reasonLine = reasonText->GetSceneObject();
+        reasonLine->SetActive(false);
         view = engine::Add<MainView>(bar, {BuildStageElement(world.Templates()), content, levelText, moneyText, progressBar,
-                                           progressText, progressImage, circleImage});
+                                           progressText, progressImage, circleImage, reasonLine, reasonText});
     }
 
     // A service with an icon (or none) on its own object.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "game/records/PlayerData.h"
 #include "game/records/ServiceBase.h"
 #include "tests/support/TestWorld.h"
@@ -50,6 +52,71 @@ TEST_F(ProgressTest, HintsOnForTheFirstThreePlaysOffFromTheFourth) {
         EXPECT_EQ(world.Store().GetInt("ZoomService_showedtutorialsCount"), play + 1);
     }
     EXPECT_FALSE(service->_isNeedShowTutorial());
+}
+
+// A counter at the largest value stays there: one more play must not wrap it to a negative count,
+// which would bring the hints back.
+TEST_F(ProgressTest, TutorialCountersStopAtTheLargestValue) {
+    struct Case {
+        int stored;
+        int after;
+    };
+    const Case cases[] = {{INT_MAX - 1, INT_MAX}, {INT_MAX, INT_MAX}, {3, 4}};
+    auto* service = world.Create("zoom")->AddComponent<ZoomService>();
+    for (const Case& c : cases) {
+        world.Store().SetInt(service->TutorialKey(), c.stored);
+        EXPECT_EQ(service->CountPlayAndDecideTutorial(), TutorialState::Disabled) << "stored " << c.stored;
+        EXPECT_EQ(service->_showedtutorialsCount(), c.after) << "stored " << c.stored;
+    }
+}
+
+// A level pays once, however often it is played before the level index moves on (the game closed
+// on the reward screen plays it again); the next level pays again. Each step: what happens and the
+// money and level index afterwards.
+TEST_F(ProgressTest, ALevelPaysOnceUntilTheLevelIndexMovesOn) {
+    enum class Step { Pay, Complete };
+    struct Case {
+        Step step;
+        int reward;
+        int paid;
+        int money;
+        int level;
+    };
+    const Case cases[] = {
+        {Step::Pay, 700, 700, 1200, 3},       // the ending pays
+        {Step::Pay, 300, 0, 1200, 3},         // cut short and played again: already paid
+        {Step::Pay, 700, 0, 1200, 3},
+        {Step::Complete, 0, 0, 1200, 4},      // the level is over
+        {Step::Pay, 300, 300, 1500, 4},       // the next level pays
+        {Step::Complete, 0, 0, 1500, 5},
+        {Step::Pay, 0, 0, 1500, 5},           // a reward of 0 is paid (nothing) and marks the level
+        {Step::Pay, 900, 0, 1500, 5},
+    };
+    player.Money(500);
+    player.LevelIndex(3);  // a save from before the paid mark existed: the level is not paid yet
+    EXPECT_FALSE(player.LevelPaid());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        if (c.step == Step::Pay) {
+            EXPECT_EQ(player.PayLevel(c.reward), c.paid) << "step " << i;
+            EXPECT_TRUE(player.LevelPaid()) << "step " << i;
+        } else {
+            player.CompleteLevel();
+            EXPECT_FALSE(player.LevelPaid()) << "step " << i;
+        }
+        EXPECT_EQ(player.Money(), c.money) << "step " << i;
+        EXPECT_EQ(player.LevelIndex(), c.level) << "step " << i;
+    }
+}
+
+// At the largest level index the index cannot move on, yet each completed level there pays.
+TEST_F(ProgressTest, TheLastLevelIndexStillPaysEachTime) {
+    player.LevelIndex(INT_MAX);
+    EXPECT_EQ(player.PayLevel(100), 100);
+    player.CompleteLevel();
+    EXPECT_EQ(player.LevelIndex(), INT_MAX);
+    EXPECT_EQ(player.PayLevel(100), 100);
+    EXPECT_EQ(player.Money(), 200);
 }
 
 TEST_F(ProgressTest, TheBaseShowsNoIcon) {

@@ -13,6 +13,8 @@
 #include "engine/ui/UiArt.h"
 #include "engine/ui/UiTween.h"
 #include "game/art/Icon.h"
+#include "game/hud/MoneyCounter.h"
+#include "game/hud/StageElementTemplate.h"
 
 namespace Corvane::Covertake::App {
 namespace {
@@ -233,8 +235,13 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
         out.reactions[static_cast<std::size_t>(i)] = reaction->GetSceneObject();
     }
 
-    // The photo as a slightly turned print, and the cover beside it.
-    RectTransform* photoRoot = ui.Rect(column, "PhotoRoot", Anchored({0.5f, 0.5f}, {-240.0f, 30.0f}, {400.0f, 680.0f}));
+    // The photo as a slightly turned print, and the cover beside it. A wide window puts them either
+    // side of the column, 62 % of its height, so the cover reads as a magazine there too.
+    const float side = ColumnSideRoom();
+    const bool wide = side >= kMinSideRoom;
+    const glm::vec2 box = wide ? glm::vec2(std::min(side - 80.0f, 1190.0f * kPhotoAspect + 40.0f), 1190.0f) : glm::vec2(400.0f, 700.0f);
+    RectTransform* photoRoot = ui.Rect(column, "PhotoRoot", wide ? Anchored({0.0f, 0.5f}, {-40.0f - box.x * 0.5f, 0.0f}, box)
+                                                                 : Anchored({0.5f, 0.5f}, {-240.0f, 30.0f}, {400.0f, 680.0f}));
     photoRoot->LocalRotation(engine::AngleAxis(4.0f, {0.0f, 0.0f, 1.0f}));
     Image* print = ui.Panel(photoRoot, "Print", Stretched(), kTextColor, 12);
     print->RaycastTarget(false);
@@ -244,7 +251,8 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
     auto* photoTween = engine::Add<engine::UiTween>(photoRoot, {._duration = 0.35f, ._fromOffset = {-160.0f, 0.0f}, ._fromScale = 0.9f, ._fromAlpha = 0.0f});
     photoRoot->GetSceneObject()->SetActive(false);
 
-    RectTransform* magazineRoot = ui.Rect(column, "MagazineRoot", Anchored({0.5f, 0.5f}, {230.0f, 30.0f}, {400.0f, 711.0f}));
+    RectTransform* magazineRoot = ui.Rect(column, "MagazineRoot", wide ? Anchored({1.0f, 0.5f}, {40.0f + box.x * 0.5f, 0.0f}, box)
+                                                                       : Anchored({0.5f, 0.5f}, {230.0f, 30.0f}, {400.0f, 711.0f}));
     ui.Panel(magazineRoot, "Shadow", Stretched(-6.0f), Color(0.0f, 0.0f, 0.0f, 0.35f), 16)->RaycastTarget(false);
     RectTransform* placeholder = ui.Rect(magazineRoot, "MagazinePlaceholder", Stretched());
     ui.Label(magazineRoot, "Caption", Anchored({0.5f, 0.0f}, {0.0f, -40.0f}, {400.0f, 44.0f}),
@@ -276,10 +284,24 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
     for (int i = 0; i < 8; ++i) {
         coins.emplace_back(Coin(ui, flight, "Coin", Anchored({0.0f, 0.0f}, {0.0f, 0.0f}, {56.0f, 56.0f}), 56.0f));
     }
-    out.coins = engine::Add<CoinFlight>(flight, {coins, {850.0f, 298.0f}, {330.0f, 193.0f}});
+    // The money counter at the top right, where the top band shows the money during the stages: the
+    // coins fly there and it counts the reward in (the panel's label keeps the money before it).
+    RectTransform* counterRect = ui.Rect(column, "MoneyCounter", Anchored({1.0f, 1.0f}, {-240.0f, -82.0f}, {380.0f, 80.0f}));
+    Coin(ui, counterRect, "Coin", Anchored({1.0f, 0.5f}, {-30.0f, 0.0f}, {60.0f, 60.0f}), 60.0f);
+    engine::Label* counterText = ui.Label(counterRect, "Amount", Anchored({0.0f, 0.5f}, {145.0f, 0.0f}, {290.0f, 80.0f}),
+                                          art.Text("0", kMoneySize - 6.0f, kMoneyColor, kRight));
+    auto* counter = engine::Add<MoneyCounter>(counterRect, {counterText});
+    // The flight's points are in the control band's rect, whose bottom lies 48 units under the column's.
+    out.coins = engine::Add<CoinFlight>(flight, {coins, {850.0f, 298.0f}, {1000.0f, 1920.0f - 82.0f + 48.0f}, 0.6f, 0.06f});
     flight->GetSceneObject()->SetActive(false);
 
-    engine::Add<FramesFitTheirPictures>(screen, {photoRoot, photo, magazineRoot, placeholder});
+    // The stage recap under the photo and the cover: each stage's icon, stamped right or wrong.
+    auto* recapRow = ui.Row(column, "Recap", Anchored({0.5f, 0.0f}, {0.0f, 508.0f}, {1000.0f, 132.0f}),
+                            {._spacing = 18.0f, ._childAlignment = engine::Alignment::MiddleCenter});
+    recapRow->GetTransform().LocalScale({0.8f, 0.8f, 1.0f});
+    StageElement* recapIcon = BuildStageElementTemplate(context.templates);
+
+    engine::Add<FramesFitTheirPictures>(screen, {photoRoot, photo, magazineRoot, placeholder, box});
     auto* painter = ui.Object<VerdictPortraits>("VerdictPortraits", nullptr,
                                                 {portraits, {reactions[0].mood, reactions[1].mood, reactions[2].mood}});
     engine::Add<PortraitsBeforeShowing>(screen, {painter});
@@ -287,7 +309,8 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
     auto* view = engine::Add<BossEndView>(panel, {win, current, flight->GetSceneObject(), take});
     out.bossEndView = view;
     out.bossEnd = engine::Add<BossEndService>(
-        screen, {placeholder, magazineTween, photo, photoTween, bag, view, bosses});
+        screen, {placeholder, magazineTween, photo, photoTween, bag, view, bosses, &recapRow->GetTransform(), recapIcon, counter});
+    out.moneyCounter = counter;
     out.photo = photo;
     out.magazinePlaceholder = placeholder;
     out.winMoney = win;

@@ -35,6 +35,7 @@ struct BossScreens {
     engine::Ref<engine::Label> currentMoney;
     engine::Ref<engine::Button> take;
     engine::Ref<CoinFlight> coins;
+    engine::Ref<MoneyCounter> moneyCounter;  // the ending's money, counting the reward in
 };
 
 // Builds both screens under `screenRoot` (the canvas root: they cover it whole) with their content

@@ -23,7 +23,8 @@ constexpr glm::vec2 kBottomCentre{0.5f, 0.0f};
 constexpr glm::vec2 kZoomOutAt{-390.0f, 190.0f};
 constexpr glm::vec2 kZoomInAt{-210.0f, 190.0f};
 constexpr glm::vec2 kZoomDoneAt{250.0f, 190.0f};
-constexpr float kColorRowY = 226.0f;
+constexpr float kColorRowY = 256.0f;
+constexpr float kColorNameY = 166.0f;  // the picked colour's name, between the row and DONE
 constexpr float kColorButtonSize = 104.0f;
 constexpr float kColorSpacing = 34.0f;
 constexpr glm::vec2 kBackgroundDoneAt{0.0f, 88.0f};
@@ -148,13 +149,21 @@ CameraStages BuildCameraStages(ScreenContext& context) {
     engine::Label* pickedLine = TutorialLine(art, ui, backgroundScreen, "DoneHint", "Matched! Tap DONE", kTutorialLineY);
     TutorialPointer* backgroundDoneHand = HandOn(art, ui, backgroundScreen, "DoneHand", RectOf(backgroundDone));
     ColorElement* colorTemplate = BuildColorElementTemplate(art, context.templates);
+    engine::Label* pickedName = ui.Label(backgroundScreen, "PickedName", Anchored({0.5f, 0.0f}, {0.0f, kColorNameY}, {800.0f, 40.0f}),
+                                         art.Text("", kCaptionSize, kTextColor));
+    // The wanted colour's name in a pill under the card.
+    engine::Image* namePill = ui.Panel(backgroundReference, "NamePill", Anchored({0.5f, 0.0f}, {0.0f, -30.0f}, {240.0f, 44.0f}), kPanelColor, 22);
+    namePill->RaycastTarget(false);
+    engine::Label* targetName = ui.Label(namePill, "TargetName", Stretched(), art.Text("", kCaptionSize, kTextColor));
     stages.backgroundView = engine::Add<BackgroundView>(
         backgroundScreen, {._colorElementPrefab = colorTemplate,
                            ._completeTororials = {pickedLine->GetSceneObject(), backgroundDoneHand->GetSceneObject()},
                            ._completeButton = backgroundDone,
                            ._inprogressTutorials = {pickLine->GetSceneObject()},
                            ._parentColorButtons = &row->GetTransform(),
-                           ._referenceFrame = backgroundReference});
+                           ._referenceFrame = backgroundReference,
+                           ._pickedName = pickedName,
+                           ._targetName = targetName});
     stages.background = engine::Add<BackgroundService>(backgroundRoot, {stages.palette->Models(), stages.backgroundView});
     stages.background->SetStandartIcon(IconPicture(Icon::Palette, 96));
     backgroundRoot->GetSceneObject()->SetActive(false);

@@ -209,10 +209,16 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
 
     // The cover in the middle of the set band; the placeholders of the automatic cover hang off its
     // frame (not the cover image: its children are the placed items).
-    const float coverHeight = 1920.0f - kTopBandHeight - kTextPanelHeight - 50.0f;
+    // A wide window has room beside the column: the cover stands there, 62 % of the height, so it
+    // reads as a magazine.
+    const bool besideColumn = ColumnSideRoom() >= kMinSideRoom;
+    const float coverHeight = besideColumn ? std::min(1190.0f, (ColumnSideRoom() - 80.0f) / PhotoAspect())
+                                           : 1920.0f - kTopBandHeight - kTextPanelHeight - 50.0f;
+    const glm::vec2 coverSize{coverHeight * PhotoAspect(), coverHeight};
     engine::Image* coverImage = nullptr;
     ReferenceFrame* cover = PhotoCard(ui, screen, "Cover",
-                                      Anchored({0.5f, 1.0f}, {0.0f, -kTopBandHeight - 20.0f - coverHeight * 0.5f}, {coverHeight * PhotoAspect(), coverHeight}),
+                                      besideColumn ? Anchored({1.0f, 0.5f}, {40.0f + coverSize.x * 0.5f, 0.0f}, coverSize)
+                                                   : Anchored({0.5f, 1.0f}, {0.0f, -kTopBandHeight - 20.0f - coverHeight * 0.5f}, coverSize),
                                       10.0f, 12, &coverImage);
     coverImage->RaycastTarget(true);
     const CoverTexts& texts = *stages.coverTexts;

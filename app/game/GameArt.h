@@ -38,7 +38,7 @@ inline constexpr float kCaptionSize = 30.0f;
 // ---- Screen bands of the 1080x1920 reference canvas -------------------------------------------------
 // kTopBandHeight (the progress bar) and kControlBandHeight (stage controls, at the bottom) come with
 // the shot region, which lies between them.
-inline constexpr float kTutorialLineY = kControlBandHeight - 110.0f;  // a tutorial's caption, under the hint
+inline constexpr float kTutorialLineY = kControlBandHeight - 60.0f;  // a tutorial's caption, at the top of the band
 inline constexpr float kRoundButtonSize = 132.0f;
 inline constexpr glm::vec2 kPrimaryButtonSize{420.0f, 120.0f};  // the pill of every stage's primary action
 inline constexpr float kReferenceCardWidth = 300.0f;  // the reference card on a portrait screen

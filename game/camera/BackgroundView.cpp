@@ -30,11 +30,14 @@ void BackgroundView::Initialize(const std::vector<engine::Ref<BackgroundModel>>&
     ClearAllButtons();
     _referenceFrame->SetupReferecne(std::move(reference));
     _rightMaterial = std::move(rightMaterial);
+    if (_targetName) _targetName->Text("");
     for (const auto& entry : backgrounds) {
         ColorElement* element = engine::Instantiate(*_colorElementPrefab, _parentColorButtons.Get());
         element->Initialize(entry->Background());
         element->Clicked.Add([this](ColorElement* clicked) { SelectedColorElement(clicked); });
         _colorElements.push_back(element);
+        _colorNames.push_back(entry->Name());
+        if (_targetName && _rightMaterial && entry->Background().BackgroundMaterial == _rightMaterial) _targetName->Text(entry->Name());
     }
 }
 
@@ -44,6 +47,7 @@ void BackgroundView::ClearAllButtons() {
         if (element) engine::Destroy(element->GetSceneObject());
     }
     _colorElements.clear();
+    _colorNames.clear();
 }
 
 int BackgroundView::SelectedColorIndex() const {
@@ -62,6 +66,10 @@ void BackgroundView::SelectedColorElement(ColorElement* value) {
     _selectedColorElement = target;
     for (const auto& element : _colorElements) {
         if (element) element->IsSelected(element.Get() == target);
+    }
+    if (_pickedName) {
+        const int index = SelectedColorIndex();
+        _pickedName->Text(index >= 0 && index < static_cast<int>(_colorNames.size()) ? _colorNames[static_cast<std::size_t>(index)] : "");
     }
     SelectedColorElementChanged.Invoke(_selectedColorElement.Get());
 }

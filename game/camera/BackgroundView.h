@@ -8,6 +8,7 @@
 // an earlier run) never turns into a swipe.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -15,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Fields.h"
+#include "engine/ui/Label.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Button.h"
@@ -38,7 +40,10 @@ class BackgroundView final : public engine::Component {
                   (Optional, Hints, _inprogressTutorials),
                   (Required, engine::Ref<engine::Transform>, _parentColorButtons),
                   (Required, engine::Ref<ReferenceFrame>, _referenceFrame),
+                  (Optional, engine::Ref<engine::Label>, _pickedName),  // the picked colour's name, under the row
+                  (Optional, engine::Ref<engine::Label>, _targetName),  // the wanted colour's name, on the card
                   (Internal, Elements, _colorElements),
+                  (Internal, std::vector<std::string>, _colorNames),  // the palette's names, as the elements
                   (Internal, engine::Ref<ColorElement>, _selectedColorElement))
 
 public:
@@ -48,7 +53,9 @@ public:
     engine::Event<ColorElement*> SelectedColorElementChanged;
 
     // Clears the row, shows the reference, keeps the right material and clones one button per
-    // palette entry in list order. Nothing is selected afterwards.
+    // palette entry in list order. Nothing is selected afterwards. The card names the entry whose
+    // material is the right one; the name under the row follows the selection (empty for none), so a
+    // player who cannot tell the hues apart can still match by name.
     void Initialize(const std::vector<engine::Ref<BackgroundModel>>& backgrounds,
                     std::shared_ptr<engine::Picture> reference, std::shared_ptr<engine::Material> rightMaterial);
     // InProgress: complete locked, hand on the button whose material is the right one. Done: buttons

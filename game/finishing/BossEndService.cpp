@@ -12,6 +12,9 @@
 namespace Corvane::Covertake {
 namespace {
 
+constexpr float kCountDelay = 0.5f;
+constexpr float kCountTime = 1.0f;
+
 // The cover comes as a copy at its pose on the text stage's screen; kept as it is, that pose would
 // put it off the ending's layout. A UI cover is centred in the placeholder and scaled to fit it,
 // keeping its own rotation and aspect.
@@ -40,6 +43,9 @@ engine::Task<void> BossEndService::ShowEnding(engine::Ref<engine::SceneObject> m
     // The cover stays hidden until it is placed, so it never shows where the text stage left it.
     magazine->SetActive(false);
     SetupBoss(percentage);
+    for (const engine::Ref<StageElement>& icon : _recap) {
+        if (icon) icon->StartRoutine(icon->Stamp(icon->IsSuccess()));
+    }
 
     _photoImage->Picture(std::move(photoSprite));
     _photoImage->PreserveAspect(true);
@@ -60,8 +66,11 @@ engine::Task<void> BossEndService::ShowEnding(engine::Ref<engine::SceneObject> m
     const int paid = playerData->PayLevel(reward);
     _bossEndView->Initialize(paid, moneyBefore);
     _moneyBag->SetActive(true);
+    if (_moneyCounter) _moneyCounter->Show(moneyBefore);
 
     co_await _bossEndView->WaitForClick();
+    // The first coins land on the counter after half a second; it counts up as the rest arrive.
+    if (_moneyCounter) _moneyCounter->StartRoutine(_moneyCounter->CountUp(moneyBefore, playerData->Money(), kCountDelay, kCountTime));
     co_await engine::Seconds(2.0f);
 
     engine::Destroy(&*magazine);
@@ -70,6 +79,21 @@ engine::Task<void> BossEndService::ShowEnding(engine::Ref<engine::SceneObject> m
     _magazineRoot->GetSceneObject()->SetActive(false);
     _moneyBag->SetActive(false);
     GetSceneObject()->SetActive(false);
+}
+
+void BossEndService::SetRecap(const std::vector<std::pair<std::shared_ptr<engine::Picture>, bool>>& stages) {
+    for (const engine::Ref<StageElement>& icon : _recap) {
+        if (icon) engine::Destroy(icon->GetSceneObject());
+    }
+    _recap.clear();
+    if (!_recapRow || !_recapPrefab) return;
+    for (const auto& [picture, right] : stages) {
+        StageElement* icon = engine::Instantiate(*_recapPrefab, &*_recapRow);
+        icon->Initalize(picture);
+        // The mark is set now and stamped when the ending shows.
+        icon->Mark(right);
+        _recap.emplace_back(icon);
+    }
 }
 
 void BossEndService::SetupBoss(float percentage) {

@@ -1,9 +1,9 @@
 #include "game/flow/GameService.h"
 
-#include <fmt/format.h>
+#include <algorithm>
 #include <string>
 
-#include <algorithm>
+#include <fmt/format.h>
 
 #include "engine/anim/AnimationController.h"
 #include "engine/async/Awaiters.h"
@@ -253,6 +253,12 @@ engine::Task<void> GameService::PlayLevel() {
 
     // 18-19: the bar animates the verdict alongside the ending, which stores the money.
     _phase = GamePhase::Ending;
+    // The ending repeats the stamps where the player sees them: one icon per stage that has one.
+    std::vector<std::pair<std::shared_ptr<engine::Picture>, bool>> recap;
+    for (const auto& [stage, right] : _lastVerdict.stages) {
+        if (stage && stage->StandartIcon()) recap.emplace_back(stage->StandartIcon(), right);
+    }
+    _bossEndService->SetRecap(recap);
     if (_coverKeeper && textResult.Magazine) {
         _coverKeeper->Keep(*textResult.Magazine, CoverRecordOf(level, _lastVerdict, resultRetouch.Sprite));
     }

@@ -32,9 +32,13 @@ engine::Routine StageElement::SetSuccess(bool isSucces) {
         [this, largeSize](float t) { GetTransform().LocalScale(glm::vec3(engine::Lerp(largeSize, 1.0f, t))); }, 0.2f);
 }
 
-engine::Routine StageElement::Stamp(bool isRight) {
+void StageElement::Mark(bool isRight) {
     _successImage->GetSceneObject()->SetActive(isRight);
     if (_wrongImage) _wrongImage->GetSceneObject()->SetActive(!isRight);
+}
+
+engine::Routine StageElement::Stamp(bool isRight) {
+    Mark(isRight);
     engine::Ref<engine::Image> badge = isRight || !_wrongImage ? _successImage : _wrongImage;
     badge->GetTransform().LocalScale(glm::vec3(kStampScale));
     co_yield CoroutineUtility::LerpCoroutine(

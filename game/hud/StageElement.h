@@ -36,6 +36,8 @@ public:
     // The stamp at a stage's end: the right badge, or the wrong one (when there is one), pops on at
     // once, from large to its size over 0.25 s, easing out. Returned for the caller to run.
     engine::Routine Stamp(bool isRight);
+    // Shows the right badge, or the wrong one (when there is one), at once, without the pop.
+    void Mark(bool isRight);
     // Whether the wrong mark's object is active (false without one).
     bool IsWrong() const;
 

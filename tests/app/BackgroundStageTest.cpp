@@ -132,6 +132,35 @@ TEST_F(BackgroundStage, TappingAButtonSelectsItAndTappingItAgainRaisesNothing) {
     EXPECT_EQ(Backdrop().Material(), material);
 }
 
+// The card names the wanted colour and the line under the row the picked one, by the palette's names.
+TEST_F(BackgroundStage, TheCardAndTheRowNameTheColours) {
+    SetCounter(3);
+    const auto label = [&](const char* name) {
+        return View().GetTransform().Find(name) ? View().GetTransform().Find(name)->GetSceneObject()->GetComponent<engine::Label>() : nullptr;
+    };
+    engine::Label* picked = label("PickedName");
+    ASSERT_NE(picked, nullptr);
+    struct Case {
+        int right, tapped;
+        const char *wanted, *shown;
+    } cases[] = {{3, 6, "Sunflower", "Charcoal"}, {6, 1, "Charcoal", "Sky"}, {0, 0, "Blush", "Blush"}};
+    for (const Case& c : cases) {
+        auto task = Start(c.right);
+        EXPECT_EQ(picked->Text(), "") << "nothing is picked at the start";
+        engine::Label* target = nullptr;
+        for (engine::Label* l : View().GetSceneObject()->GetComponentsInChildren<engine::Label>()) {
+            if (l->GetSceneObject()->Name() == "TargetName") target = l;
+        }
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->Text(), c.wanted);
+        set.Tap(&Button(c.tapped));
+        set.PlayScript();
+        EXPECT_EQ(picked->Text(), c.shown);
+        set.Tap(View().CompleteButton().Get());
+        set.PlayScript();
+    }
+}
+
 // The tutorial: complete locked and the hand on the right colour only; the first pick of the right
 // colour turns it Done (colours and swipes locked, complete free), and complete pays the right reward.
 TEST_F(BackgroundStage, TutorialEndsOnTheRightColourAndLocksTheRow) {

@@ -206,6 +206,41 @@ TEST(BossVerdict, TheRewardIsStoredBeforeTakeAndOneTakeCollectsOnce) {
     EXPECT_FALSE(scene.screens.bossEndView->GetSceneObject()->ActiveSelf());
 }
 
+// The verdict shows the level's recap, stamped as each stage went, and the money counter: the old
+// money until the take, then counted up to the new money within two seconds while the coins fly to
+// it; the reward panel's label keeps the money before the reward.
+TEST(BossVerdict, TheRecapIsStampedAndTheCounterCountsTheRewardIn) {
+    BossScene scene;
+    scene.playerData.Money(500);
+    const bool rights[] = {true, false, true, false};
+    std::vector<std::pair<std::shared_ptr<engine::Picture>, bool>> recap;
+    for (bool right : rights) recap.emplace_back(MakePicture(), right);
+    scene.screens.bossEnd->SetRecap(recap);
+    scene.screens.bossEnd->SetRecap(recap);  // a second level's recap replaces the first
+    auto task = scene.screens.bossEnd->ShowEnding(scene.MakeCover(), MakePicture(), 700, 0.5f, &scene.playerData);
+    scene.StepUntilTakeIsOffered();
+    const auto& icons = scene.screens.bossEnd->Recap();
+    ASSERT_EQ(icons.size(), 4u);
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(icons[i]->GetSceneObject()->ActiveInHierarchy());
+        EXPECT_EQ(icons[i]->IsSuccess(), rights[i]);
+        EXPECT_EQ(icons[i]->IsWrong(), !rights[i]);
+    }
+    EXPECT_EQ(icons[0]->GetTransform().Parent()->ChildCount(), 4);
+    const engine::Label& counter = *scene.screens.moneyCounter->Amount();
+    EXPECT_EQ(counter.Text(), "500");
+    scene.Tap(*scene.screens.take);
+    scene.world.Step(60);
+    const int midway = std::stoi(counter.Text());
+    EXPECT_GT(midway, 500);
+    EXPECT_LT(midway, 1200);
+    scene.world.Step(60);
+    EXPECT_EQ(counter.Text(), "1200");
+    EXPECT_EQ(scene.screens.currentMoney->Text(), "500");
+    ASSERT_GE(scene.world.StepUntilDone(task, 200), 0);
+}
+
 // The game closed on the reward screen: the money is stored, the level index is not, so the level
 // plays again. Its second ending shows the money already paid and pays nothing more; once the
 // level index has moved on, the next ending pays.

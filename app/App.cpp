@@ -396,7 +396,10 @@ private:
 struct LoopEnd {
     long frames = 0;
     int exitCode = 0;
+    bool restart = false;  // the scene asked for a fresh start
 };
+
+bool IsFullscreen(SDL_Window* window) { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 // A save write that failed leaves the game without its progress from here on (and, inside the level
 // loop, on a level that never ends): the run stops, headless or not, saying why.
@@ -411,7 +414,7 @@ bool StopOnSaveFailure(const engine::SqliteStore* store, const Options& options,
 }
 
 LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& options, const AutoplayDriver* autoplay,
-                  const engine::SqliteStore* store) {
+                  const engine::SqliteStore* store, SceneValue* scene) {
     // A screenshot without a frame count ends the run once it is written.
     const bool bounded = options.frames || options.screenshot;
     const long lastFrame = options.frames ? *options.frames : (options.screenshot ? options.screenshotFrame : 0);
@@ -429,7 +432,13 @@ LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& op
         }
         const engine::SdlFrameEvents events = engine::PumpSdlEvents(gl.Window(), world.GetInput());
         if (events.quit) break;
-        if (events.toggleFullscreen && !options.headless) ToggleFullscreen(gl.Window());
+        // Escape is the scene's when it has a use for it (the game's pause); otherwise it quits.
+        if (events.escape && !(scene && scene->UsesEscape())) break;
+        if (events.focusLost && scene) scene->FocusLost();
+        if (events.toggleFullscreen && !options.headless) {
+            ToggleFullscreen(gl.Window());
+            if (scene) scene->FullscreenSwitched(IsFullscreen(gl.Window()));
+        }
         if (watch && !watch->BeforeFrame()) continue;
         engine::Screen::SetSize(gl.Width(), gl.Height());
         world.Step();
@@ -444,6 +453,20 @@ LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& op
         }
         if (StopOnSaveFailure(store, options, gl, end)) break;
         if (autoplay && autoplay->Finished()) break;
+        if (scene) {
+            const SceneValue::Requests requests = scene->TakeRequests();
+            if (requests.fullscreen && !options.headless && *requests.fullscreen != IsFullscreen(gl.Window())) {
+                ToggleFullscreen(gl.Window());
+            }
+            if (requests.quit) {
+                engine::Log("Quit from the game after " + std::to_string(end.frames) + " frames");
+                break;
+            }
+            if (requests.restart) {
+                end.restart = true;
+                break;
+            }
+        }
         // A headless run is a check: an operation that failed with nobody awaiting it fails it.
         if (options.headless && engine::UnobservedFailureCount() != failuresBefore) {
             engine::LogError("Stopping after frame " + std::to_string(end.frames) +
@@ -475,7 +498,8 @@ int ReportScreenshots(const engine::Renderer& renderer, const Options& options) 
     return exitCode;
 }
 
-int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl, const engine::SqliteStore* store) {
+int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl, const engine::SqliteStore* store,
+             bool& restart) {
     engine::World world;
     engine::Renderer renderer(world, gl);
     SetUpEngine(world, renderer, options, plan);
@@ -495,7 +519,8 @@ int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl, co
         world.Driver([driver = autoplay.get()] { driver->Frame(); });
     }
 
-    const LoopEnd end = RunFrames(world, gl, options, autoplay.get(), store);
+    const LoopEnd end = RunFrames(world, gl, options, autoplay.get(), store, sceneValue.get());
+    restart = end.restart;
     int exitCode = end.exitCode;
     if (autoplay) {
         const std::string report = autoplay->Report();
@@ -555,7 +580,8 @@ int RunApp(const Options& options) {
         Corvane::Covertake::Sdk::ScopedLocalSdks sdks(plan.dataDir);
         SeedRandom(options);
         std::unique_ptr<engine::GlContext> gl = OpenSurface(options, plan);
-        exitCode = RunScene(options, plan, *gl, store.get());
+        // A progress reset from the game's menu starts the scene afresh, as a new start would.
+        for (bool restart = true; restart;) exitCode = RunScene(options, plan, *gl, store.get(), restart);
     } catch (const Refusal& refusal) {
         exitCode = Fail(refusal, logOpen, options);
     }

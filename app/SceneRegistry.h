@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/World.h"
@@ -40,6 +41,20 @@ struct SceneContext {
 // handles may still be read in its destructor.
 struct SceneValue {
     virtual ~SceneValue() = default;
+
+    // What a scene may ask of the app host, read after each frame.
+    struct Requests {
+        bool quit = false;     // end the run (exit 0)
+        bool restart = false;  // build the scene again from a fresh start
+        std::optional<bool> fullscreen;  // the window's fullscreen setting, when the scene keeps one
+    };
+    // Escape went down: true when the scene uses it (its pause, say); otherwise the app quits.
+    virtual bool UsesEscape() const { return false; }
+    // The window lost the focus or was hidden.
+    virtual void FocusLost() {}
+    // The window's fullscreen state changed outside the scene (F11).
+    virtual void FullscreenSwitched(bool on) {}
+    virtual Requests TakeRequests() { return {}; }
 };
 
 // Returns the scene's value, or null for a scene with nothing to hand out. Throws to refuse the build.

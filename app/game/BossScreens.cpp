@@ -6,6 +6,8 @@
 
 #include "app/game/BossArt.h"
 #include "engine/core/Fields.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/Label.h"
 #include "engine/math/Quaternion.h"
 #include "engine/platform/Screen.h"
@@ -197,7 +199,10 @@ void BuildBriefing(ScreenContext& context, BossPortraitPixels portrait, RectTran
 
     auto* view = engine::Add<BossStartView>(screen, {stageElement, &icons->GetTransform(), moneyText, level, shootName});
     out.bossStartView = view;
-    out.bossStart = engine::Add<BossStartService>(screen, {view});
+    // A tap anywhere on the briefing starts the level; so do Space and Enter.
+    auto* tapAnywhere = screen->GetSceneObject()->AddComponent<engine::EventTrigger>();
+    engine::Add<engine::KeyShortcut>(screen, {._keys = {engine::Key::Space, engine::Key::Enter}});
+    out.bossStart = engine::Add<BossStartService>(screen, {view, tapAnywhere});
     out.startLevel = level;
     out.startShootName = shootName;
     out.startMoney = moneyText;
@@ -277,6 +282,7 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
     engine::Label* current = ui.Label(panel, "CurrentMoney", Anchored({0.0f, 1.0f}, {420.0f, -275.0f}, {300.0f, 70.0f}),
                                       art.Text("0", kHintSize + 8.0f, kTextColor, kLeft));
     engine::Button* take = art.PrimaryButton(ui, panel, "Take", Anchored({1.0f, 1.0f}, {-230.0f, -170.0f}, {360.0f, 140.0f}), "TAKE");
+    engine::Add<engine::KeyShortcut>(take, {._keys = {engine::Key::Space, engine::Key::Enter}});
 
     // The collection effect: coins fly from the take button to the money.
     RectTransform* flight = ui.Rect(panel, "Money", Stretched());

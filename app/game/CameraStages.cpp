@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Mesh.h"
 #include "engine/ui/EventTrigger.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/UiArt.h"
 #include "game/art/Icon.h"
 #include "game/art/TutorialPointer.h"
@@ -117,6 +118,9 @@ CameraStages BuildCameraStages(ScreenContext& context) {
     auto* zoomOutTrigger = zoomOut->GetSceneObject()->AddComponent<engine::EventTrigger>();
     auto* zoomInTrigger = zoomIn->GetSceneObject()->AddComponent<engine::EventTrigger>();
     engine::Button* zoomDone = art.PrimaryButton(ui, zoomScreen, "Complete", Anchored(kBottomCentre, kZoomDoneAt, kPrimaryButtonSize), "DONE");
+    engine::Add<engine::KeyShortcut>(zoomIn, {._keys = {engine::Key::Up, engine::Key::Plus}});
+    engine::Add<engine::KeyShortcut>(zoomOut, {._keys = {engine::Key::Down, engine::Key::Minus}});
+    engine::Add<engine::KeyShortcut>(zoomDone, {._keys = {engine::Key::Space, engine::Key::Enter}});
     engine::Label* zoomHoldLine = TutorialLine(art, ui, zoomScreen, "HoldHint", "Hold to zoom until it matches", kTutorialLineY);
     engine::Label* zoomDoneLine = TutorialLine(art, ui, zoomScreen, "DoneHint", "That's it! Tap DONE", kTutorialLineY);
     TutorialPointer* zoomHand = HandOn(art, ui, zoomScreen, "ZoomHand", RectOf(zoomIn));
@@ -138,11 +142,17 @@ CameraStages BuildCameraStages(ScreenContext& context) {
     // ---- The background stage ---------------------------------------------------------------------------
     engine::RectTransform* backgroundRoot = ScreenRoot(ui, context.canvasRoot, "BackgroundService");
     engine::RectTransform* backgroundScreen = ScreenRoot(ui, backgroundRoot, "BackgroundView");
+    // Swipes anywhere behind the controls; Left and Right swipe a third of the width.
+    engine::Image* swipeArea = ui.Image(backgroundScreen, "SwipeArea", Stretched(), {._color = engine::Color(0.0f, 0.0f, 0.0f, 0.0f)});
+    auto* swipeTrigger = swipeArea->GetSceneObject()->AddComponent<engine::EventTrigger>();
+    engine::Add<engine::KeyShortcut>(swipeArea, {._keys = {engine::Key::Left}, ._swipe = {0.34f, 0.0f}});
+    engine::Add<engine::KeyShortcut>(swipeArea, {._keys = {engine::Key::Right}, ._swipe = {-0.34f, 0.0f}});
     art.ControlBand(ui, backgroundScreen);
     ReferenceFrame* backgroundReference = art.ReferenceCard(ui, backgroundScreen);
     // DONE before the row, so the hands on the colour buttons draw over it.
     engine::Button* backgroundDone = art.PrimaryButton(ui, backgroundScreen, "Complete",
                                                        Anchored(kBottomCentre, kBackgroundDoneAt, kPrimaryButtonSize), "DONE");
+    engine::Add<engine::KeyShortcut>(backgroundDone, {._keys = {engine::Key::Space, engine::Key::Enter}});
     auto* row = ui.Row(backgroundScreen, "ColorButtons", Anchored({0.5f, 0.0f}, {0.0f, kColorRowY}, {1040.0f, 160.0f}),
                        {._spacing = kColorSpacing, ._childAlignment = engine::Alignment::MiddleCenter});
     engine::Label* pickLine = TutorialLine(art, ui, backgroundScreen, "PickHint", "Tap or swipe to the matching colour", kTutorialLineY);
@@ -162,6 +172,7 @@ CameraStages BuildCameraStages(ScreenContext& context) {
                            ._inprogressTutorials = {pickLine->GetSceneObject()},
                            ._parentColorButtons = &row->GetTransform(),
                            ._referenceFrame = backgroundReference,
+                           ._swipeArea = swipeTrigger,
                            ._pickedName = pickedName,
                            ._targetName = targetName});
     stages.background = engine::Add<BackgroundService>(backgroundRoot, {stages.palette->Models(), stages.backgroundView});

@@ -2,6 +2,8 @@
 
 #include "engine/core/Scene.h"
 #include "engine/math/Quaternion.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/UiArt.h"
 #include "engine/ui/UiTween.h"
 #include "game/art/Icon.h"
@@ -91,6 +93,9 @@ SelectionScreen BuildSelectionScreen(engine::Compose& ui, const GameArt& art, co
     built.previous = ArrowButton(ui, art, screen, "Previous", {-390.0f, kButtonRow}, "\xE2\x97\x80");  // U+25C0
     built.next = ArrowButton(ui, art, screen, "Next", {-210.0f, kButtonRow}, "\xE2\x96\xB6");           // U+25B6
     built.complete = art.PrimaryButton(ui, screen, "Complete", BottomCentre({250.0f, kButtonRow}, kPrimaryButtonSize), "DONE");
+    engine::Add<engine::KeyShortcut>(built.previous, {._keys = {engine::Key::Left}});
+    engine::Add<engine::KeyShortcut>(built.next, {._keys = {engine::Key::Right}});
+    engine::Add<engine::KeyShortcut>(built.complete, {._keys = {engine::Key::Space, engine::Key::Enter}});
     engine::SceneObject* nextHint = TutorialLine(ui, art, screen, "NextHint", "Tap \xE2\x96\xB6 to see the next model");
     engine::SceneObject* doneHint = TutorialLine(ui, art, screen, "DoneHint", "That's the one! Tap DONE");
     built.view = engine::Add<CharacterSelectionView>(
@@ -117,6 +122,12 @@ void PrintBorder(engine::Compose& ui, const engine::Component* photo, float widt
 
 PhotographScreen BuildPhotographScreen(engine::Compose& ui, const GameArt& art, const engine::Component* screen) {
     PhotographScreen built{};
+    // The shutter: a press anywhere on the screen, its panels included (the trigger on the screen
+    // hears them all; the clear area behind them makes the empty set band a place to press too),
+    // or Space or Enter.
+    ui.Image(screen, "TapArea", Stretched(), {._color = Color(0.0f, 0.0f, 0.0f, 0.0f)});
+    auto* shutterArea = screen->GetSceneObject()->AddComponent<engine::EventTrigger>();
+    engine::Add<engine::KeyShortcut>(screen, {._keys = {engine::Key::Space, engine::Key::Enter}});
     // Markers lit while the pose is inside a window: a green frame around the set, a ring around the
     // shutter and a "NOW!" badge beside it.
     engine::RectTransform* frame = ui.Rect(screen, "PoseFrame", Stretched());
@@ -162,7 +173,7 @@ PhotographScreen BuildPhotographScreen(engine::Compose& ui, const GameArt& art, 
 
     // The flash covers everything, drawn last; transparent until the shutter.
     engine::Image* flash = ui.Image(screen, "Flash", Stretched(), {._color = Color(1.0f, 1.0f, 1.0f, 0.0f), ._raycastTarget = false});
-    built.view = engine::Add<PhotograpgView>(screen, {reference, flash, print, built.markers});
+    built.view = engine::Add<PhotograpgView>(screen, {reference, flash, print, built.markers, shutterArea});
     return built;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/platform/Screen.h"
 #include "engine/math/Quaternion.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/UiArt.h"
 #include "engine/ui/UiTween.h"
 #include "game/finishing/EffectView.h"
@@ -150,6 +151,7 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
 
     art.ControlBand(ui, screen);
     engine::Button* done = art.PrimaryButton(ui, screen, "Done", Anchored({0.5f, 0.0f}, {0.0f, 150.0f}, kPrimaryButtonSize), "DONE");
+    engine::Add<engine::KeyShortcut>(done, {._keys = {engine::Key::Space, engine::Key::Enter}});
 
     TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "RetouchPointer");
     engine::SceneObject* seek = Marker(ui, art, screen, "FindTheLook", pointer, engine::AsRectTransform(row->GetTransform()),
@@ -241,6 +243,7 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
     engine::RectTransform* offer = ui.Rect(screen, "Offer", Anchored({0.5f, 0.0f}, kOfferCentre, kOfferSize));
     engine::Add<OfferFlow>(offer, {._spacing = kOfferSpacing});
     engine::Button* next = art.PrimaryButton(ui, screen, "Next", Anchored({0.5f, 0.0f}, {0.0f, 76.0f}, kPrimaryButtonSize), "NEXT");
+    engine::Add<engine::KeyShortcut>(next, {._keys = {engine::Key::Space, engine::Key::Enter}});
 
     TutorialPointer* pointer = art.Pointer(ui, context.canvasRoot, "TextPointer");
     const float captionY = kTextPanelHeight - 100.0f;

@@ -11,6 +11,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/compose/Compose.h"
+#include "engine/platform/PersistentStore.h"
+#include "engine/platform/WindowPause.h"
 #include "engine/core/Fields.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Light.h"
@@ -100,7 +102,8 @@ void BuildProgressBar(engine::Compose& ui, engine::Compose& templates, const Gam
     Image* hud = ui.Panel(column, "MainView", Anchored({0.5f, 1.0f}, {0.0f, -230.0f}, {1040.0f, 420.0f}), kPanelColor, 44);
     engine::Label* level = ui.Label(hud, "Level", Anchored({0.0f, 1.0f}, {250.0f, -62.0f}, {420.0f, 80.0f}),
                                     art.Text("LEVEL 1", kMoneySize, kTextColor, kLeft));
-    RectTransform* money = ui.Rect(hud, "Money", Anchored({1.0f, 1.0f}, {-220.0f, -62.0f}, {380.0f, 80.0f}));
+    // The money stands left of the gear (the pause button at the band's right edge).
+    RectTransform* money = ui.Rect(hud, "Money", Anchored({1.0f, 1.0f}, {-330.0f, -62.0f}, {380.0f, 80.0f}));
     ui.Image(money, "Coin", Anchored({1.0f, 0.5f}, {-30.0f, 0.0f}, {60.0f, 60.0f}), {._picture = UiArt::Disc(64), ._color = kMoneyColor});
     ui.Image(money, "CoinMark", Anchored({1.0f, 0.5f}, {-30.0f, 0.0f}, {38.0f, 38.0f}),
              {._picture = IconPicture(Icon::Coin, 44), ._color = Color(0.45f, 0.30f, 0.05f, 1.0f)});
@@ -254,10 +257,37 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     sdk->AddComponent<Quillrun::PlayerPrefsMenu>();
     sdk->AddComponent<Quillrun::text>();
 
+    // ---- The pause overlay, above everything -----------------------------------------------------------
+    scene->pause = BuildPauseOverlay(screens, root, column);
+    engine::OnWindowPause([menu = scene->pause->menu](bool hidden) {
+        if (hidden && menu) menu->Open();
+    });
+
     engine::CheckReferences(context.world.GetScene());
     engine::CheckReferences(context.world.Templates());
     context.world.System<engine::Audio>().Sounds(std::make_shared<const engine::SoundBank>(sounds.get()));
     return scene;
+}
+
+GameScene::~GameScene() { engine::OnWindowPause({}); }
+
+void GameScene::FocusLost() {
+    if (pause && pause->menu) pause->menu->Open();
+}
+
+void GameScene::FullscreenSwitched(bool on) {
+    if (!pause || !pause->menu || pause->menu->FullscreenOn() == on) return;
+    pause->menu->FullscreenOn(on);
+    engine::CurrentStore().SetInt(kFullscreenKey, on ? 1 : 0);
+}
+
+SceneValue::Requests GameScene::TakeRequests() {
+    Requests requests;
+    if (!pause) return requests;
+    requests.quit = std::exchange(pause->quitRequested, false);
+    requests.restart = std::exchange(pause->restartRequested, false);
+    if (pause->menu) requests.fullscreen = pause->menu->FullscreenOn();
+    return requests;
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "app/game/CastingStages.h"
 #include "app/game/FinishingStages.h"
 #include "app/game/GameArt.h"
+#include "app/game/PauseOverlay.h"
 #include "app/game/GalleryScreen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -52,6 +53,13 @@ struct GameScene final : SceneValue {
     std::shared_ptr<CoverArchive> covers;
     engine::Ref<CoverKeeper> coverKeeper;
     GalleryScreen gallery;  // opened from the briefing
+    std::unique_ptr<PauseOverlay> pause;
+
+    bool UsesEscape() const override { return true; }
+    void FocusLost() override;
+    void FullscreenSwitched(bool on) override;
+    Requests TakeRequests() override;
+    ~GameScene() override;
 };
 
 // Builds the scene into the context's world. Throws engine::ContentError naming file and entry for

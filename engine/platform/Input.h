@@ -1,5 +1,5 @@
 #pragma once
-// Pointer input, sampled once per frame.
+// Pointer and key input, sampled once per frame.
 //
 // Button 0 is the primary pointer (left mouse button or the first finger). Went-down is true only in
 // the frame of a press, went-up only in the frame of a release, held in every frame from the press to
@@ -10,6 +10,10 @@
 // driver) queue changes between frames; the world's BeginFrame latches them for the whole next frame.
 // An Input listens to one source: changes queued by the other are dropped, so a scripted run is not
 // disturbed by a mouse that happens to move over its window.
+//
+// Keys: the few a desktop player uses, each with the same went-down / held / went-up rules as a
+// button (SDL's key repeats are not presses). The UI's event system turns them into the events a
+// tap would give (see engine/ui/KeyShortcut.h).
 //
 // The static readers read the input of the current world (World::Current()); with no world they
 // report nothing pressed at the origin.
@@ -22,6 +26,12 @@ namespace engine {
 
 // A button going down or coming up.
 enum class ButtonChange { Press, Release };
+
+enum class Key {
+    Space, Enter, Escape, Left, Right, Up, Down, Plus, Minus,
+    Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8,
+    Count
+};
 
 enum class InputSource {
     Device,  // SDL's mouse and touch events
@@ -37,6 +47,9 @@ public:
     static bool GetMouseButtonUp(int button) { return Valid(button) && gCurrent && gCurrent->_buttons[button].wentUp; }
     static bool GetMouseButton(int button) { return Valid(button) && gCurrent && gCurrent->_buttons[button].held; }
     static glm::vec2 MousePosition() { return gCurrent ? gCurrent->_position : glm::vec2(0.0f); }
+    static bool GetKeyDown(Key key) { return gCurrent && gCurrent->KeyWentDown(key); }
+    static bool GetKeyUp(Key key) { return gCurrent && gCurrent->KeyWentUp(key); }
+    static bool GetKey(Key key) { return gCurrent && gCurrent->KeyHeld(key); }
     // Wheel notches turned this frame: positive away from the player (scroll up), negative toward.
     static float MouseWheel() { return gCurrent ? gCurrent->_wheel : 0.0f; }
 
@@ -49,6 +62,9 @@ public:
     bool WentUp(int button) const { return Valid(button) && _buttons[button].wentUp; }
     bool Held(int button) const { return Valid(button) && _buttons[button].held; }
     glm::vec2 Position() const { return _position; }
+    bool KeyWentDown(Key key) const { return ValidKey(key) && _keys[Index(key)].wentDown; }
+    bool KeyWentUp(Key key) const { return ValidKey(key) && _keys[Index(key)].wentUp; }
+    bool KeyHeld(Key key) const { return ValidKey(key) && _keys[Index(key)].held; }
     float Wheel() const { return _wheel; }
 
     // ---- Feeding (between frames, or in the world's driver slot) ------------------------------
@@ -59,6 +75,8 @@ public:
     // A press or release of `button`; repeating the current state is ignored.
     void QueueButton(InputSource from, int button, ButtonChange change);
     void QueuePosition(InputSource from, glm::vec2 position);
+    // A key going down or coming up; repeating the current state is ignored.
+    void QueueKey(InputSource from, Key key, ButtonChange change);
     // Wheel notches (added up until the next frame latches them).
     void QueueWheel(InputSource from, float notches);
 
@@ -79,9 +97,13 @@ private:
     };
 
     static bool Valid(int button) { return button >= 0 && button < kButtonCount; }
+    static bool ValidKey(Key key) { return key >= Key::Space && key < Key::Count; }
+    static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+    static void Latch(ButtonState& state);
     static inline Input* gCurrent = nullptr;
 
     std::array<ButtonState, kButtonCount> _buttons{};
+    std::array<ButtonState, static_cast<std::size_t>(Key::Count)> _keys{};
     glm::vec2 _queuedPosition{0.0f};
     glm::vec2 _position{0.0f};
     float _queuedWheel = 0.0f;

@@ -1,5 +1,7 @@
 #include "engine/platform/SdlEvents.h"
 
+#include <optional>
+
 #include <SDL2/SDL.h>
 
 #include "engine/platform/Input.h"
@@ -33,6 +35,29 @@ glm::vec2 FromTouch(float nx, float ny) {
     return {nx * static_cast<float>(Screen::Width()), (1.0f - ny) * static_cast<float>(Screen::Height())};
 }
 
+// The keys the engine knows; others are not input.
+std::optional<Key> KeyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:  // the unshifted plus key
+        case SDLK_KP_PLUS: return Key::Plus;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS: return Key::Minus;
+        default: break;
+    }
+    if (code >= SDLK_1 && code <= SDLK_8) return static_cast<Key>(static_cast<int>(Key::Digit1) + (code - SDLK_1));
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_8) return static_cast<Key>(static_cast<int>(Key::Digit1) + (code - SDLK_KP_1));
+    return std::nullopt;
+}
+
 int ButtonIndex(Uint8 sdlButton) {
     switch (sdlButton) {
         case SDL_BUTTON_LEFT: return 0;
@@ -58,11 +83,22 @@ SdlFrameEvents PumpSdlEvents(SDL_Window* window, Input& input) {
         switch (event.type) {
             case SDL_QUIT: result.quit = true; break;
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_ESCAPE) result.quit = true;
-                if (!event.key.repeat && IsFullscreenKey(event.key.keysym)) result.toggleFullscreen = true;
+            case SDL_KEYUP: {
+                if (event.key.repeat) break;
+                const bool down = event.type == SDL_KEYDOWN;
+                if (down && event.key.keysym.sym == SDLK_ESCAPE) result.escape = true;
+                const bool fullscreenKey = IsFullscreenKey(event.key.keysym);
+                if (down && fullscreenKey) result.toggleFullscreen = true;
+                if (const std::optional<Key> key = KeyOf(event.key.keysym.sym); key && !fullscreenKey) {
+                    input.QueueKey(kFrom, *key, down ? ButtonChange::Press : ButtonChange::Release);
+                }
                 break;
+            }
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) result.resized = true;
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    result.focusLost = true;
+                }
                 break;
             case SDL_MOUSEMOTION:
                 if (event.motion.which == SDL_TOUCH_MOUSEID) break;

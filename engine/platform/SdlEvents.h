@@ -1,6 +1,6 @@
 #pragma once
-// Turns SDL's events into the engine's pointer input and tells the app host what else happened
-// (quit, resize, fullscreen toggle). Main thread only, between frames.
+// Turns SDL's events into the engine's pointer and key input and tells the app host what else
+// happened (quit, Escape, focus lost, resize, fullscreen toggle). Main thread only, between frames.
 //
 // Mouse and touch both drive button 0; touches use the first finger only, and SDL's mouse events
 // synthesised from touches are ignored so one tap is one press. Positions are converted to drawable
@@ -13,7 +13,9 @@ namespace engine {
 class Input;
 
 struct SdlFrameEvents {
-    bool quit = false;              // window closed or Esc pressed
+    bool quit = false;              // the window was closed
+    bool escape = false;            // Esc went down (also queued as Key::Escape); a scene may use it, else it quits
+    bool focusLost = false;         // the window lost the keyboard focus (or was minimised)
     bool resized = false;           // the drawable size changed
     bool toggleFullscreen = false;  // F11 or Alt+Enter
 };

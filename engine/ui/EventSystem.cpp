@@ -1,12 +1,17 @@
 #include "engine/ui/EventSystem.h"
 
+#include <optional>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/KeyShortcut.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 namespace {
@@ -48,6 +53,21 @@ SceneObject* HitObject(const Component& system, glm::vec2 position) {
     return hit ? hit->GetSceneObject() : nullptr;
 }
 
+// The centre of the object's rect on the screen, when it is a UI object.
+std::optional<glm::vec2> Centre(SceneObject& object) {
+    auto* rect = dynamic_cast<RectTransform*>(&object.GetTransform());
+    if (!rect) return std::nullopt;
+    const auto corners = rect->WorldCorners();
+    return (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
+}
+
+bool IsUnder(const SceneObject* object, const SceneObject& root) {
+    for (const Transform* t = object ? &object->GetTransform() : nullptr; t; t = t->Parent()) {
+        if (t->GetSceneObject() == &root) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void EventSystem::OnUpdate() {
@@ -60,9 +80,64 @@ void EventSystem::OnUpdate() {
     }
     if (_pressed && Input::GetMouseButtonUp(0)) Release(position);
     _lastPosition = position;
+    Keys();
 }
 
-void EventSystem::OnDisable() { Reset(); }
+void EventSystem::Keys() {
+    World* world = World::Of(GetSceneObject()->GetScene());
+    if (!world) return;
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+        const Key key = static_cast<Key>(k);
+        if (Input::GetKeyDown(key)) {
+            if (_keyPresses[static_cast<std::size_t>(k)].origin) KeyRelease(key);  // a release we never saw
+            const std::vector<KeyShortcut*>& all = KeyShortcut::All(*world);
+            for (auto it = all.rbegin(); it != all.rend(); ++it) {
+                KeyShortcut* shortcut = *it;
+                if (!shortcut || !shortcut->IsLive() || !shortcut->Handles(key)) continue;
+                SceneObject& object = *shortcut->GetSceneObject();
+                const std::optional<glm::vec2> centre = Centre(object);
+                if (!centre || !IsUnder(HitObject(*this, *centre), object)) continue;
+                KeyPress(key, *shortcut);
+                break;
+            }
+        }
+        if (Input::GetKeyUp(key) && _keyPresses[static_cast<std::size_t>(k)].origin) KeyRelease(key);
+    }
+}
+
+void EventSystem::KeyPress(Key key, KeyShortcut& shortcut) {
+    KeyPressState& press = _keyPresses[static_cast<std::size_t>(key)];
+    SceneObject* origin = shortcut.GetSceneObject();
+    const glm::vec2 centre = *Centre(*origin);
+    press = KeyPressState{};
+    press.origin = origin;
+    press.event.position = centre;
+    press.event.pressPosition = centre;
+    const glm::vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    press.release = centre + shortcut.Swipe() * screen;
+    SceneObject* downTarget = FindHandler<PointerDownHandler>(origin);
+    press.target = downTarget ? downTarget : FindHandler<PointerClickHandler>(origin);
+    Execute<PointerDownHandler>(downTarget, [&](PointerDownHandler& h) { h.OnPointerDown(press.event); });
+}
+
+void EventSystem::KeyRelease(Key key) {
+    KeyPressState press = std::move(_keyPresses[static_cast<std::size_t>(key)]);
+    _keyPresses[static_cast<std::size_t>(key)] = KeyPressState{};
+    press.event.delta = press.release - press.event.position;
+    press.event.position = press.release;
+    SceneObject* target = press.target.Get();
+    Execute<PointerUpHandler>(target, [&](PointerUpHandler& h) { h.OnPointerUp(press.event); });
+    SceneObject* origin = press.origin.Get();
+    if (target && origin && origin->ActiveInHierarchy() && FindHandler<PointerClickHandler>(origin) == target) {
+        Execute<PointerClickHandler>(target, [&](PointerClickHandler& h) { h.OnPointerClick(press.event); });
+        if (press.target) Clicked.Invoke(*target);
+    }
+}
+
+void EventSystem::OnDisable() {
+    Reset();
+    _keyPresses = {};
+}
 
 void EventSystem::Reset() {
     _pressed = false;

@@ -15,15 +15,21 @@
 //            pointer now is the press target and nothing cancelled it; then drop (to the drop
 //            handler under the pointer) and end-drag to the drag target, if dragging.
 // A press and a release in the same frame make a whole click in that frame.
+// Keys: each key of a KeyShortcut that can act (KeyShortcut.h) gives its object the same press,
+// release and click, one key press at a time per key, beside the pointer's own.
+
+#include <array>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Fields.h"
+#include "engine/platform/Input.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {
 
 class Graphic;
+class KeyShortcut;
 
 class EventSystem final : public Component {
     ENGINE_FIELDS((Optional, float, _dragThreshold, 10.0f))  // pixels
@@ -45,6 +51,17 @@ private:
     void Move(glm::vec2 position);
     void Release(glm::vec2 position);
     void Reset();
+    void Keys();
+    void KeyPress(Key key, KeyShortcut& shortcut);
+    void KeyRelease(Key key);
+
+    struct KeyPressState {
+        Ref<SceneObject> target;  // the press target
+        Ref<SceneObject> origin;  // the shortcut's object
+        PointerEventData event;
+        glm::vec2 release{0.0f};
+    };
+    std::array<KeyPressState, static_cast<std::size_t>(Key::Count)> _keyPresses;
 
     bool _pressed = false;
     bool _dragging = false;

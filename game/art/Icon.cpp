@@ -26,6 +26,7 @@ char32_t IconCodepoint(Icon icon) {
         case Icon::Star: return 0xF005;
         case Icon::Coin: return 0xF155;  // dollar sign
         case Icon::Image: return 0xF03E;
+        case Icon::Gear: return 0xF013;
     }
     return 0xF128;  // question mark
 }

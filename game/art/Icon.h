@@ -31,13 +31,14 @@ enum class Icon {
     Star,
     Coin,
     Image,
+    Gear,
 };
 
 // Every icon, in declaration order.
 inline constexpr Icon kAllIcons[] = {
     Icon::Camera, Icon::Magnifier,   Icon::ZoomIn, Icon::ZoomOut, Icon::Palette, Icon::MagicWand, Icon::Text,
     Icon::User,   Icon::Male,        Icon::Female, Icon::HandPointer, Icon::Smile, Icon::Meh,     Icon::Frown,
-    Icon::Check,  Icon::Cross,       Icon::Star,   Icon::Coin,    Icon::Image,
+    Icon::Check,  Icon::Cross,       Icon::Star,   Icon::Coin,    Icon::Image,     Icon::Gear,
 };
 
 // The icon font's code point for an icon.

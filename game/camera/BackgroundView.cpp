@@ -3,7 +3,6 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "game/art/Sounds.h"
 
@@ -18,6 +17,8 @@ void SetAllActive(const std::vector<engine::Ref<engine::SceneObject>>& objects, 
 void BackgroundView::OnCreate() {
     _colorElements.clear();
     _selectedColorElement = nullptr;
+    _swipeArea->PointerDown.Add([this](const engine::PointerEventData& event) { SwipeBegan(event); });
+    _swipeArea->PointerUp.Add([this](const engine::PointerEventData& event) { SwipeEnded(event); });
 }
 
 void BackgroundView::OnEnable() {
@@ -108,32 +109,24 @@ void BackgroundView::SetTutorialState(TutorialState tutorialState) {
     }
 }
 
-glm::vec2 BackgroundView::CurrentViewPosition() {
-    const glm::vec2 pointer = engine::Input::MousePosition();
-    return {pointer.x / static_cast<float>(engine::Screen::Width()), pointer.y / static_cast<float>(engine::Screen::Height())};
+void BackgroundView::SwipeBegan(const engine::PointerEventData& event) {
+    if (_currentTutorialState == TutorialState::Done) return;
+    _cachedPointer = event.position;
+    _cachedViewPosition = {event.position.x / static_cast<float>(engine::Screen::Width()),
+                           event.position.y / static_cast<float>(engine::Screen::Height())};
+    _pressSeen = true;
 }
 
-void BackgroundView::OnUpdate() {
-    if (_currentTutorialState == TutorialState::Done) {
-        _pressSeen = false;
-        return;
-    }
-    if (engine::Input::GetMouseButtonDown(0)) {
-        _cachedViewPosition = CurrentViewPosition();
-        _cachedPointer = engine::Input::MousePosition();
-        _pressSeen = true;
-    }
-    if (engine::Input::GetMouseButtonUp(0)) {
-        const bool seen = _pressSeen;
-        _pressSeen = false;
-        if (!seen) return;
-        // In screen widths, from the pixel distance: a swipe of exactly a fifth of the width counts.
-        const float dx = (engine::Input::MousePosition().x - _cachedPointer.x) / static_cast<float>(engine::Screen::Width());
-        if (dx <= -kSwipeWidthShare) {
-            SelectByStep(+1);
-        } else if (dx >= kSwipeWidthShare) {
-            SelectByStep(-1);
-        }
+void BackgroundView::SwipeEnded(const engine::PointerEventData& event) {
+    const bool seen = _pressSeen;
+    _pressSeen = false;
+    if (!seen || _currentTutorialState == TutorialState::Done) return;
+    // In screen widths, from the pixel distance: a swipe of exactly a fifth of the width counts.
+    const float dx = (event.position.x - _cachedPointer.x) / static_cast<float>(engine::Screen::Width());
+    if (dx <= -kSwipeWidthShare) {
+        SelectByStep(+1);
+    } else if (dx >= kSwipeWidthShare) {
+        SelectByStep(-1);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventTrigger.h"
 #include "game/camera/ColorElement.h"
 #include "game/studio/ReferenceFrame.h"
 #include "game/records/BackgroundModel.h"
@@ -40,6 +41,7 @@ class BackgroundView final : public engine::Component {
                   (Optional, Hints, _inprogressTutorials),
                   (Required, engine::Ref<engine::Transform>, _parentColorButtons),
                   (Required, engine::Ref<ReferenceFrame>, _referenceFrame),
+                  (Required, engine::Ref<engine::EventTrigger>, _swipeArea),  // the screen behind the controls
                   (Optional, engine::Ref<engine::Label>, _pickedName),  // the picked colour's name, under the row
                   (Optional, engine::Ref<engine::Label>, _targetName),  // the wanted colour's name, on the card
                   (Internal, Elements, _colorElements),
@@ -77,11 +79,11 @@ public:
 protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnUpdate() override;
 
 private:
     // The pointer as a share of the screen: (0, 0) bottom left, (1, 1) top right.
-    static glm::vec2 CurrentViewPosition();
+    void SwipeBegan(const engine::PointerEventData& event);
+    void SwipeEnded(const engine::PointerEventData& event);
     void SelectByStep(int step);
 
     glm::vec2 _cachedViewPosition{0.0f};  // as shares of the screen

@@ -2,7 +2,6 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "game/art/Sounds.h"
 
@@ -19,6 +18,8 @@ void ZoomView::OnCreate() {
     // One press on a control starts one routine; it runs until the pointer is up.
     _zoomInTrigger->PointerDown.Add([this](const engine::PointerEventData&) { StartZoming(true); });
     _zoomOutTrigger->PointerDown.Add([this](const engine::PointerEventData&) { StartZoming(false); });
+    _zoomInTrigger->PointerUp.Add([this](const engine::PointerEventData&) { _held = false; });
+    _zoomOutTrigger->PointerUp.Add([this](const engine::PointerEventData&) { _held = false; });
 }
 
 void ZoomView::SetupReference(std::shared_ptr<engine::Picture> reference) {
@@ -34,6 +35,8 @@ void ZoomView::SetTutorialState(TutorialState tutorialState) {
     _zoomOut->Interactable(!done);
     _zoomInTrigger->Enabled(!done);
     _zoomOutTrigger->Enabled(!done);
+    // A disabled control hears no release: a press it held ends here.
+    if (done) _held = false;
     SetAllActive(_inprogressTutorials, inProgress);
     SetAllActive(_doneTutorials, done);
 }
@@ -48,7 +51,11 @@ void ZoomView::PointTutorialAt(bool zoomIn) {
     _zoomHand->GetSceneObject()->SetActive(wasActive);
 }
 
-void ZoomView::StartZoming(bool zoomIn) { StartRoutine(Zooming(zoomIn)); }
+void ZoomView::StartZoming(bool zoomIn) {
+    _held = true;
+    ++_press;
+    StartRoutine(Zooming(zoomIn));
+}
 
 engine::Routine ZoomView::Zooming(bool zoomIn) {
     // The hum lasts as long as the routine: its frame ends it when the press ends and when the
@@ -58,7 +65,9 @@ engine::Routine ZoomView::Zooming(bool zoomIn) {
         ~Hum() { engine::StopSound(voice); }
     } hum;
     if (_tutorialState != TutorialState::Done) hum.voice = engine::PlaySound(Sounds::kZoomHum);
-    while (engine::Input::GetMouseButton(0)) {
+    // One press, one routine: it ends with its press's release (or when a newer press took over).
+    const int press = _press;
+    while (_held && press == _press) {
         if (_tutorialState != TutorialState::Done) ZoomChanged.Invoke(zoomIn);
         co_yield nullptr;
     }

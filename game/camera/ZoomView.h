@@ -55,6 +55,8 @@ public:
     // Starts Zooming(zoomIn) on this view; bound to a press on the zoom controls.
     void StartZoming(bool zoomIn);
     engine::Routine Zooming(bool zoomIn);
+    bool _held = false;  // a zoom control is pressed (down without its up yet)
+    int _press = 0;      // presses so far; the zooming routine of an older one stops
 
     const engine::Ref<engine::Button>& CompleteButton() const { return _completeButton; }
     const engine::Ref<engine::Button>& ZoomInButton() const { return _zoomIn; }

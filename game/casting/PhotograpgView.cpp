@@ -31,6 +31,10 @@ void PhotograpgView::SetReference(std::shared_ptr<engine::Picture> sprite) {
     _referenceFrame->SetupReferecne(std::move(sprite));
 }
 
+void PhotograpgView::OnCreate() {
+    _shutterArea->PointerDown.Add([this](const engine::PointerEventData&) { ShutterPressed.Invoke(); });
+}
+
 engine::Routine PhotograpgView::Flash(std::shared_ptr<engine::Picture> screenSprite) {
     SetAlpha(*_flashImage, 0.0f);
     // The flash keeps its authored red, green and blue; only its alpha rises. (The routine is made

@@ -9,6 +9,8 @@
 #include "engine/async/Routine.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Event.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "game/studio/ReferenceFrame.h"
 
@@ -22,9 +24,13 @@ class PhotograpgView final : public engine::Component {
     ENGINE_FIELDS((Required, engine::Ref<ReferenceFrame>, _referenceFrame),
                   (Required, engine::Ref<engine::Image>, _flashImage),
                   (Required, engine::Ref<engine::Image>, _screenShootImage),
-                  (Optional, std::vector<engine::Ref<engine::SceneObject>>, _doneTutorials))
+                  (Optional, std::vector<engine::Ref<engine::SceneObject>>, _doneTutorials),
+                  (Required, engine::Ref<engine::EventTrigger>, _shutterArea))  // the whole screen
 
 public:
+    // A press anywhere on the screen (or its key) while it shows.
+    engine::Event<> ShutterPressed;
+
     static constexpr float kFlashRise = 0.1f;    // seconds for the flash to reach full alpha
     static constexpr float kPhotoShown = 1.0f;   // seconds the captured photo stays
 
@@ -40,6 +46,9 @@ public:
     const engine::Ref<engine::Image>& FlashImage() const { return _flashImage; }
     const engine::Ref<engine::Image>& ScreenShootImage() const { return _screenShootImage; }
     const engine::Ref<ReferenceFrame>& Frame() const { return _referenceFrame; }
+
+protected:
+    void OnCreate() override;
 };
 
 }  // namespace Corvane::Covertake

@@ -8,8 +8,8 @@
 #include "engine/async/Awaiters.h"
 #include "engine/audio/Audio.h"
 #include "game/art/Sounds.h"
+#include "game/support/PointerInput.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Input.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Picture.h"
 
@@ -33,7 +33,7 @@ engine::Task<PhotographResult> PhotographService::StartPhotohraph(engine::Ref<Ma
     }
     // A press that went down in this frame began before the stage did (it is the click that finished
     // the previous stage, handled inline): it must not also be the shutter.
-    const bool pressedBeforeStart = engine::Input::GetMouseButtonDown(0);
+    const bool pressedBeforeStart = PointerInput::PressBeganThisFrame();
 
     const bool tutorial = CountPlayAndDecideTutorial() == TutorialState::InProgress;
     GetSceneObject()->SetActive(true);
@@ -45,7 +45,11 @@ engine::Task<PhotographResult> PhotographService::StartPhotohraph(engine::Ref<Ma
     if (pressedBeforeStart) co_await engine::NextFrame();
     const engine::RoutineRef posing =
         shootingModel->StartRoutine(shootingModel->PlayAnimations(pose, _possibleAnimationsData, markers, kSpeedCoef));
+    const engine::EventHandle shutter = _photograpgView->ShutterPressed.Add([shootingModel] {
+        if (shootingModel) shootingModel->Tap();
+    });
     const std::optional<bool> isSucces = co_await posing;
+    _photograpgView->ShutterPressed.Remove(shutter);
     shootingModel->StopAnimation();
     engine::PlaySound(Sounds::kShutter);
 

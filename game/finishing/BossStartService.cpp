@@ -1,7 +1,6 @@
 #include "game/finishing/BossStartService.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Input.h"
 
 namespace Corvane::Covertake {
 
@@ -20,13 +19,15 @@ bool BossStartService::PressStaysOnBriefing(glm::vec2 point) const {
     return false;
 }
 
+void BossStartService::OnCreate() {
+    _tapAnywhere->PointerClick.Add([this](const engine::PointerEventData& event) {
+        if (!PressStaysOnBriefing(event.pressPosition)) _clicked = true;
+    });
+}
+
 engine::Routine BossStartService::WaitForClick() {
-    for (;;) {
-        while (!engine::Input::GetMouseButtonDown(0)) co_yield nullptr;
-        if (!PressStaysOnBriefing(engine::Input::MousePosition())) break;
-        co_yield nullptr;
-    }
-    while (!engine::Input::GetMouseButtonUp(0)) co_yield nullptr;
+    _clicked = false;
+    while (!_clicked) co_yield nullptr;
 }
 
 }  // namespace Corvane::Covertake

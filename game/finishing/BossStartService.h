@@ -11,6 +11,7 @@
 #include "engine/async/Task.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/RectTransform.h"
 #include "game/finishing/BossStartView.h"
 
@@ -19,6 +20,7 @@ namespace Corvane::Covertake {
 class BossStartService final : public engine::Component {
     using Rects = std::vector<engine::Ref<engine::RectTransform>>;
     ENGINE_FIELDS((Required, engine::Ref<BossStartView>, _bossStartView),
+                  (Required, engine::Ref<engine::EventTrigger>, _tapAnywhere),  // the whole briefing
                   (Optional, Rects, _notStarting))
 
 public:
@@ -33,11 +35,17 @@ public:
     void AddNotStarting(engine::Ref<engine::RectTransform> rect) { _notStarting.push_back(std::move(rect)); }
 
 private:
-    // Ends in the frame where a press that went down while it ran is released; a button already held
-    // when it starts does not count.
+    // Ends in the frame where a press on the briefing, made while it ran, is released there; a
+    // press already held when it starts does not count.
     engine::Routine WaitForClick();
     // Whether a press at `point` (pixels) lands on one of `_notStarting`.
     bool PressStaysOnBriefing(glm::vec2 point) const;
+
+protected:
+    void OnCreate() override;
+
+private:
+    bool _clicked = false;
 };
 
 }  // namespace Corvane::Covertake

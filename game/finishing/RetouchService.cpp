@@ -5,12 +5,14 @@
 
 #include <fmt/format.h>
 
+#include "engine/compose/Compose.h"
 #include "game/studio/ShotRegion.h"
 #include "engine/async/Awaiters.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/ui/KeyShortcut.h"
 
 namespace Corvane::Covertake {
 
@@ -93,6 +95,10 @@ void RetouchService::UpdateEffects(const EffectList& effectsCamera) {
         }
 
         EffectView* view = engine::Instantiate(*_prefabEffectView, &_horizontalLayout->GetTransform());
+        if (index < 8) {
+            const auto key = static_cast<engine::Key>(static_cast<int>(engine::Key::Digit1) + static_cast<int>(index));
+            engine::Add<engine::KeyShortcut>(view->GetSceneObject(), {._keys = {key}});
+        }
         _effectViews.push_back(view);
         InitializeEffect(clone, view, static_cast<int>(index)).Forget();
     }

@@ -3,18 +3,18 @@
 #include <fmt/format.h>
 
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Input.h"
+#include "game/support/PointerInput.h"
 
 namespace Corvane::Covertake {
 
 engine::Routine MenuUi::Show(int money) {
     GetSceneObject()->SetActive(true);
     _moneyText->Text(fmt::format("{0}", money));
-    while (!engine::Input::GetMouseButtonDown(0)) co_yield nullptr;
-    bool released = engine::Input::GetMouseButtonUp(0);
+    while (!PointerInput::PressBeganThisFrame()) co_yield nullptr;
+    bool released = PointerInput::ReleasedThisFrame();
     co_yield nullptr;
     while (!released) {
-        released = engine::Input::GetMouseButtonUp(0);
+        released = PointerInput::ReleasedThisFrame();
         co_yield nullptr;
     }
     GetSceneObject()->SetActive(false);

@@ -5,17 +5,19 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
-#include "engine/platform/Input.h"
+#include "engine/platform/Time.h"
 
 namespace Corvane::Covertake {
 namespace {
 
-// A tap is the primary pointer going down this frame, anywhere on the screen.
-bool Tapped() { return engine::Input::GetMouseButtonDown(0); }
-
 constexpr float kLoopEnd = 0.9f;
 
 }  // namespace
+
+void ShootingModel::Tap() { _tappedFrame = engine::Time::FrameCount(); }
+
+// Taps come in the update phase; the posing routine reads them in the same frame's routine phase.
+bool ShootingModel::Tapped() const { return _tappedFrame == engine::Time::FrameCount(); }
 
 engine::Routine ShootingModel::PlayAnimations(
     engine::Ref<AnimationData> targetAnimation, std::vector<engine::Ref<AnimationData>> allAnimations,

@@ -23,7 +23,10 @@ public:
     bool IsMale() const { return _isMale; }
     const engine::Ref<engine::AnimationController>& Animator() const { return _animator; }
 
-    // Plays `targetAnimation` until the primary pointer goes down anywhere, then yields once whether
+    // The shutter press of this frame (from the photograph screen's tap-anywhere area).
+    void Tap();
+
+    // Plays `targetAnimation` until Tap() is called, then yields once whether
     // the tap caught the pose (MatchCheck against the sample taken on the step before the tap) and
     // ends. Every other step yields no value (resume next frame). The pose's trigger is set again each
     // time its loop passes 90 percent, so it repeats for as long as nobody taps.
@@ -53,7 +56,9 @@ private:
                           const engine::StateSample& sample,
                           const std::optional<std::vector<engine::Ref<engine::SceneObject>>>& doneTutorials,
                           float speedCoef);
+    bool Tapped() const;
 
+    int _tappedFrame = -1;
 };
 
 }  // namespace Corvane::Covertake

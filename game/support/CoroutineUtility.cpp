@@ -1,7 +1,7 @@
 #include "game/support/CoroutineUtility.h"
 
-#include "engine/platform/Input.h"
 #include "engine/platform/Time.h"
+#include "game/support/PointerInput.h"
 
 namespace Stagecraft::Common {
 
@@ -16,8 +16,8 @@ engine::Routine CoroutineUtility::LerpCoroutine(std::function<void(float)> actio
 }
 
 engine::Routine CoroutineUtility::WaitForClick() {
-    while (!engine::Input::GetMouseButtonDown(0)) co_yield nullptr;
-    while (!engine::Input::GetMouseButtonUp(0)) co_yield nullptr;
+    while (!Corvane::Covertake::PointerInput::PressBeganThisFrame()) co_yield nullptr;
+    while (!Corvane::Covertake::PointerInput::ReleasedThisFrame()) co_yield nullptr;
 }
 
 }  // namespace Stagecraft::Common

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -25,7 +26,9 @@ namespace Corvane::Covertake::App::test {
 class GameSceneHost {
 public:
     enum class Covers { Off, Kept };
-    GameSceneHost(int width, int height, Covers covers = Covers::Off) {
+    // `beforeBuild` runs on the world before the scene is built (to fill its save, say).
+    GameSceneHost(int width, int height, Covers covers = Covers::Off,
+                  const std::function<void(engine::test::TestWorld&)>& beforeBuild = {}) {
         namespace fs = std::filesystem;
         std::string folder = (fs::temp_directory_path() / "covertake-game-XXXXXX").string();
         _dataDir = ::mkdtemp(folder.data());
@@ -39,6 +42,7 @@ public:
         engine::Fonts::AddSearchPath(source / "assets" / "fonts");
         SceneContext context{world->GetWorld(), width, height, _context.get(), _renderer.get(), source / "content",
                              source / "assets", _dataDir, covers == Covers::Kept};
+        if (beforeBuild) beforeBuild(*world);
         world->GetScene().BeginLoad();
         scene = BuildGameScene(context);
         world->GetScene().EndLoad();

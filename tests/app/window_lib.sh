@@ -35,6 +35,7 @@ start_display() {
 start_game() {
     local data=$1
     shift
+    game_data=$data
     env -u SDL_VIDEODRIVER "$bin" --data-dir "$data" "$@" >"$work/game.out" 2>&1 &
     game_pid=$!
     window_pids+=("$game_pid")
@@ -55,24 +56,58 @@ wait_log() {
     fail "the log did not say '$pattern' within $seconds s: $(tail -n 5 "$data/covertake.log")"
 }
 
-# Ends the game the way a player does; it must be gone within a second with exit 0. A sanitizer
-# build gets three: its leak check walks the whole heap at exit.
+# The game pauses when its window loses the focus; this closes the pause menu (Escape) when it shows.
+resume_game() {
+    local data_log="$game_data/covertake.log" _
+    [ "$(grep -E '^\[debug\] (Paused|Resumed)$' "$data_log" 2>/dev/null | tail -n 1)" = "[debug] Paused" ] || return 0
+    xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+    xdotool key Escape
+    for _ in $(seq 1 50); do
+        [ "$(grep -E '^\[debug\] (Paused|Resumed)$' "$data_log" | tail -n 1)" = "[debug] Resumed" ] && return 0
+        sleep 0.1
+    done
+    fail "Escape did not close the pause menu"
+}
+
+# Ends the game the way a player does: Escape opens the pause menu, a click on its Quit ends the
+# run; the game must be gone within a second of the click, with exit 0. A sanitizer build gets three:
+# its leak check walks the whole heap at exit.
 quit_game() {
     local limit_ms=1000 _
     ldd "$bin" 2>/dev/null | grep -q libasan && limit_ms=3000
     xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+    local data_log="$game_data/covertake.log"
+    # A window that was hidden shows the menu already (the game pauses when hidden).
+    if [ "$(grep -E '^\[debug\] (Paused|Resumed)$' "$data_log" 2>/dev/null | tail -n 1)" != "[debug] Paused" ]; then
+        local paused_before
+        paused_before=$(grep -c "Paused" "$data_log" 2>/dev/null)
+        xdotool key Escape
+        for _ in $(seq 1 50); do
+            [ "$(grep -c "Paused" "$data_log" 2>/dev/null)" -gt "${paused_before:-0}" ] && break
+            kill -0 "$game_pid" 2>/dev/null || fail "Escape ended the game instead of opening the pause menu"
+            sleep 0.1
+        done
+    fi
+    # Quit sits 360 reference units below the window's centre; the canvas fits 1080x1920 into the window.
+    local size w h
+    size=$(window_size)
+    w=${size%x*}
+    h=${size#*x}
+    local x y
+    x=$((w / 2))
+    y=$(python3 -c "w, h = $w, $h; s = min(w / 1080, h / 1920); print(int(h / 2 + 360 * s))")
     local start=$(date +%s%N)
-    xdotool key Escape
+    xdotool mousemove --window "$wid" "$x" "$y" click 1
     for _ in $(seq 1 $((limit_ms / 50))); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
     local elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
     if kill -0 "$game_pid" 2>/dev/null; then
         kill "$game_pid"
         wait "$game_pid"
-        fail "Escape did not end the game within $limit_ms ms"
+        fail "Quit on the pause menu did not end the game within $limit_ms ms"
     fi
     wait "$game_pid"
     local rc=$?
-    [ $rc -eq 0 ] || fail "the game exited $rc after Escape: $(tail -n 5 "$work/game.out")"
+    [ $rc -eq 0 ] || fail "the game exited $rc after Quit: $(tail -n 5 "$work/game.out")"
     echo "quit in ${elapsed_ms} ms"
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game in a real window, driven with real X events as a player would: the window's title and
 # minimum size, a resize to landscape and back that keeps the picture filled and unstretched, F11
-# and Alt+Enter in and out of fullscreen, a click that starts level 1, and Escape, which quits with
-# exit 0 within a second and leaves the save whole. Skipped (exit 77) where no X server can start.
+# and Alt+Enter in and out of fullscreen, a click that starts level 1, and Escape, which opens the pause
+# menu, whose Quit ends the run with exit 0 within a second and leaves the save whole. Skipped (exit 77)
+# where no X server can start.
 set -u
 bin=$1
 work=$(mktemp -d)
@@ -21,12 +22,12 @@ xprop -id "$wid" WM_NORMAL_HINTS | grep -q "program specified minimum size: 360 
 # A smaller --size lowers the minimum to itself; a larger one keeps the portrait layout's minimum.
 for entry in "300x500|300 by 500" "1280x720|360 by 640"; do
     size=${entry%|*}
-    main_wid=$wid main_pid=$game_pid
+    main_wid=$wid main_pid=$game_pid main_data=$game_data
     start_game "$work/data-$size" --size "$size"
     xprop -id "$wid" WM_NORMAL_HINTS | grep -q "program specified minimum size: ${entry#*|}" ||
         fail "--size $size: the window asks for $(xprop -id "$wid" WM_NORMAL_HINTS | grep minimum), expected ${entry#*|}"
     stop_game
-    wid=$main_wid game_pid=$main_pid
+    wid=$main_wid game_pid=$main_pid game_data=$main_data
 done
 
 # The briefing in portrait, in landscape, and in portrait again.
@@ -59,6 +60,8 @@ done
 [ "$(grep -c "Fullscreen on" "$data/covertake.log")" -eq 2 ] || fail "the log does not show two switches to fullscreen"
 
 # A click on the briefing starts level 1: the character selection's tutorial shows for the first time.
+# (The windows opened above took the focus, which pauses the game: Escape closes the menu first.)
+resume_game
 counter="select value from ints where key = 'CharacterSelectionService_showedtutorialsCount'"
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1
 xdotool mousemove --window "$wid" 270 700 click 1
@@ -75,4 +78,4 @@ quit_game
 [ "$(sqlite3 "$data/progress.db" "$counter")" = "1" ] || fail "the tutorial counter did not survive quitting"
 [ "$(sqlite3 "$data/progress.db" "select value from ints where key = 'Install'")" = "1" ] || fail "the save lost its install mark"
 ! grep -q '^\[error\]' "$data/covertake.log" || fail "the window run logged errors: $(grep '^\[error\]' "$data/covertake.log" | head -n 3)"
-echo "window run: title, minimum size, landscape and back, F11 and Alt+Enter, a click into level 1, Escape"
+echo "window run: title, minimum size, landscape and back, F11 and Alt+Enter, a click into level 1, Escape and Quit"

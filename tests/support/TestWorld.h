@@ -63,6 +63,17 @@ public:
     // Steps the press frame; the release comes with the next Step.
     void Click(glm::vec2 position);
 
+    // ---- Scripted keys ---------------------------------------------------------------------------
+    // A key going down or coming up in the next Step.
+    void KeyDown(Key key) { _world->GetInput().QueueKey(InputSource::Script, key, ButtonChange::Press); }
+    void KeyUp(Key key) { _world->GetInput().QueueKey(InputSource::Script, key, ButtonChange::Release); }
+    // Steps the frame the key goes down; it comes up with the next Step.
+    void PressKey(Key key) {
+        KeyDown(key);
+        Step();
+        KeyUp(key);
+    }
+
 private:
     void StepOne();
 

@@ -77,12 +77,16 @@ TEST_F(SdlEventsTest, AnInputListeningToAScriptIgnoresTheDevice) {
     Pump();
 }
 
-TEST_F(SdlEventsTest, EscapeAndCloseQuit) {
+TEST_F(SdlEventsTest, CloseQuitsWhileEscapeIsAKeyTheSceneMayUse) {
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     key.key.keysym.sym = SDLK_ESCAPE;
     SDL_PushEvent(&key);
-    EXPECT_TRUE(PumpSdlEvents(nullptr, input).quit);
+    const SdlFrameEvents escaped = PumpSdlEvents(nullptr, input);
+    EXPECT_FALSE(escaped.quit);
+    EXPECT_TRUE(escaped.escape);
+    input.BeginFrame();
+    EXPECT_TRUE(input.KeyWentDown(Key::Escape));
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
@@ -119,6 +123,56 @@ TEST_F(SdlEventsTest, F11AndAltEnterToggleFullscreen) {
         EXPECT_EQ(events.toggleFullscreen, c.toggles) << c.what;
         EXPECT_FALSE(events.quit) << c.what;
     }
+}
+
+TEST_F(SdlEventsTest, KeysBecomeKeyInputWithoutRepeats) {
+    struct Case {
+        SDL_Keycode code;
+        Key key;
+    };
+    const Case cases[] = {
+        {SDLK_SPACE, Key::Space},   {SDLK_RETURN, Key::Enter},  {SDLK_KP_ENTER, Key::Enter}, {SDLK_LEFT, Key::Left},
+        {SDLK_RIGHT, Key::Right},   {SDLK_UP, Key::Up},         {SDLK_DOWN, Key::Down},      {SDLK_EQUALS, Key::Plus},
+        {SDLK_KP_PLUS, Key::Plus},  {SDLK_MINUS, Key::Minus},   {SDLK_1, Key::Digit1},       {SDLK_8, Key::Digit8},
+        {SDLK_KP_3, Key::Digit3},
+    };
+    const auto push = [](Uint32 type, SDL_Keycode code, bool repeat) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = code;
+        e.key.repeat = repeat ? 1 : 0;
+        SDL_PushEvent(&e);
+    };
+    for (const Case& c : cases) {
+        push(SDL_KEYDOWN, c.code, false);
+        Pump();
+        EXPECT_TRUE(input.KeyWentDown(c.key)) << SDL_GetKeyName(c.code);
+        push(SDL_KEYDOWN, c.code, true);  // held: repeats are no new press
+        Pump();
+        EXPECT_FALSE(input.KeyWentDown(c.key)) << SDL_GetKeyName(c.code);
+        EXPECT_TRUE(input.KeyHeld(c.key)) << SDL_GetKeyName(c.code);
+        push(SDL_KEYUP, c.code, false);
+        Pump();
+        EXPECT_TRUE(input.KeyWentUp(c.key)) << SDL_GetKeyName(c.code);
+        EXPECT_FALSE(input.KeyHeld(c.key)) << SDL_GetKeyName(c.code);
+    }
+    push(SDL_KEYDOWN, SDLK_9, false);  // not a key of the game
+    Pump();
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k) EXPECT_FALSE(input.KeyHeld(static_cast<Key>(k)));
+    // A key from another source than the one heard is dropped.
+    input.Listen(InputSource::Script);
+    push(SDL_KEYDOWN, SDLK_SPACE, false);
+    Pump();
+    EXPECT_FALSE(input.KeyWentDown(Key::Space));
+}
+
+TEST_F(SdlEventsTest, LosingTheFocusIsReported) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(PumpSdlEvents(nullptr, input).focusLost);
+    EXPECT_FALSE(PumpSdlEvents(nullptr, input).focusLost);
 }
 
 }  // namespace

@@ -102,7 +102,14 @@ TEST_F(CastingContentTest, AClonedModelCatchesItsPoseAtTheKeyPose) {
                   },
                   600),
               0);
-    world.PointerDown({10, 10});
+    // The shutter's tap, given in the update phase as the photograph screen's trigger does.
+    struct Tapper final : engine::Component {
+        ShootingModel* model = nullptr;
+        void OnUpdate() override {
+            if (model) std::exchange(model, nullptr)->Tap();
+        }
+    };
+    model->GetSceneObject()->AddComponent<Tapper>()->model = model;
     world.Step();
     EXPECT_EQ(routine.LastValue(), std::optional<bool>(true));
 }

@@ -54,10 +54,13 @@ protected:
                   0);
     }
 
-    std::optional<bool> TapAndFinish(engine::RoutineRef& routine) {
-        world.PointerDown({500, 900});
+    // The shutter's tap arrives in the update phase, as the photograph screen's trigger gives it;
+    // `tap` false when the frame's tap was already given.
+    std::optional<bool> TapAndFinish(engine::RoutineRef& routine, bool tap = true) {
+        auto* tapper = object->AddComponent<OnNextUpdate>();
+        if (tap) tapper->call = [this] { model->Tap(); };
         world.Step();
-        world.PointerUp();
+        engine::Destroy(tapper);
         const std::optional<bool> result = routine.LastValue();
         EXPECT_FALSE(routine.IsDone()) << "the result is yielded; the routine ends at its next resumption";
         world.Step();
@@ -123,8 +126,11 @@ TEST_F(PlayAnimationsTest, ATapInTheFirstFrameIsJudgedAgainstTheSetUpSample) {
         UsePose({Diapasone(10, 20)});
         engine::RoutineRef routine;
         auto* starter = object->AddComponent<OnNextUpdate>();
-        starter->call = [&] { routine = Start(); };
-        EXPECT_EQ(TapAndFinish(routine), std::optional<bool>(c.caught)) << "idle at " << c.idleTime;
+        starter->call = [&] {
+            model->Tap();
+            routine = Start();
+        };
+        EXPECT_EQ(TapAndFinish(routine, false), std::optional<bool>(c.caught)) << "idle at " << c.idleTime;
         EXPECT_EQ(animator->CurrentStateName(), "Idle") << "ended before its trigger was ever set";
         engine::Destroy(starter);
     }

@@ -1,0 +1,137 @@
+#include "app/game/PauseOverlay.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/PersistentStore.h"
+#include "engine/ui/KeyShortcut.h"
+#include "engine/ui/UiArt.h"
+#include "game/art/Icon.h"
+
+namespace Corvane::Covertake::App {
+namespace {
+
+using engine::Anchored;
+using engine::Centered;
+using engine::Color;
+using engine::Stretched;
+using engine::UiArt;
+
+constexpr float kGearSize = 96.0f;
+constexpr glm::vec2 kPillSize{560.0f, 120.0f};  // the primary pill's height: its rounded picture is shared
+const Color kScrim(0.03f, 0.04f, 0.07f, 0.72f);
+const Color kQuietPill(0.24f, 0.27f, 0.36f, 1.0f);
+
+struct Pill {
+    engine::Button* button;
+    engine::Label* label;
+};
+
+Pill MakePill(ScreenContext& context, const engine::Component* parent, std::string name, float y, const std::string& text,
+              Color color) {
+    const int radius = static_cast<int>(kPillSize.y * 0.5f);
+    engine::Button* button = context.ui.Button(parent, std::move(name), Anchored({0.5f, 1.0f}, {0.0f, y}, kPillSize),
+                                               {._picture = UiArt::RoundedRect(radius), ._color = color,
+                                                ._type = engine::Image::Type::Sliced, ._border = UiArt::RoundedBorder(radius)},
+                                               {._disabledTint = Color(1.0f, 1.0f, 1.0f, 0.4f)});
+    engine::Label* label = context.ui.Label(button, "Label", Stretched(), context.art.Text(text, kButtonTextSize));
+    label->RaycastTarget(false);
+    return {button, label};
+}
+
+void Keys(engine::Button* button, std::vector<engine::Key> keys) {
+    engine::Add<engine::KeyShortcut>(button, {._keys = std::move(keys)});
+}
+
+}  // namespace
+
+std::unique_ptr<PauseOverlay> BuildPauseOverlay(ScreenContext& context, engine::RectTransform* root,
+                                                engine::RectTransform* column) {
+    auto overlay = std::make_unique<PauseOverlay>();
+    engine::Compose& ui = context.ui;
+    const GameArt& art = context.art;
+
+    // The gear: a small round control at the top band's right edge, drawn over every screen (it has
+    // a portrait column of its own after them, placed as the screens' column).
+    engine::RectPlacement placement;
+    placement.anchorMin = {0.5f, 0.0f};
+    placement.anchorMax = {0.5f, 1.0f};
+    placement.sizeDelta = {column->SizeDelta().x, 0.0f};
+    engine::RectTransform* gearColumn = ui.Rect(root, "GearColumn", placement);
+    engine::Button* gear = ui.Button(gearColumn, "Gear", Anchored({1.0f, 1.0f}, {-70.0f, -72.0f}, {kGearSize, kGearSize}),
+                                     {._picture = UiArt::Disc(static_cast<int>(kGearSize)), ._color = kAccentColor});
+    ui.Image(gear, "Glyph", Centered({56.0f, 56.0f}), {._picture = IconPicture(Icon::Gear, 64), ._color = kTextColor, ._raycastTarget = false});
+    Keys(gear, {engine::Key::Escape});
+
+    // The overlay: a scrim over everything (it takes every press), the menu card and the confirmation.
+    engine::RectTransform* screen = ui.Rect(root, "PauseOverlay", Stretched());
+    ui.Image(screen, "Scrim", Stretched(), {._color = kScrim});
+    engine::RectTransform* card = ui.Rect(screen, "Card", Centered({680.0f, 1040.0f}));
+    ui.Panel(card, "Panel", Stretched(), Color(kPanelColor.r, kPanelColor.g, kPanelColor.b, 1.0f), 48);
+    engine::RectTransform* menu = ui.Rect(card, "Menu", Stretched());
+    ui.Label(menu, "Title", Anchored({0.5f, 1.0f}, {0.0f, -90.0f}, {600.0f, 90.0f}), art.Text("PAUSED", kTitleSize));
+    const Pill resume = MakePill(context, menu, "Resume", -230.0f, "RESUME", kSuccessColor);
+    const Pill sound = MakePill(context, menu, "Sound", -380.0f, "SOUND: ON", kAccentColor);
+    const Pill fullscreen = MakePill(context, menu, "Fullscreen", -530.0f, "FULLSCREEN: OFF", kAccentColor);
+    const Pill reset = MakePill(context, menu, "Reset", -680.0f, "RESET PROGRESS", kQuietPill);
+    const Pill quit = MakePill(context, menu, "Quit", -880.0f, "QUIT", kWrongColor);
+    Keys(resume.button, {engine::Key::Escape});
+
+    engine::RectTransform* confirm = ui.Rect(card, "Confirm", Stretched());
+    ui.Label(confirm, "Question", Anchored({0.5f, 1.0f}, {0.0f, -200.0f}, {620.0f, 80.0f}), art.Text("Reset progress?", kMoneySize));
+    ui.Label(confirm, "Detail", Anchored({0.5f, 1.0f}, {0.0f, -300.0f}, {620.0f, 50.0f}),
+             art.Text("Level and money start again", kCaptionSize, kMutedTextColor));
+    const Pill yes = MakePill(context, confirm, "Yes", -520.0f, "YES, RESET", kWrongColor);
+    const Pill no = MakePill(context, confirm, "No", -680.0f, "NO", kSuccessColor);
+    Keys(no.button, {engine::Key::Escape});
+    confirm->GetSceneObject()->SetActive(false);
+
+    PauseMenu* pause = engine::Add<PauseMenu>(screen, {._menu = menu->GetSceneObject(), ._confirm = confirm->GetSceneObject(),
+                                                       ._resume = resume.button, ._sound = sound.button, ._soundLabel = sound.label,
+                                                       ._fullscreen = fullscreen.button, ._fullscreenLabel = fullscreen.label,
+                                                       ._reset = reset.button, ._quit = quit.button,
+                                                       ._confirmYes = yes.button, ._confirmNo = no.button});
+    screen->GetSceneObject()->SetActive(false);
+
+    // The stored settings, and what each choice does.
+    engine::PersistentStore& store = engine::CurrentStore();
+    engine::Audio& audio = context.world.System<engine::Audio>();
+    pause->SoundOn(store.GetInt(kSoundOffKey) == 0);
+    pause->FullscreenOn(store.GetInt(kFullscreenKey) != 0);
+    audio.Muted(!pause->SoundOn());
+    engine::Ref<PauseMenu> menuRef = pause;
+    gear->OnClick.Add([menuRef] {
+        if (menuRef) menuRef->Open();
+    });
+    pause->SoundChanged.Add([&audio](bool on) {
+        audio.Muted(!on);
+        engine::CurrentStore().SetInt(kSoundOffKey, on ? 0 : 1);
+    });
+    pause->FullscreenChanged.Add([](bool on) { engine::CurrentStore().SetInt(kFullscreenKey, on ? 1 : 0); });
+    PauseOverlay* out = overlay.get();
+    pause->ResetConfirmed.Add([out, menuRef] {
+        engine::PersistentStore& save = engine::CurrentStore();
+        const int soundOff = save.GetInt(kSoundOffKey);
+        const int fullscreenOn = save.GetInt(kFullscreenKey);
+        save.DeleteAll();
+        // The settings are the player's, not progress.
+        if (soundOff) save.SetInt(kSoundOffKey, soundOff);
+        if (fullscreenOn) save.SetInt(kFullscreenKey, fullscreenOn);
+        engine::Log("Progress reset from the pause menu");
+        if (menuRef) menuRef->Close();
+        out->restartRequested = true;
+    });
+    pause->QuitChosen.Add([out] { out->quitRequested = true; });
+
+    overlay->menu = pause;
+    overlay->gear = gear;
+    overlay->resume = resume.button;
+    overlay->sound = sound.button;
+    overlay->fullscreen = fullscreen.button;
+    overlay->reset = reset.button;
+    overlay->quit = quit.button;
+    overlay->confirmYes = yes.button;
+    overlay->confirmNo = no.button;
+    return overlay;
+}
+
+}  // namespace Corvane::Covertake::App

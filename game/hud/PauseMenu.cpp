@@ -1,0 +1,75 @@
+#include "game/hud/PauseMenu.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Time.h"
+
+namespace Corvane::Covertake {
+namespace {
+
+engine::Audio* WorldAudio(const engine::Component& component) {
+    engine::World* world = engine::World::Of(component.GetSceneObject()->GetScene());
+    return world ? world->FindSystem<engine::Audio>() : nullptr;
+}
+
+}  // namespace
+
+void PauseMenu::OnCreate() {
+    _resume->OnClick.Add([this] { Close(); });
+    _sound->OnClick.Add([this] {
+        SoundOn(!_soundOn);
+        SoundChanged.Invoke(_soundOn);
+    });
+    _fullscreen->OnClick.Add([this] {
+        FullscreenOn(!_fullscreenOn);
+        FullscreenChanged.Invoke(_fullscreenOn);
+    });
+    _reset->OnClick.Add([this] { ShowConfirm(true); });
+    _confirmNo->OnClick.Add([this] { ShowConfirm(false); });
+    _confirmYes->OnClick.Add([this] {
+        ShowConfirm(false);
+        ResetConfirmed.Invoke();
+    });
+    _quit->OnClick.Add([this] { QuitChosen.Invoke(); });
+}
+
+void PauseMenu::Open() {
+    if (IsOpen()) return;
+    _timeScaleBefore = engine::Time::TimeScale();
+    engine::Time::TimeScale(0.0f);
+    if (engine::Audio* audio = WorldAudio(*this)) audio->Paused(true);
+    ShowConfirm(false);
+    GetSceneObject()->SetActive(true);
+    engine::Log("Paused");
+}
+
+void PauseMenu::Close() {
+    if (!IsOpen()) return;
+    GetSceneObject()->SetActive(false);
+    engine::Time::TimeScale(_timeScaleBefore);
+    if (engine::Audio* audio = WorldAudio(*this)) audio->Paused(false);
+    engine::Log("Resumed");
+}
+
+bool PauseMenu::IsOpen() const { return GetSceneObject()->ActiveSelf(); }
+
+bool PauseMenu::IsConfirming() const { return IsOpen() && _confirm->ActiveSelf(); }
+
+void PauseMenu::SoundOn(bool on) {
+    _soundOn = on;
+    _soundLabel->Text(on ? "SOUND: ON" : "SOUND: OFF");
+}
+
+void PauseMenu::FullscreenOn(bool on) {
+    _fullscreenOn = on;
+    _fullscreenLabel->Text(on ? "FULLSCREEN: ON" : "FULLSCREEN: OFF");
+}
+
+void PauseMenu::ShowConfirm(bool confirming) {
+    _menu->SetActive(!confirming);
+    _confirm->SetActive(confirming);
+}
+
+}  // namespace Corvane::Covertake

@@ -1,0 +1,56 @@
+#pragma once
+// PauseMenu: the pause and settings overlay. Open() stops the game (time scale 0, so delays, tweens
+// and animation stand still; the sound pauses) and shows the menu: Resume, Sound on/off, Fullscreen,
+// Reset progress (behind a confirmation) and Quit. Close() (Resume) brings back the time scale the
+// game had. The settings shown are set by whoever owns them (SoundOn, FullscreenOn); a change made
+// here is raised as an event, so the owner can apply and store it.
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+
+namespace Corvane::Covertake {
+
+class PauseMenu final : public engine::Component {
+    ENGINE_FIELDS((Required, engine::Ref<engine::SceneObject>, _menu),     // the list of choices
+                  (Required, engine::Ref<engine::SceneObject>, _confirm),  // "Reset progress?" with Yes and No
+                  (Required, engine::Ref<engine::Button>, _resume),
+                  (Required, engine::Ref<engine::Button>, _sound),
+                  (Required, engine::Ref<engine::Label>, _soundLabel),
+                  (Required, engine::Ref<engine::Button>, _fullscreen),
+                  (Required, engine::Ref<engine::Label>, _fullscreenLabel),
+                  (Required, engine::Ref<engine::Button>, _reset),
+                  (Required, engine::Ref<engine::Button>, _quit),
+                  (Required, engine::Ref<engine::Button>, _confirmYes),
+                  (Required, engine::Ref<engine::Button>, _confirmNo))
+
+public:
+    engine::Event<bool> SoundChanged;       // the player switched the sound (true: on)
+    engine::Event<bool> FullscreenChanged;  // the player switched fullscreen (true: on)
+    engine::Event<> ResetConfirmed;         // Reset progress, then Yes
+    engine::Event<> QuitChosen;
+
+    void Open();
+    void Close();
+    bool IsOpen() const;
+    bool IsConfirming() const;
+
+    void SoundOn(bool on);
+    bool SoundOn() const { return _soundOn; }
+    void FullscreenOn(bool on);
+    bool FullscreenOn() const { return _fullscreenOn; }
+
+protected:
+    void OnCreate() override;
+
+private:
+    void ShowConfirm(bool confirming);
+
+    bool _soundOn = true;
+    bool _fullscreenOn = false;
+    float _timeScaleBefore = 1.0f;
+};
+
+}  // namespace Corvane::Covertake

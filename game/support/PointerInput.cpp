@@ -1,0 +1,10 @@
+#include "game/support/PointerInput.h"
+
+#include "engine/platform/Input.h"
+
+namespace Corvane::Covertake::PointerInput {
+
+bool PressBeganThisFrame() { return engine::Input::GetMouseButtonDown(0); }
+bool ReleasedThisFrame() { return engine::Input::GetMouseButtonUp(0); }
+
+}  // namespace Corvane::Covertake::PointerInput

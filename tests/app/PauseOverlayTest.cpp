@@ -1,0 +1,148 @@
+// The pause and settings overlay on the real game scene: Escape and the gear open it and stop game
+// time and sound, Escape resumes, settings are stored under their own keys and read at the next
+// start, a progress reset asks first and keeps the settings, Quit is handed to the app.
+
+#include <gtest/gtest.h>
+
+#include "app/game/GameScene.h"
+#include "engine/audio/Audio.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Time.h"
+#include "tests/app/GameSceneHost.h"
+
+namespace Corvane::Covertake::App {
+namespace {
+
+using engine::Key;
+
+glm::vec2 CentreOf(const engine::Component& control) {
+    auto& rect = static_cast<engine::RectTransform&>(control.GetTransform());
+    const auto corners = rect.WorldCorners();
+    return (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
+}
+
+class PauseOverlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = std::make_unique<test::GameSceneHost>(540, 960);
+        world = host->world.get();
+        scene = host->scene.get();
+        world->Step(30);  // the briefing is up
+    }
+    void Click(const engine::Component& control) {
+        world->Click(CentreOf(control));
+        world->Step();
+    }
+    PauseMenu& Menu() { return *scene->pause->menu; }
+
+    std::unique_ptr<test::GameSceneHost> host;
+    engine::test::TestWorld* world = nullptr;
+    GameScene* scene = nullptr;
+};
+
+TEST_F(PauseOverlayTest, EscapeAndTheGearPauseTimeAndSoundAndEscapeResumes) {
+    engine::Audio& audio = world->GetWorld().System<engine::Audio>();
+    for (const char* way : {"Escape", "gear"}) {
+        SCOPED_TRACE(way);
+        if (std::string(way) == "Escape") {
+            world->PressKey(Key::Escape);
+        } else {
+            Click(*scene->pause->gear);
+        }
+        world->Step();
+        ASSERT_TRUE(Menu().IsOpen());
+        EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+        EXPECT_TRUE(audio.Paused());
+        const float gameTime = engine::Time::TimeSinceStart();
+        const GamePhase phase = scene->game->Phase();
+        // Taps and keys meant for the briefing do not reach it while paused.
+        world->Click({270.0f, 300.0f});
+        world->PressKey(Key::Space);
+        world->Step(60);
+        EXPECT_EQ(engine::Time::TimeSinceStart(), gameTime) << "game time stands still";
+        EXPECT_EQ(scene->game->Phase(), phase);
+        EXPECT_TRUE(Menu().IsOpen());
+        world->PressKey(Key::Escape);
+        world->Step();
+        EXPECT_FALSE(Menu().IsOpen());
+        EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+        EXPECT_FALSE(audio.Paused());
+        world->Step(2);
+        EXPECT_GT(engine::Time::TimeSinceStart(), gameTime);
+    }
+    // Losing the window's focus pauses too.
+    scene->FocusLost();
+    EXPECT_TRUE(Menu().IsOpen());
+    Click(*scene->pause->resume);
+    EXPECT_FALSE(Menu().IsOpen());
+}
+
+TEST_F(PauseOverlayTest, SettingsAreStoredUnderTheirOwnKeysAndComeBackAtTheNextStart) {
+    world->PressKey(Key::Escape);
+    world->Step();
+    Click(*scene->pause->sound);
+    Click(*scene->pause->fullscreen);
+    EXPECT_FALSE(Menu().SoundOn());
+    EXPECT_TRUE(world->GetWorld().System<engine::Audio>().Muted());
+    EXPECT_EQ(world->Store().GetInt(kSoundOffKey), 1);
+    EXPECT_EQ(world->Store().GetInt(kFullscreenKey), 1);
+    EXPECT_EQ(scene->TakeRequests().fullscreen, std::optional<bool>(true)) << "the app is asked for fullscreen";
+
+    // A new start on the same save reads them back: the sound stays off, fullscreen is asked for.
+    const int soundOff = world->Store().GetInt(kSoundOffKey);
+    const int fullscreen = world->Store().GetInt(kFullscreenKey);
+    host.reset();
+    {
+        test::GameSceneHost restarted(540, 960, test::GameSceneHost::Covers::Off, [&](engine::test::TestWorld& fresh) {
+            fresh.Store().SetInt(kSoundOffKey, soundOff);
+            fresh.Store().SetInt(kFullscreenKey, fullscreen);
+        });
+        EXPECT_FALSE(restarted.scene->pause->menu->SoundOn());
+        EXPECT_TRUE(restarted.world->GetWorld().System<engine::Audio>().Muted());
+        EXPECT_TRUE(restarted.scene->pause->menu->FullscreenOn());
+        EXPECT_EQ(restarted.scene->TakeRequests().fullscreen, std::optional<bool>(true));
+    }
+    test::GameSceneHost fresh(540, 960);
+    EXPECT_TRUE(fresh.scene->pause->menu->SoundOn()) << "a save without the keys starts with sound";
+    EXPECT_FALSE(fresh.scene->pause->menu->FullscreenOn());
+}
+
+TEST_F(PauseOverlayTest, ResetAsksFirstThenClearsProgressKeepsSettingsAndAsksForAFreshStart) {
+    world->Store().SetInt("LevelIndex", 4);
+    world->Store().SetInt("Money", 2500);
+    world->Store().SetInt(kSoundOffKey, 1);
+    world->PressKey(Key::Escape);
+    world->Step();
+    Click(*scene->pause->reset);
+    EXPECT_TRUE(Menu().IsConfirming());
+    Click(*scene->pause->confirmNo);
+    EXPECT_FALSE(Menu().IsConfirming());
+    EXPECT_EQ(world->Store().GetInt("LevelIndex"), 4) << "No keeps everything";
+    Click(*scene->pause->reset);
+    world->PressKey(Key::Escape);  // Escape on the question is No
+    world->Step();
+    EXPECT_FALSE(Menu().IsConfirming());
+    EXPECT_EQ(world->Store().GetInt("Money"), 2500);
+    EXPECT_FALSE(scene->TakeRequests().restart);
+
+    Click(*scene->pause->reset);
+    Click(*scene->pause->confirmYes);
+    EXPECT_EQ(world->Store().GetInt("LevelIndex"), 0);
+    EXPECT_EQ(world->Store().GetInt("Money"), 0);
+    EXPECT_FALSE(world->Store().HasKey("LevelIndex"));
+    EXPECT_EQ(world->Store().GetInt(kSoundOffKey), 1) << "settings are not progress";
+    EXPECT_FALSE(Menu().IsOpen());
+    EXPECT_TRUE(scene->TakeRequests().restart);
+    EXPECT_FALSE(scene->TakeRequests().restart) << "asked once";
+}
+
+TEST_F(PauseOverlayTest, QuitIsHandedToTheApp) {
+    world->PressKey(Key::Escape);
+    world->Step();
+    EXPECT_FALSE(scene->TakeRequests().quit);
+    Click(*scene->pause->quit);
+    EXPECT_TRUE(scene->TakeRequests().quit);
+}
+
+}  // namespace
+}  // namespace Corvane::Covertake::App

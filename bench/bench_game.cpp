@@ -5,11 +5,16 @@
 // short hand-over phases between stages are shown for information) and p50 against the bare frame's
 // median; then the worst frame of each level against that level's median (the retouch start and the
 // captures are the usual suspects), and levels per minute of wall time (the speed of the soak itself).
+// Beside the times, each stage's typical drawing work (the median frame's cameras, mesh draws, post
+// passes and UI draws), and the frame budget of 60 frames a second: p99 <= 16.7 ms in every stage.
 //
-// Usage: bench_game [levels=13] [--size WxH] [--trace STAGE]
+// Usage: bench_game [levels=13] [--size WxH] [--cores N] [--trace STAGE]
+//        --cores N runs on the first N cores the process may use (as `taskset -c 0,1` does for two),
+//                  set before the GL surface exists so that the rasteriser starts that many threads.
 //        --trace prints the frame times of each visit to the named stage (e.g. retouch), in order.
 
 #include <epoxy/gl.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +39,34 @@ constexpr double kStep = 1.0 / 60.0;
 constexpr int kBareEvery = 10;
 constexpr double kPacingGoal = 2.0;
 constexpr std::size_t kStageFrames = 100;  // phases shorter than this are hand-overs, not stages
+constexpr double kBudgetMs = 1000.0 / 60.0;
+
+// Keeps the process on the first `cores` of the cores it may use; false when it cannot.
+bool UseCores(int cores) {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return false;
+    cpu_set_t chosen;
+    CPU_ZERO(&chosen);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &chosen);
+            ++taken;
+        }
+    }
+    return taken == cores && sched_setaffinity(0, sizeof(chosen), &chosen) == 0;
+}
+
+// A frame's drawing work, as the renderer counted it.
+struct Work {
+    int cameras = 0, draws = 0, postPasses = 0, uiDraws = 0;
+};
+
+int MedianOf(std::vector<int> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
 
 struct Worst {
     double ms = 0.0;
@@ -47,11 +80,15 @@ int main(int argc, char** argv) {
     int levels = 13;
     int width = 1080;
     int height = 1920;
+    int cores = 0;
     std::string trace;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--size" && i + 1 < argc) {
             std::sscanf(argv[++i], "%dx%d", &width, &height);
+        } else if (arg == "--cores" && i + 1 < argc) {
+            cores = std::atoi(argv[++i]);
+            if (cores < 1) levels = 0;
         } else if (arg == "--trace" && i + 1 < argc) {
             trace = argv[++i];
         } else {
@@ -59,7 +96,11 @@ int main(int argc, char** argv) {
         }
     }
     if (levels < 1) {
-        std::fprintf(stderr, "usage: bench_game [levels] [--size WxH] [--trace STAGE]\n");
+        std::fprintf(stderr, "usage: bench_game [levels] [--size WxH] [--cores N] [--trace STAGE]\n");
+        return 2;
+    }
+    if (cores > 0 && !UseCores(cores)) {
+        std::fprintf(stderr, "bench_game: cannot run on %d cores\n", cores);
         return 2;
     }
     // The heap as the game's program sets it at start.
@@ -71,6 +112,7 @@ int main(int argc, char** argv) {
     host.world.Driver([&driver] { driver.Frame(); });
 
     std::map<GamePhase, std::vector<double>> byPhase;
+    std::map<GamePhase, std::vector<Work>> workByPhase;
     std::vector<double> bare;
     std::vector<Worst> perLevel(1);
     double gameMs = 0.0;
@@ -92,6 +134,8 @@ int main(int argc, char** argv) {
         const double ms = bench::Ms(start, bench::Clock::now());
         gameMs += ms;
         byPhase[phase].push_back(ms);
+        const engine::Renderer::FrameStats& stats = host.Renderer().LastFrameStats();
+        workByPhase[phase].push_back({stats.cameras, stats.drawCalls, stats.postPasses, stats.uiDrawCalls});
         if (!trace.empty()) {
             if (GamePhaseName(phase) == trace) visit.push_back(ms);
             else endVisit();
@@ -116,20 +160,39 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bench::Figures floor = bench::Summarise(bare);
-    std::printf("bench_game: %d levels at %dx%d, %ld frames; bare frame p50 %.2f ms\n", levels, width, height, frames,
-                floor.median);
-    std::printf("%-22s %8s %8s %8s %8s %9s %9s\n", "stage", "frames", "p50 ms", "p95 ms", "p99 ms", "p99/p50", "p50/bare");
+    cpu_set_t usable;
+    const int usableCores = sched_getaffinity(0, sizeof(usable), &usable) == 0 ? CPU_COUNT(&usable) : 0;
+    std::printf("bench_game: %d levels at %dx%d on %d cores, %ld frames; bare frame p50 %.2f ms\n", levels, width, height,
+                usableCores, frames, floor.median);
+    std::printf("%-22s %8s %8s %8s %8s %9s %9s   %s\n", "stage", "frames", "p50 ms", "p95 ms", "p99 ms", "p99/p50", "p50/bare",
+                "cameras draws post ui");
     bool met = true;
+    int overBudget = 0;
     for (const auto& [phase, ms] : byPhase) {
         const bench::Figures f = bench::Summarise(ms);
         const double pacing = f.p99 / f.median;
         const bool judged = ms.size() >= kStageFrames;
         if (judged) met = met && pacing <= kPacingGoal;
-        std::printf("%-22s %8zu %8.2f %8.2f %8.2f %8.2fx %8.2fx%s\n", std::string(GamePhaseName(phase)).c_str(), ms.size(),
-                    f.median, f.p95, f.p99, pacing, f.median / floor.median,
-                    !judged ? "  (hand-over)" : pacing <= kPacingGoal ? "" : "  over the goal");
+        if (judged && f.p99 > kBudgetMs) ++overBudget;
+        std::vector<int> cameras, draws, posts, uis;
+        for (const Work& w : workByPhase[phase]) {
+            cameras.push_back(w.cameras);
+            draws.push_back(w.draws);
+            posts.push_back(w.postPasses);
+            uis.push_back(w.uiDraws);
+        }
+        const char* note = !judged                   ? "  (hand-over)"
+                           : pacing > kPacingGoal && f.p99 > kBudgetMs ? "  over the goal and the budget"
+                           : pacing > kPacingGoal    ? "  over the goal"
+                           : f.p99 > kBudgetMs       ? "  over the budget"
+                                                     : "";
+        std::printf("%-22s %8zu %8.2f %8.2f %8.2f %8.2fx %8.2fx   %7d %5d %4d %3d%s\n", std::string(GamePhaseName(phase)).c_str(),
+                    ms.size(), f.median, f.p95, f.p99, pacing, f.median / floor.median, MedianOf(cameras), MedianOf(draws),
+                    MedianOf(posts), MedianOf(uis), note);
     }
     std::printf("goal: p99 <= %.0f x p50 in every stage of at least %zu frames\n", kPacingGoal, kStageFrames);
+    std::printf("budget: p99 <= %.1f ms (60 frames a second) in every stage of at least %zu frames: %s\n", kBudgetMs,
+                kStageFrames, overBudget == 0 ? "met" : (std::to_string(overBudget) + " over").c_str());
     std::printf("worst frame of each level against its median:\n");
     for (std::size_t i = 0; i < perLevel.size() && i < driver.Summaries().size(); ++i) {
         const Worst& w = perLevel[i];

@@ -89,7 +89,7 @@ private:
     GameScene& _scene;
 };
 
-// The verdict: a shot of it, the reward taken, and a shot of the money counting it in.
+// The verdict: a shot of it, then the reward taken.
 class EndingPlayer : public StagePlayer {
 public:
     explicit EndingPlayer(GameScene& scene) : _scene(scene) {}
@@ -98,8 +98,6 @@ public:
 private:
     GameScene& _scene;
     bool _taken = false;
-    double _takenAt = 0.0;     // stage seconds when the reward was taken
-    bool _countShot = false;   // the money counter was shot mid-count
 };
 
 }  // namespace Corvane::Covertake::App

@@ -138,7 +138,7 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
     // The preview strip just above the control band; SetTutorialState brings it to the front. On a wide
     // screen the previews are wide too: the strip may reach past the column up to the window's edges,
     // and the previews shrink when even that is too narrow.
-    const float canvasWidth = std::max(1080.0f, 1920.0f * aspect);
+    const float canvasWidth = std::max(1080.0f, 1920.0f * ScreenAspect());
     const float count = static_cast<float>(std::max<std::size_t>(1, stages.effects.size()));
     const float room = canvasWidth - 60.0f - 28.0f - 10.0f * (count - 1.0f);
     const float previewHeight = std::min(kPreviewHeight, room / count / aspect);

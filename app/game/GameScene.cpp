@@ -86,13 +86,26 @@ void BuildSet(engine::Compose& ui, engine::Scene& live) {
     lights.lights[0].setup._range = 8.0f;
     lights.Build(live);
     auto metal = engine::Material::Create(engine::ShaderKind::Lit, Color(0.12f, 0.12f, 0.13f), "Stand");
-    auto softbox = engine::Material::Create(engine::ShaderKind::Unlit, Color(0.98f, 0.97f, 0.94f), "Softbox");
+    auto body = engine::Material::Create(engine::ShaderKind::Lit, Color(0.07f, 0.07f, 0.08f), "Softbox Body");
+    auto diffuser = engine::Material::Create(engine::ShaderKind::Unlit, Color(0.98f, 0.97f, 0.94f), "Softbox");
+    auto leg = engine::Mesh::Capsule(0.018f, 0.62f, 6, 1);
     for (float side : {-1.0f, 1.0f}) {
-        // A light stand with a softbox at each side, turned toward the model.
-        engine::SceneObject* stand = ui.Object(side < 0 ? "Stand Left" : "Stand Right", nullptr, {side * 2.1f, 0.0f, 0.9f},
-                                               engine::AngleAxis(side * 35.0f, {0, 1, 0}));
-        ui.Mesh(&stand->GetTransform(), "Pole", engine::Mesh::Capsule(0.025f, 2.0f, 6, 1), metal, {0.0f, 1.0f, 0.0f});
-        ui.Mesh(&stand->GetTransform(), "Softbox", engine::Mesh::Box({0.7f, 0.9f, 0.08f}), softbox, {0.0f, 2.05f, 0.0f});
+        // A light stand at each side: three splayed legs, a pole and, on a bracket, a softbox (a dark
+        // box with a white diffuser on its front) turned down toward the model.
+        const glm::vec3 base{side * 2.1f, 0.0f, 0.9f};
+        engine::SceneObject* stand = ui.Object(side < 0 ? "Stand Left" : "Stand Right", nullptr, base);
+        for (int i = 0; i < 3; ++i) {
+            const float yaw = 120.0f * static_cast<float>(i) + 30.0f;
+            engine::SceneObject* foot = ui.Object("Leg", &stand->GetTransform(), glm::vec3(0.0f), engine::AngleAxis(yaw, {0, 1, 0}));
+            ui.Mesh(&foot->GetTransform(), "Tube", leg, metal, {0.0f, 0.27f, 0.18f}, engine::AngleAxis(-38.0f, {1, 0, 0}));
+        }
+        ui.Mesh(&stand->GetTransform(), "Pole", engine::Mesh::Capsule(0.022f, 1.5f, 6, 1), metal, {0.0f, 1.15f, 0.0f});
+        const glm::vec3 headAt{0.0f, 1.95f, 0.0f};
+        const glm::vec3 towardModel = glm::vec3(0.0f, 1.2f, 0.0f) - (base + headAt);
+        engine::SceneObject* head = ui.Object("Head", &stand->GetTransform(), headAt, engine::LookRotation(towardModel));
+        ui.Mesh(&head->GetTransform(), "Bracket", engine::Mesh::Box({0.08f, 0.08f, 0.2f}), metal, {0.0f, 0.0f, -0.16f});
+        ui.Mesh(&head->GetTransform(), "Body", engine::Mesh::Box({0.78f, 0.96f, 0.22f}), body, {0.0f, 0.0f, 0.0f});
+        ui.Mesh(&head->GetTransform(), "Diffuser", engine::Mesh::Box({0.7f, 0.88f, 0.02f}), diffuser, {0.0f, 0.0f, 0.115f});
     }
 }
 

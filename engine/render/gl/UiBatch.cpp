@@ -1,6 +1,13 @@
 #include "engine/render/gl/UiBatch.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GlContext.h"
@@ -43,6 +50,66 @@ void main() {
 }
 )";
 
+// Whether the texel `uv` samples in `texture` is opaque white whatever the filter: the texel under it
+// and its neighbours all are. Only a CPU copy that is what the GPU holds can tell.
+bool SamplesOpaqueWhite(const Texture2D& texture, glm::vec2 uv) {
+    if (texture.IsCompressed() || gl::IsCompressedOnGpu(texture)) return false;
+    const float x = uv.x * static_cast<float>(texture.Width()) - 0.5f;
+    const float y = uv.y * static_cast<float>(texture.Height()) - 0.5f;
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    if (x0 < 0 || y0 < 0 || x0 + 1 >= texture.Width() || y0 + 1 >= texture.Height()) return false;
+    for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+            const Color32 texel = texture.GetPixel(x0 + dx, y0 + dy);
+            if (texel.r != 255 || texel.g != 255 || texel.b != 255 || texel.a != 255) return false;
+        }
+    }
+    return true;
+}
+
+// Whether the two triangles at `quad` (six indices) are one rectangle of one opaque plain colour,
+// unclipped, over the whole width x height framebuffer: drawn, it would leave every pixel that
+// colour exactly, as a clear does.
+bool CoversWithOneColour(std::span<const UiVertex> vertices, const std::uint32_t* quad, const Texture2D& texture, int width,
+                         int height) {
+    const UiVertex& first = vertices[quad[0]];
+    if ((first.color >> 24) != 255) return false;
+    float xMin = first.position.x, xMax = xMin, yMin = first.position.y, yMax = yMin;
+    for (int i = 0; i < 6; ++i) {
+        const UiVertex& v = vertices[quad[i]];
+        if (v.color != first.color || v.uv != first.uv) return false;
+        if (v.clip.x > 0.0f || v.clip.y > 0.0f || v.clip.z < static_cast<float>(width) || v.clip.w < static_cast<float>(height)) {
+            return false;
+        }
+        xMin = std::min(xMin, v.position.x), xMax = std::max(xMax, v.position.x);
+        yMin = std::min(yMin, v.position.y), yMax = std::max(yMax, v.position.y);
+    }
+    if (xMin > 0.0f || yMin > 0.0f || xMax < static_cast<float>(width) || yMax < static_cast<float>(height)) return false;
+    // Every corner on the rectangle's corners, and the two triangles filling it without overlap.
+    double area = 0.0;
+    for (int t = 0; t < 2; ++t) {
+        glm::dvec2 p[3];
+        for (int i = 0; i < 3; ++i) {
+            const glm::vec2 position = vertices[quad[t * 3 + i]].position;
+            if ((position.x != xMin && position.x != xMax) || (position.y != yMin && position.y != yMax)) return false;
+            p[i] = glm::dvec2(position);
+        }
+        const double twice = std::abs((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y));
+        if (twice <= 0.0) return false;
+        area += twice * 0.5;
+    }
+    const double rectangle = (static_cast<double>(xMax) - xMin) * (static_cast<double>(yMax) - yMin);
+    if (std::abs(area - rectangle) > rectangle * 1e-9) return false;
+    return SamplesOpaqueWhite(texture, first.uv);
+}
+
+bool Invisible(std::span<const UiVertex> vertices, const std::uint32_t* triangle) {
+    for (int i = 0; i < 3; ++i) {
+        if ((vertices[triangle[i]].color >> 24) != 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct UiBatch::Gpu {
@@ -54,6 +121,9 @@ struct UiBatch::Gpu {
     GLuint ebo = 0;
     std::size_t vboBytes = 0;
     std::size_t eboBytes = 0;
+    // The triangles drawn this frame and their commands, kept between frames.
+    std::vector<std::uint32_t> drawn;
+    std::vector<UiDrawCommand> commands;
 
     void Release() {
         if (gl::IsCurrentGeneration(generation)) {
@@ -62,7 +132,7 @@ struct UiBatch::Gpu {
             const GLuint buffers[2] = {vbo, ebo};
             glDeleteBuffers(2, buffers);
         }
-        *this = Gpu{};
+            *this = Gpu{};
     }
 
     void Create() {
@@ -115,7 +185,51 @@ int UiBatch::Draw(const UiDrawList& list, const UiTextureUpdate& update, int wid
     }
 
     const auto vertices = list.Vertices();
-    const auto indices = list.Indices();
+    const auto listIndices = list.Indices();
+    if (listIndices.empty()) return 0;
+
+    // What is drawn. A triangle of alpha 0 leaves every pixel as it was under the blend, so it is left
+    // out (a tap-anywhere area is one over the whole screen). A plain opaque rectangle over the whole
+    // framebuffer hides all drawn before it: the list is drawn from after the last such rectangle,
+    // over a clear to its colour, which the rasteriser fills without shading a pixel.
+    const auto commandsIn = list.Commands();
+    std::size_t startCommand = 0;
+    std::uint32_t startIndex = commandsIn.empty() ? 0 : commandsIn.front().firstIndex;
+    std::optional<std::uint32_t> cover;
+    for (std::size_t c = 0; c < commandsIn.size(); ++c) {
+        const UiDrawCommand& command = commandsIn[c];
+        if (!command.texture) continue;
+        for (std::uint32_t i = command.firstIndex; i + 6 <= command.firstIndex + command.indexCount; i += 3) {
+            if (CoversWithOneColour(vertices, listIndices.data() + i, *command.texture, width, height)) {
+                cover = vertices[listIndices[i]].color;
+                startCommand = c;
+                startIndex = i + 6;
+            }
+        }
+    }
+    gpu.drawn.clear();
+    gpu.commands.clear();
+    for (std::size_t c = startCommand; c < commandsIn.size(); ++c) {
+        const UiDrawCommand& command = commandsIn[c];
+        if (command.indexCount == 0 || !command.texture) continue;
+        UiDrawCommand kept{command.texture, static_cast<std::uint32_t>(gpu.drawn.size()), 0};
+        const std::uint32_t end = command.firstIndex + command.indexCount;
+        for (std::uint32_t i = std::max(command.firstIndex, startIndex); i + 3 <= end; i += 3) {
+            if (Invisible(vertices, listIndices.data() + i)) continue;
+            gpu.drawn.insert(gpu.drawn.end(), listIndices.begin() + i, listIndices.begin() + i + 3);
+            kept.indexCount += 3;
+        }
+        if (kept.indexCount > 0) gpu.commands.push_back(kept);
+    }
+    if (cover) {
+        const std::uint32_t c = *cover;
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(static_cast<float>(c & 0xffu) / 255.0f, static_cast<float>((c >> 8) & 0xffu) / 255.0f,
+                     static_cast<float>((c >> 16) & 0xffu) / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    const std::span<const std::uint32_t> indices = gpu.drawn;
     if (indices.empty()) return 0;
 
     glUseProgram(gpu.program);
@@ -142,8 +256,7 @@ int UiBatch::Draw(const UiDrawList& list, const UiTextureUpdate& update, int wid
     for (int plane = 0; plane < 4; ++plane) glEnable(GL_CLIP_DISTANCE0 + plane);
 
     int draws = 0;
-    for (const UiDrawCommand& command : list.Commands()) {
-        if (command.indexCount == 0 || !command.texture) continue;
+    for (const UiDrawCommand& command : gpu.commands) {
         // The texture's GL half follows its CPU copy; the list hands the texture out const.
         glBindTexture(GL_TEXTURE_2D, gl::TextureName(const_cast<Texture2D&>(*command.texture)));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,

@@ -3,6 +3,10 @@
 // blended, in list order. It owns its program and buffers; buffers grow to the largest frame seen and
 // are reused, so a steady UI allocates nothing per frame.
 //
+// What cannot change a pixel is not drawn: triangles of alpha 0 (an invisible tap area), and all that
+// lies under the last plain opaque rectangle covering the whole framebuffer (a screen's background),
+// which becomes a clear to its colour. The pixels are exactly those of drawing everything.
+//
 // Needs a current GL context for Draw. GPU objects belong to the context they were made in and are
 // made again if the context changes.
 

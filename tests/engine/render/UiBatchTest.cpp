@@ -1,0 +1,113 @@
+// The UI batch leaves out what cannot change a pixel: triangles of alpha 0, and everything a plain
+// opaque rectangle over the whole framebuffer hides (drawn as a clear). Each case draws a list over
+// a known background and reads pixels back: the shortcut must give exactly what drawing would.
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/Texture2D.h"
+#include "engine/render/UiDrawData.h"
+#include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/UiBatch.h"
+
+namespace engine {
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+std::uint32_t Rgba(int r, int g, int b, int a) { return PackUiColor(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f); }
+
+// A texture of one colour, 8 x 8 texels.
+std::shared_ptr<Texture2D> Plain(Color32 texel) {
+    auto texture = Texture2D::Create(8, 8, TextureFormat::RGBA32, Mipmaps::None);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) texture->SetPixel(x, y, texel);
+    }
+    texture->Apply();
+    return texture;
+}
+
+void AddRect(UiDrawList& list, const Texture2D& texture, float x0, float y0, float x1, float y1, std::uint32_t color,
+             glm::vec4 clip = kUiNoClip) {
+    const glm::vec2 corners[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+    const glm::vec2 uvs[4] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+    list.AddQuad(&texture, corners, uvs, color, clip);
+}
+
+struct Probe {
+    int x, y;
+    int r, g, b;
+};
+
+struct Case {
+    std::string name;
+    bool greyTexture;  // the plain rectangle samples grey instead of white
+    float x0, y0, x1, y1;
+    int alpha;
+    glm::vec4 clip;
+    std::vector<Probe> probes;  // over a red background drawn first, with a small blue square on top last
+};
+
+class UiBatchShortcuts : public ::testing::TestWithParam<Case> {};
+
+TEST_P(UiBatchShortcuts, GiveThePixelsThatDrawingGives) {
+    const Case& c = GetParam();
+    auto context = GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
+    auto white = Plain({255, 255, 255, 255});
+    auto grey = Plain({128, 128, 128, 255});
+    UiBatch batch;
+    UiDrawList list;
+    AddRect(list, *white, 0, 0, kWidth, kHeight, Rgba(255, 0, 0, 255));                        // red background
+    AddRect(list, c.greyTexture ? *grey : *white, c.x0, c.y0, c.x1, c.y1, Rgba(0, 255, 0, c.alpha), c.clip);  // the case
+    AddRect(list, *white, 40, 30, 48, 38, Rgba(0, 0, 255, 255));                              // blue on top
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    batch.Draw(list, {}, kWidth, kHeight);
+    for (const Probe& p : c.probes) {
+        unsigned char pixel[4] = {};
+        glReadPixels(p.x, p.y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[0], p.r) << "red at " << p.x << "," << p.y;
+        EXPECT_EQ(pixel[1], p.g) << "green at " << p.x << "," << p.y;
+        EXPECT_EQ(pixel[2], p.b) << "blue at " << p.x << "," << p.y;
+    }
+}
+
+const Probe kBlue{44, 34, 0, 0, 255};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UiBatchShortcuts,
+    ::testing::Values(
+        // Opaque plain green over everything: green where it is, blue drawn after it still on top.
+        Case{"opaque_cover", false, 0, 0, kWidth, kHeight, 255, kUiNoClip, {{2, 2, 0, 255, 0}, {60, 45, 0, 255, 0}, kBlue}},
+        Case{"cover_beyond_the_edges", false, -10, -10, kWidth + 10, kHeight + 10, 255, kUiNoClip, {{0, 0, 0, 255, 0}, kBlue}},
+        // Not a cover: the red behind must survive where the rectangle does not reach or is clipped.
+        Case{"one_pixel_short", false, 1, 0, kWidth, kHeight, 255, kUiNoClip, {{0, 10, 255, 0, 0}, {1, 10, 0, 255, 0}, kBlue}},
+        Case{"clipped", false, 0, 0, kWidth, kHeight, 255, glm::vec4(0, 0, 32, kHeight), {{10, 10, 0, 255, 0}, {50, 10, 255, 0, 0}}},
+        Case{"translucent", false, 0, 0, kWidth, kHeight, 128, kUiNoClip, {{10, 10, 127, 128, 0}, kBlue}},
+        // A grey texel tints the colour: the result is the product, not the colour.
+        Case{"grey_texel", true, 0, 0, kWidth, kHeight, 255, kUiNoClip, {{10, 10, 0, 128, 0}, kBlue}},
+        // Alpha 0 changes nothing.
+        Case{"invisible", false, 0, 0, kWidth, kHeight, 0, kUiNoClip, {{10, 10, 255, 0, 0}, kBlue}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(UiBatch, AnInvisibleListDrawsNothing) {
+    auto context = GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
+    auto white = Plain({255, 255, 255, 255});
+    UiBatch batch;
+    UiDrawList list;
+    AddRect(list, *white, 0, 0, kWidth, kHeight, Rgba(0, 255, 0, 0));
+    EXPECT_EQ(batch.Draw(list, {}, kWidth, kHeight), 0);
+    AddRect(list, *white, 0, 0, 8, 8, Rgba(0, 255, 0, 255));
+    EXPECT_EQ(batch.Draw(list, {}, kWidth, kHeight), 1);
+}
+
+}  // namespace
+}  // namespace engine

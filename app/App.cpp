@@ -521,6 +521,8 @@ int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl, co
     }
 
     const LoopEnd end = RunFrames(world, gl, options, autoplay.get(), store, sceneValue.get());
+    // Covers still being drawn are finished while everything they draw from is alive.
+    if (auto* game = dynamic_cast<GameScene*>(sceneValue.get()); game && game->coverKeeper) game->coverKeeper->Finish();
     restart = end.restart;
     int exitCode = end.exitCode;
     if (!end.failure.empty()) {

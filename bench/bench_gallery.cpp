@@ -6,11 +6,12 @@
 // the full one. The first open of all runs with no thumbnail cached (each is made from its cover and
 // cached), the others find them cached. Then the grid is scrolled from the newest cover to the oldest
 // and back, twice: the textures held never exceed the pool of tiles, and the resident memory is
-// printed after each pass. Last, what keeping a cover costs the frame it is kept in. Goal: an open of
+// printed after each pass. Last, what keeping a cover costs the frames that draw it. Goal: an open of
 // the full folder under 300 ms.
 //
 // Usage: bench_gallery [covers] [opens]   (default 1000, 15)
 
+#include <epoxy/gl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -166,8 +167,10 @@ int main(int argc, char** argv) {
     }
     gallery.Close();
 
-    // What keeping a cover costs the verdict's frame: the render of a cover subtree (a full-screen
-    // photo and four items) and its read-back, against a plain frame of the same world.
+    // What keeping a cover costs the frames after the verdict: the cover subtree (a full-screen
+    // photo and four items) is drawn a band a frame and read back through a fenced pixel buffer.
+    // Each frame is timed with the GPU finished (as the game's benchmark does), against plain frames
+    // of the same world taken between the covers.
     {
         using namespace Corvane::Covertake::App;
         engine::Compose ui(galleries.host.world.GetScene());
@@ -181,20 +184,40 @@ int main(int argc, char** argv) {
                      {._picture = engine::WholePicture(texture), ._preserveAspect = true});
         }
         CoverKeeper* keeper = ui.Object<CoverKeeper>("Keeper", nullptr, {std::make_shared<CoverArchive>(folder.path / "kept")});
-        std::vector<double> keepMs, frameMs;
-        for (int i = 0; i < 20; ++i) {
-            auto start = bench::Clock::now();
+        const auto timedFrame = [&] {
+            const auto start = bench::Clock::now();
             galleries.host.world.Step();
-            frameMs.push_back(bench::Ms(start, bench::Clock::now()));
+            glFinish();
+            return bench::Ms(start, bench::Clock::now());
+        };
+        std::vector<double> keepMs, coverFrameMs, plainMs, worstRatio;
+        int framesPerCover = 0;
+        for (int i = 0; i < 20; ++i) {
+            std::vector<double> plain;
+            for (int f = 0; f < 10; ++f) plain.push_back(timedFrame());
+            plainMs.insert(plainMs.end(), plain.begin(), plain.end());
             CoverRecord record;
             record.level = i + 1;
-            start = bench::Clock::now();
+            const auto start = bench::Clock::now();
             keeper->Keep(*cover->GetSceneObject(), record);
             keepMs.push_back(bench::Ms(start, bench::Clock::now()));
+            double worst = 0.0;
+            framesPerCover = 0;
+            while (keeper->CoversInProgress() > 0) {
+                const double ms = timedFrame();
+                coverFrameMs.push_back(ms);
+                worst = std::max(worst, ms);
+                ++framesPerCover;
+            }
+            worstRatio.push_back(worst / bench::Summarise(plain).median);
         }
-        const bench::Figures k = bench::Summarise(keepMs), fr = bench::Summarise(frameMs);
-        std::printf("keeping a cover (render and read-back on the main thread): median %.1f ms, p95 %.1f ms; a frame: median %.1f ms\n",
-                    k.median, k.p95, fr.median);
+        const bench::Figures k = bench::Summarise(keepMs), c = bench::Summarise(coverFrameMs), p = bench::Summarise(plainMs),
+                             w = bench::Summarise(worstRatio);
+        std::printf("keeping a cover: the call %.2f ms median; drawn over %d frames of median %.2f ms, p95 %.2f ms, p99 %.2f ms, "
+                    "against plain frames of median %.2f ms, p95 %.2f ms, p99 %.2f ms (median %.2fx, p95 %.2fx); the worst "
+                    "frame of each cover against the plain frames just before it: median %.2fx, p95 %.2fx\n",
+                    k.median, framesPerCover, c.median, c.p95, c.p99, p.median, p.p95, p.p99, c.median / p.median,
+                    c.p95 / p.p95, w.median, w.p95);
         keeper->Archive()->Drain();
     }
     return 0;

@@ -5,6 +5,8 @@
 // short hand-over phases between stages are shown for information) and p50 against the bare frame's
 // median; then the worst frame of each level against that level's median (the retouch start and the
 // captures are the usual suspects), and levels per minute of wall time (the speed of the soak itself).
+// Last, the verdict's frames (the frame the verdict opens in and the ones after it, where the kept
+// cover is drawn) against the rest of the ending, in the same run.
 // Beside the times, each stage's typical drawing work (the median frame's cameras, mesh draws, post
 // passes and UI draws), and the frame budget of 60 frames a second: p99 <= 16.7 ms in every stage.
 //
@@ -39,6 +41,7 @@ constexpr double kStep = 1.0 / 60.0;
 constexpr int kBareEvery = 10;
 constexpr double kPacingGoal = 2.0;
 constexpr std::size_t kStageFrames = 100;  // phases shorter than this are hand-overs, not stages
+constexpr int kVerdictFrames = 48;         // the verdict's frame and those after it, drawing the cover
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
 // Keeps the process on the first `cores` of the cores it may use; false when it cannot.
@@ -118,6 +121,8 @@ int main(int argc, char** argv) {
     double gameMs = 0.0;
     long frames = 0;
     std::vector<double> visit;  // the traced stage's frames since it was entered
+    std::vector<double> verdictMs, restOfEndingMs;
+    int verdictLeft = 0;  // frames left in the current verdict's stretch
     const auto endVisit = [&] {
         if (visit.empty()) return;
         std::printf("trace %s (%zu frames):", trace.c_str(), visit.size());
@@ -134,6 +139,13 @@ int main(int argc, char** argv) {
         const double ms = bench::Ms(start, bench::Clock::now());
         gameMs += ms;
         byPhase[phase].push_back(ms);
+        if (phase != GamePhase::Ending && host.scene->game->Phase() == GamePhase::Ending) verdictLeft = kVerdictFrames;
+        if (verdictLeft > 0) {
+            verdictMs.push_back(ms);
+            --verdictLeft;
+        } else if (phase == GamePhase::Ending) {
+            restOfEndingMs.push_back(ms);
+        }
         const engine::Renderer::FrameStats& stats = host.Renderer().LastFrameStats();
         workByPhase[phase].push_back({stats.cameras, stats.drawCalls, stats.postPasses, stats.uiDrawCalls});
         if (!trace.empty()) {
@@ -200,6 +212,15 @@ int main(int argc, char** argv) {
         const double ratio = median > 0.0 ? w.ms / median : 0.0;
         std::printf("  level %2zu: worst %7.2f ms in %-20s median %6.2f ms  %6.2fx\n", i + 1, w.ms,
                     std::string(GamePhaseName(w.phase)).c_str(), median, ratio);
+    }
+    if (!verdictMs.empty() && !restOfEndingMs.empty()) {
+        const bench::Figures v = bench::Summarise(verdictMs), r = bench::Summarise(restOfEndingMs);
+        const double vWorst = *std::max_element(verdictMs.begin(), verdictMs.end());
+        const double rWorst = *std::max_element(restOfEndingMs.begin(), restOfEndingMs.end());
+        std::printf("the verdict's first %d frames (%zu): p50 %.2f p99 %.2f worst %.2f ms; the rest of the ending (%zu): p50 %.2f "
+                    "p99 %.2f worst %.2f ms; ratios p50 %.2fx p99 %.2fx worst %.2fx\n",
+                    kVerdictFrames, verdictMs.size(), v.median, v.p99, vWorst, restOfEndingMs.size(), r.median, r.p99, rWorst,
+                    v.median / r.median, v.p99 / r.p99, vWorst / rWorst);
     }
     std::printf("levels per minute of wall time: %.2f (game frames alone: %.2f)\n", levels / wallMinutes,
                 levels / (gameMs / 60000.0));

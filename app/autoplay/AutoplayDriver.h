@@ -3,9 +3,11 @@
 // pointer only (presses, moves, releases and drags at screen points of the real UI, with a tap lasting
 // a few frames and a drag spread over several), reading the scene only to decide what to do.
 //
-// Install it as the world's driver: every frame it looks at the loop's phase and the shown screen,
-// writes the next gesture to its PointerScript when the last one has played out, and plays the
-// script's frame into the world's input (which listens to the script only).
+// Install it as the world's driver: every frame it looks at the loop's phase, hands the shown stage
+// to that stage's player (StagePlayers.h) when the last gesture has played out, and plays the
+// script's frame into the world's input (which listens to the script only). The driver keeps the
+// policy, the pointer script, the presses on nothing, the shots and the report; what to press in a
+// stage is the stage player's decision.
 //
 // It keeps one summary per completed level and ends the run (Finished) after the asked number of
 // levels, when the loop stopped on a failure, or when a level stalled: no change of phase for
@@ -13,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -21,6 +24,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/autoplay/AutoplayPolicy.h"
+#include "app/autoplay/StagePlayer.h"
 #include "engine/platform/PointerScript.h"
 #include "game/flow/GameService.h"
 
@@ -58,7 +62,7 @@ std::string SummaryLine(const LevelSummary& summary);
 
 enum class AutoplayOutcome { Playing, Done, LoopFailed, Stalled };
 
-class AutoplayDriver {
+class AutoplayDriver : private PlayerHand {
 public:
     static constexpr double kStallSeconds = 60.0;
     static constexpr int kExitStalled = 3;
@@ -88,14 +92,7 @@ private:
     struct StageState {
         bool settled = false;
         bool shot = false;
-        bool wantRight = true;     // the random policy's coin for this stage
-        int presses = 0;           // presses given in this stage (guards against endless cycling)
-        bool picked = false;       // a choice was made (retouch preview, backdrop colour)
-        float lastFraction = -1.0f;  // photograph: the pose's loop fraction seen last frame
-        float fractionStep = 0.0f;   // photograph: how far it moved in one frame
-        bool shutter = false;
-        bool taken = false;        // ending: the reward was taken
-        int pickedIndex = -1;      // retouch: the preview tapped last
+        int presses = 0;  // presses given in this stage (guards against endless cycling)
     };
 
     void Observe();
@@ -104,28 +101,24 @@ private:
 
     // The policy's choice for the current stage: play it right?
     bool WantRight();
-    bool IsNewcomer() const { return _settings.policy == AutoplayPolicy::Newcomer; }
-    bool IsRandom() const { return _settings.policy == AutoplayPolicy::Random; }
     // Seconds to wait after a gesture, human-like (jittered for the random policy).
     double Pause(double seconds);
-    bool Chance(double probability);
-
-    // ---- Gestures -------------------------------------------------------------------------------
-    void Tap(glm::vec2 at);
-    bool TapButton(const engine::Button& button);  // false when it cannot be pressed now
-    void Drag(glm::vec2 from, glm::vec2 to, int frames);
     // Random noise before a move: a press on nothing in the set band, now and then.
     bool Noise();
 
-    // ---- Stages -----------------------------------------------------------------------------------
-    void PlayIntroduction();
-    void PlayCharacterSelection();
-    void PlayZoom();
-    void PlayPhotograph();
-    void PlayBackground();
-    void PlayRetouch();
-    void PlayText();
-    void PlayEnding();
+    // ---- The hand the stage players use -------------------------------------------------------------
+    void Hold(glm::vec2 at, int frames, double pause) override;
+    bool TapButton(const engine::Button& button) override;
+    void Drag(glm::vec2 from, glm::vec2 to, int frames) override;
+    void PressAgain(glm::vec2 at) override;
+    void SwipeAlong(glm::vec2 from, glm::vec2 to, int frames) override;
+    bool IsNewcomer() const override { return _settings.policy == AutoplayPolicy::Newcomer; }
+    bool IsRandom() const override { return _settings.policy == AutoplayPolicy::Random; }
+    bool Chance(double probability) override;
+    std::size_t Pick(std::size_t count) override;
+    double StageSeconds() const override { return _now - _phaseSince; }
+    int Presses() const override { return _stage.presses; }
+    void Shot(const std::string& name) override { TakeShot(name); }
 
     engine::World& _world;
     GameScene& _scene;
@@ -142,6 +135,7 @@ private:
     GamePhase _phase = GamePhase::NotStarted;
     int _levelsSeen = 0;
     StageState _stage;
+    std::unique_ptr<StagePlayer> _player;  // the shown stage's player, null where the phase plays itself
     std::optional<LevelSummary> _pending;  // the level being ended, until its money is stored
     std::vector<LevelSummary> _summaries;
 };

@@ -7,8 +7,14 @@
 // are new, RGBA32 without mipmaps, with their CPU pixels read back (GetPixel works at once) and
 // applied; the caller owns them. Calls are allowed in any frame phase; a render made during the
 // render phase (from an after-render call) does not disturb the frame being drawn.
+//
+// A large UI picture can instead be drawn a band of rows at a time (StartUiRender): each band's
+// read-back goes into a pixel buffer behind a fence and is collected once the GPU is past it, so no
+// single frame pays for the whole picture or waits for it.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/render/UiDrawData.h"
 
@@ -17,6 +23,25 @@ namespace engine {
 class Camera;
 class Texture2D;
 class World;
+
+// A UI picture drawn band by band (RenderService::StartUiRender). It keeps its own copy of the draw
+// list, but not the textures the list draws from: they must live until RowsLeft() is 0.
+class UiRenderJob {
+public:
+    virtual ~UiRenderJob() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    // Rows of the picture not drawn yet.
+    virtual int RowsLeft() const = 0;
+    // Collects the bands whose read-back is done (never waits), then draws the next `rows` rows,
+    // from the top down, and queues their read-back. Throws std::runtime_error once the renderer or its
+    // context is gone.
+    virtual void DrawRows(int rows) = 0;
+    // Whether every row is drawn and read back; collects finished bands, never waits.
+    virtual bool Finished() = 0;
+    // Draws what is left, waits for the read-backs and hands the RGBA8 pixels, top row first.
+    virtual std::vector<std::uint8_t> TakePixels() = 0;
+};
 
 class RenderService {
 public:
@@ -31,6 +56,9 @@ public:
     virtual std::shared_ptr<Texture2D> RenderToTexture(Camera& camera, int width, int height) = 0;
     // Draws `ui` (screen pixels = texture pixels, origin bottom left) over transparent black.
     virtual std::shared_ptr<Texture2D> RenderUiToTexture(const UiDrawData& ui, int width, int height) = 0;
+    // Starts drawing `ui` as RenderUiToTexture would, band by band: uploads its texture rows now and
+    // draws nothing yet. Throws std::invalid_argument for a size below 1.
+    virtual std::unique_ptr<UiRenderJob> StartUiRender(const UiDrawData& ui, int width, int height) = 0;
 
 protected:
     RenderService() = default;

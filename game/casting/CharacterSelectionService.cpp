@@ -66,8 +66,7 @@ engine::Task<> CharacterSelectionService::MoveAsync(bool isNext) {
     co_await slide;
     // A slide that ends after the model was confirmed has nothing left to teach.
     if (!IsRunning()) co_return;
-    if (_isNeedShowTutorial() &&
-        selector->SelectedCharacter()->IsMale() == _characterSelectionData.IsTargetMale) {
+    if (_isNeedShowTutorial() && IsWantedModel(*selector->SelectedCharacter())) {
         _characterSelectionView->SetTutorialState(TutorialState::Done);
     }
 }
@@ -81,8 +80,8 @@ void CharacterSelectionService::OnCompleteClicked() {
     _characterSelector->Clear();
     const engine::Ref<ShootingModel> selected = _characterSelector->SelectedCharacter();
     selected->GetTransform().SetParent(nullptr, engine::Transform::Keep::WorldPose);
-    const int reward = selected->IsMale() == _characterSelectionData.IsTargetMale ? _characterSelectionData.MaxReward()
-                                                                                   : _characterSelectionData.MinReward();
+    const int reward =
+        IsWantedModel(*selected) ? _characterSelectionData.MaxReward() : _characterSelectionData.MinReward();
     _run.Finish(CharacterSelectionResult(reward, selected));
 }
 

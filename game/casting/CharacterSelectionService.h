@@ -57,6 +57,8 @@ public:
     std::shared_ptr<engine::Picture> StandartIcon() const override;
 
     const CharacterSelectionData& Data() const { return _characterSelectionData; }
+    // The stage's rule for a confirmed model: right when it is of the gender the record wants.
+    bool IsWantedModel(const ShootingModel& model) const { return model.IsMale() == _characterSelectionData.IsTargetMale; }
     const ShootingModelsData& Roster() const { return _shootingModelsData; }
     const engine::Ref<CharacterSelectionView>& View() const { return _characterSelectionView; }
     const engine::Ref<CharacterSelector>& Selector() const { return _characterSelector; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <string>
 
 #include "engine/platform/Log.h"
 #include "engine/render/Texture2D.h"
@@ -25,10 +26,8 @@ bool CoverKeeper::Keep(engine::SceneObject& cover, CoverRecord record) {
         rect->SyncSubtree();
         const glm::ivec2 pixels = CoverPixels(rect->Size(), {_coverWidth, _coverHeight});
         if (pixels.x < 1 || pixels.y < 1) return false;
-        const std::shared_ptr<engine::Texture2D> texture = engine::RenderUiSubtree(*rect, pixels.x, pixels.y);
-        engine::RgbaImage image{pixels.x, pixels.y, engine::FlipRows(texture->GetPixelsRGBA(), pixels.x, pixels.y)};
         record.time = LocalTimeNow();
-        _archive->Keep(std::move(record), std::move(image));
+        _inProgress.push_back({std::make_shared<engine::UiSubtreeRender>(*rect, pixels.x, pixels.y), std::move(record)});
         return true;
     } catch (const std::exception& e) {
         engine::LogError(std::string("The cover was not kept: ") + e.what());
@@ -36,8 +35,46 @@ bool CoverKeeper::Keep(engine::SceneObject& cover, CoverRecord record) {
     }
 }
 
+void CoverKeeper::HandOver(InProgress& cover, std::vector<std::uint8_t> pixels) {
+    if (pixels.empty()) {
+        engine::LogError("The cover of level " + std::to_string(cover.record.level) + " was not kept: " + cover.render->Problem());
+        return;
+    }
+    if (_archive) _archive->Keep(std::move(cover.record), {cover.render->Width(), cover.render->Height(), std::move(pixels)});
+}
+
 void CoverKeeper::OnUpdate() {
+    // One band of the oldest cover in progress a frame; a finished one goes to the writing thread.
+    if (!_inProgress.empty()) {
+        InProgress& cover = _inProgress.front();
+        try {
+            const engine::UiSubtreeRender::State state = cover.render->Step(std::max(1, _rowsPerFrame));
+            if (state != engine::UiSubtreeRender::State::Drawing) HandOver(cover, cover.render->TakePixels());
+            if (state != engine::UiSubtreeRender::State::Drawing) _inProgress.pop_front();
+        } catch (const std::exception& e) {
+            engine::LogError(std::string("The cover was not kept: ") + e.what());
+            _inProgress.pop_front();
+        }
+    }
     if (_archive) _archive->RunFollowUps();
+}
+
+void CoverKeeper::Finish() {
+    while (!_inProgress.empty()) {
+        try {
+            HandOver(_inProgress.front(), _inProgress.front().render->TakePixels());
+        } catch (const std::exception& e) {
+            engine::LogError(std::string("The cover was not kept: ") + e.what());
+        }
+        _inProgress.pop_front();
+    }
+}
+
+void CoverKeeper::OnDestroy() {
+    // Torn down with the scene, the textures and the archive's follow-ups may be gone already: a
+    // cover not finished by now (Finish) is dropped, with a line.
+    if (!_inProgress.empty()) engine::LogError("Covers still being drawn were not kept: " + std::to_string(_inProgress.size()));
+    _inProgress.clear();
 }
 
 }  // namespace Corvane::Covertake

@@ -5,15 +5,19 @@
 // archive, whose writing thread does the rest. Without an archive (covers turned off, or no data
 // folder) nothing is kept.
 //
-// The render is one UI pass into a texture and its read-back, in the frame the verdict opens; a
-// failure there is logged and never reaches the game. Every frame the keeper runs the archive's
-// follow-ups (logging, the gallery's loaded thumbnails).
+// The render is spread over the frames after the verdict: the subtree's draw list is taken when the
+// verdict opens, then each frame draws a band of rows into the cover's target and queues their
+// read-back without waiting for it, so no frame pays for a whole cover. A cover whose render is
+// lost (a texture it draws from is gone first) or fails is logged and never reaches the game.
+// Every frame the keeper runs the archive's follow-ups (logging, the gallery's loaded thumbnails).
 
+#include <deque>
 #include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/UiRenderer.h"
 #include "game/gallery/CoverArchive.h"
 
 namespace Corvane::Covertake {
@@ -21,13 +25,19 @@ namespace Corvane::Covertake {
 class CoverKeeper final : public engine::Component {
     ENGINE_FIELDS((Optional, std::shared_ptr<CoverArchive>, _archive),
                   (Optional, int, _coverWidth, 720),    // the PNG fits into this box, keeping the cover's aspect
-                  (Optional, int, _coverHeight, 1280))
+                  (Optional, int, _coverHeight, 1280),
+                  (Optional, int, _rowsPerFrame, 32))  // the band of a cover drawn each frame
 
 public:
-    // Renders `cover` and queues it with `record` (its time is set here). Returns whether it was
-    // queued: false without an archive, for a cover that is not a UI element with an area, or when
-    // the render failed (logged).
+    // Starts rendering `cover` for `record` (its time is set here); the coming frames draw it and
+    // hand it to the archive. Returns whether it was started: false without an archive, for a
+    // cover that is not a UI element with an area, or when the render could not start (logged).
     bool Keep(engine::SceneObject& cover, CoverRecord record);
+    // Covers started and not yet handed to the archive.
+    int CoversInProgress() const { return static_cast<int>(_inProgress.size()); }
+    // Draws every cover in progress to the end now, waiting for the GPU, and hands them over. The
+    // game calls it before it ends; a keeper destroyed with covers in progress drops them (logged).
+    void Finish();
 
     const std::shared_ptr<CoverArchive>& Archive() const { return _archive; }
     void Archive(std::shared_ptr<CoverArchive> archive) { _archive = std::move(archive); }
@@ -37,6 +47,16 @@ public:
 
 protected:
     void OnUpdate() override;
+    void OnDestroy() override;
+
+private:
+    struct InProgress {
+        std::shared_ptr<engine::UiSubtreeRender> render;
+        CoverRecord record;
+    };
+    void HandOver(InProgress& cover, std::vector<std::uint8_t> pixels);
+
+    std::deque<InProgress> _inProgress;
 };
 
 }  // namespace Corvane::Covertake

@@ -230,6 +230,35 @@ TEST(CharacterSelectionStage, TheWrongGenderOutsideATutorialPaysTheLowerReward) 
     EXPECT_TRUE(Near(shown->GetTransform().Position(), scene.Selector().CharacterPosition()->Position()));
 }
 
+struct WantedCase {
+    bool targetMale;
+    int nextPresses;  // slides before confirming
+};
+
+// The rule the stage answers with (IsWantedModel) is the rule it pays by: confirming a model pays
+// the higher reward exactly when the stage called it wanted, for both genders at every place of
+// the line-up.
+TEST(CharacterSelectionStage, TheWantedModelRuleIsTheRuleTheStagePaysBy) {
+    const WantedCase cases[] = {{true, 0}, {true, 1}, {true, 2}, {true, 3}, {false, 0}, {false, 1}, {false, 2}, {false, 3}};
+    int wantedSeen = 0;
+    for (const WantedCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.targetMale ? "man" : "woman") << " wanted, " << c.nextPresses << " slides");
+        CastingTestScene scene;
+        auto task = Start(scene, 2, 2, c.targetMale);
+        for (int i = 0; i < c.nextPresses; ++i) {
+            scene.Tap(scene.stages.nextButton);
+            scene.Step(kSlideFrames);
+        }
+        const engine::Ref<ShootingModel> shown = scene.Selector().SelectedCharacter();
+        const bool wanted = scene.Selection().IsWantedModel(*shown);
+        wantedSeen += wanted ? 1 : 0;
+        scene.Tap(scene.stages.completeButton);
+        ASSERT_TRUE(task.IsDone());
+        EXPECT_EQ(task.Result().Reward, wanted ? 200 : 100);
+    }
+    EXPECT_EQ(wantedSeen, 4) << "two of the four models are of each gender";
+}
+
 // Complete while a slide runs: the slide is finished at once, the incoming model is the one
 // confirmed, at the centre; nothing touches the destroyed models and the next run slides normally.
 TEST(CharacterSelectionStage, DoneDuringASlideConfirmsTheIncomingModelAndFreesTheCarousel) {

@@ -50,6 +50,7 @@ void Play(PlayedLevels& played, test::GameSceneHost::Covers covers, AutoplayPoli
     world.GetWorld().Driver([bot = played.bot.get()] { bot->Frame(); });
     ASSERT_GE(world.StepUntil([&] { return played.bot->Finished(); }, 8000), 0) << played.bot->Report();
     ASSERT_EQ(played.bot->Outcome(), AutoplayOutcome::Done) << played.bot->Report();
+    played.host->scene->coverKeeper->Finish();  // the last cover may still be drawing its bands
     if (played.host->scene->covers) played.host->scene->covers->Drain();
 }
 

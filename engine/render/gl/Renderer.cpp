@@ -345,7 +345,138 @@ std::shared_ptr<Texture2D> ReadBack(const std::shared_ptr<RenderTarget>& target,
     return texture;
 }
 
+// A UI picture drawn a band of rows per DrawRows() into its own target, from the top down. Each
+// band is read back into its place in one pixel buffer and fenced; a band is appended to the pixels
+// (rows turned top first) once its fence has passed, so the main thread neither draws the whole
+// picture in one frame nor waits for the GPU until TakePixels(), and the pixels' memory is first
+// touched a band at a time.
+class GlUiRenderJob final : public UiRenderJob {
+public:
+    GlUiRenderJob(std::weak_ptr<UiBatch> batch, const UiDrawList& list, int width, int height, const GlContext& context)
+        : _batch(std::move(batch)), _list(list), _width(width), _height(height), _context(context),
+          _generation(GlContext::CurrentGeneration()) {
+        _target = RenderTarget::Create(width, height, 0);
+        _target->Name("UI Render Job");
+        _pixels.reserve(RowBytes() * height);
+        glGenBuffers(1, &_buffer);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, _buffer);
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(RowBytes() * height), nullptr, GL_STREAM_READ);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
+    ~GlUiRenderJob() override {
+        if (!gl::IsCurrentGeneration(_generation)) return;  // the context is gone, and its objects with it
+        for (Band& band : _bands) glDeleteSync(band.fence);
+        glDeleteBuffers(1, &_buffer);
+    }
+    GlUiRenderJob(const GlUiRenderJob&) = delete;
+    GlUiRenderJob& operator=(const GlUiRenderJob&) = delete;
+
+    int Width() const override { return _width; }
+    int Height() const override { return _height; }
+    int RowsLeft() const override { return _height - _drawn; }
+
+    void DrawRows(int rows) override {
+        Collect(false);
+        if (rows < 1 || _drawn >= _height) return;
+        const std::shared_ptr<UiBatch> batch = _batch.lock();
+        if (!batch || !gl::IsCurrentGeneration(_generation)) throw std::runtime_error("UiRenderJob: its renderer is gone");
+        const int count = std::min(rows, _height - _drawn);
+        const int first = _height - _drawn - count;  // GL rows run bottom up
+        gl::BindForDrawing(_target.get(), gl::TargetClear::ByCaller);
+        glViewport(0, 0, _width, _height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, first, _width, count);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        batch->Draw(_list, {}, _width, _height);
+        glDisable(GL_SCISSOR_TEST);
+
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl::FramebufferName(*_target));
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, _buffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, first, _width, count, GL_RGBA, GL_UNSIGNED_BYTE,
+                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(RowBytes() * first)));
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        _bands.push_back({first, count, glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)});
+        glFlush();  // the band starts on the GPU now, not at the frame's end
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, _context.Width(), _context.Height());
+        _drawn += count;
+    }
+
+    bool Finished() override {
+        Collect(false);
+        return _drawn >= _height && _bands.empty();
+    }
+
+    std::vector<std::uint8_t> TakePixels() override {
+        if (_drawn < _height) DrawRows(_height - _drawn);
+        Collect(true);
+        return std::move(_pixels);
+    }
+
+private:
+    struct Band {
+        int first = 0;
+        int count = 0;
+        GLsync fence = nullptr;
+    };
+
+    std::size_t RowBytes() const { return static_cast<std::size_t>(_width) * 4; }
+
+    // Copies out the bands, oldest first, whose fence has passed (waiting for each when `wait`).
+    void Collect(bool wait) {
+        if (_bands.empty()) return;
+        if (!gl::IsCurrentGeneration(_generation)) throw std::runtime_error("UiRenderJob: its context is gone");
+        std::size_t done = 0;
+        for (; done < _bands.size(); ++done) {
+            Band& band = _bands[done];
+            const GLenum state = glClientWaitSync(band.fence, GL_SYNC_FLUSH_COMMANDS_BIT, wait ? 10'000'000'000ull : 0);
+            if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED) {
+                if (wait) throw std::runtime_error("UiRenderJob: the GPU did not finish a band");
+                break;
+            }
+            glDeleteSync(band.fence);
+            band.fence = nullptr;
+            _rows.resize(RowBytes() * band.count);
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, _buffer);
+            glGetBufferSubData(GL_PIXEL_PACK_BUFFER, static_cast<GLintptr>(RowBytes() * band.first),
+                               static_cast<GLsizeiptr>(_rows.size()), _rows.data());
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+            for (int r = band.count - 1; r >= 0; --r) {  // the picture's rows run top first
+                const std::uint8_t* row = _rows.data() + RowBytes() * r;
+                _pixels.insert(_pixels.end(), row, row + RowBytes());
+            }
+        }
+        _bands.erase(_bands.begin(), _bands.begin() + static_cast<std::ptrdiff_t>(done));
+    }
+
+    std::weak_ptr<UiBatch> _batch;
+    UiDrawList _list;
+    int _width;
+    int _height;
+    const GlContext& _context;
+    std::uint64_t _generation;
+    std::shared_ptr<RenderTarget> _target;
+    GLuint _buffer = 0;
+    int _drawn = 0;
+    std::vector<Band> _bands;
+    std::vector<std::uint8_t> _rows;
+    std::vector<std::uint8_t> _pixels;
+};
+
 }  // namespace
+
+std::unique_ptr<UiRenderJob> Renderer::StartUiRender(const UiDrawData& ui, int width, int height) {
+    RequireSize("Renderer::StartUiRender", width, height);
+    if (!_uiBatch) _uiBatch = std::make_unique<UiBatch>();
+    // The texture rows handed over are the frame's to upload: they go up now, with nothing drawn.
+    if (ui.textureUpdate.texture) _uiBatch->Draw(UiDrawList{}, ui.textureUpdate, width, height);
+    return std::make_unique<GlUiRenderJob>(_uiBatch, ui.list ? *ui.list : UiDrawList{}, width, height, _context);
+}
 
 std::shared_ptr<Texture2D> Renderer::RenderToTexture(Camera& camera, int width, int height) {
     RequireSize("Renderer::RenderToTexture", width, height);

@@ -100,6 +100,7 @@ public:
     // ---- Into a texture (RenderService) ----------------------------------------------------------
     std::shared_ptr<Texture2D> RenderToTexture(Camera& camera, int width, int height) override;
     std::shared_ptr<Texture2D> RenderUiToTexture(const UiDrawData& ui, int width, int height) override;
+    std::unique_ptr<UiRenderJob> StartUiRender(const UiDrawData& ui, int width, int height) override;
 
 private:
     struct Gpu;
@@ -141,7 +142,7 @@ private:
     HookHandle _presentHook;
     std::function<void(int, int)> _overlay;
     std::shared_ptr<UiDrawSource> _uiOverlay;
-    std::unique_ptr<UiBatch> _uiBatch;
+    std::shared_ptr<UiBatch> _uiBatch;  // shared with the band-by-band UI renders, which outlive no renderer
     struct PendingShot {
         std::filesystem::path file;
         int frame;  // 0 = the next present

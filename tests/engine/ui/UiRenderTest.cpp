@@ -1,6 +1,8 @@
 // The UI drawn by GL on a headless surface, checked pixel by pixel.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,10 +11,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/GlContext.h"
+#include "engine/render/PngImage.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/UiArt.h"
+#include "engine/ui/UiAtlas.h"
 #include "engine/ui/UiRenderer.h"
 #include "tests/engine/ui/UiTestScene.h"
 
@@ -182,6 +187,105 @@ TEST_F(UiRender, ASubtreeWithoutGraphicsGivesATransparentTextureAndBadSizesAreRe
     EXPECT_THROW(RenderUiSubtree(*empty, 0, 8), std::invalid_argument);
     RectTransform* flat = Ui().Rect("Flat", {10, 10}, {40, 0});
     EXPECT_THROW(RenderUiSubtree(*flat, 8, 8), std::invalid_argument);
+}
+
+// A photo of `width` x `height` whose every pixel differs from its neighbours, so a band drawn at
+// the wrong rows or a row turned the wrong way shows.
+std::shared_ptr<Texture2D> GradientPhoto(int width, int height) {
+    auto texture = Texture2D::Create(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            texture->SetPixel(x, y, Color32{static_cast<std::uint8_t>(x * 255 / (width - 1)), static_cast<std::uint8_t>(y * 255 / (height - 1)),
+                                            static_cast<std::uint8_t>((x * 7 + y * 13) % 256), 255});
+        }
+    }
+    texture->Apply();
+    return texture;
+}
+
+// The subtree drawn band by band, with frames drawn between the bands, gives the very pixels of
+// the one-pass render, whatever the band's height; moving the subtree after the start changes
+// nothing, since the list is taken at the start.
+TEST_F(UiRender, ASubtreeDrawnBandByBandMatchesTheOnePassRender) {
+    RectTransform* panel = Ui().Rect("Panel", {40, 60}, {300, 400});
+    Image* photo = Ui().ImageAt("Photo", {0, 0}, {300, 400}, panel);
+    photo->Configure({._picture = WholePicture(GradientPhoto(64, 96))});
+    Ui().ImageAt("Bar", {20, 40}, {260, 30}, panel)->Color(Color::kRed);
+    RectTransform* title = Ui().Rect("Title", {20, 300}, {260, 80}, panel);
+    Add<Label>(title, {._text = "Bands", ._fontSize = 48, ._color = Color::kWhite});
+    Frame();
+    const std::shared_ptr<Texture2D> reference = RenderUiSubtree(*panel, 150, 200);
+    const std::vector<std::uint8_t> expected = FlipRows(reference->GetPixelsRGBA(), 150, 200);
+
+    struct Case {
+        int rows;
+        bool takeEarly;  // TakePixels before the last band: it draws the rest itself
+    };
+    for (const Case c : {Case{1, false}, Case{7, false}, Case{64, false}, Case{200, false}, Case{500, false}, Case{9, true}}) {
+        SCOPED_TRACE("rows per step " + std::to_string(c.rows) + (c.takeEarly ? ", taken early" : ""));
+        UiSubtreeRender render(*panel, 150, 200);
+        panel->AnchoredPosition({200, 300});
+        int steps = 0;
+        UiSubtreeRender::State state = UiSubtreeRender::State::Drawing;
+        while (state == UiSubtreeRender::State::Drawing && !(c.takeEarly && steps == 3) && steps < 1000) {
+            state = render.Step(c.rows);
+            ++steps;
+            Frame();
+        }
+        if (!c.takeEarly) {
+            EXPECT_EQ(state, UiSubtreeRender::State::Finished);
+            EXPECT_GE(steps, (200 + c.rows - 1) / c.rows);
+        }
+        const std::vector<std::uint8_t> pixels = render.TakePixels();
+        ASSERT_EQ(pixels.size(), expected.size());
+        EXPECT_TRUE(pixels == expected) << "the banded render differs from the one-pass render";
+        EXPECT_TRUE(render.Problem().empty());
+        panel->AnchoredPosition({40, 60});
+    }
+}
+
+// A photo destroyed, or a glyph atlas wiped, before the last band loses the render (it would draw
+// from freed or wiped texels) and says so; after the last band, the picture is whole. The subtree
+// itself may go once the render has started, as long as its textures live.
+TEST_F(UiRender, ABandedRenderIsLostWhenWhatItDrawsFromGoesFirst) {
+    struct Case {
+        int bandsBefore;  // bands of 50 rows drawn before the change
+        enum { Photo, Atlas, Subtree } what;  // the photo's texture destroyed, the atlas wiped, or the subtree destroyed (photo kept)
+        bool lost;
+    };
+    for (const Case c : {Case{0, Case::Photo, true}, Case{3, Case::Photo, true}, Case{4, Case::Photo, false}, Case{0, Case::Atlas, true},
+                         Case{3, Case::Atlas, true}, Case{4, Case::Atlas, false}, Case{0, Case::Subtree, false}}) {
+        SCOPED_TRACE(std::string(c.what == Case::Photo ? "photo destroyed" : c.what == Case::Atlas ? "atlas wiped" : "subtree destroyed") +
+                     " after " + std::to_string(c.bandsBefore) + " bands");
+        std::shared_ptr<Texture2D> texture = GradientPhoto(16, 16);
+        RectTransform* panel = Ui().Rect("Panel", {0, 0}, {100, 200});
+        Image* photo = Ui().ImageAt("Photo", {0, 0}, {100, 200}, panel);
+        photo->Configure({._picture = WholePicture(texture)});
+        Add<Label>(Ui().Rect("Text", {0, 0}, {100, 50}, panel), {._text = "Aa", ._fontSize = 30, ._color = Color::kWhite});
+        Frame();
+        const std::vector<std::uint8_t> expected = FlipRows(RenderUiSubtree(*panel, 100, 200)->GetPixelsRGBA(), 100, 200);
+        UiSubtreeRender render(*panel, 100, 200);
+        for (int i = 0; i < c.bandsBefore; ++i) render.Step(50);
+        if (c.what == Case::Atlas) {
+            UiAtlas::Shared().ClearGlyphs();
+        } else if (c.what == Case::Photo) {
+            photo->Picture(nullptr);
+            texture.reset();  // its last owner lets go
+        } else {
+            Destroy(panel->GetSceneObject());
+            panel = nullptr;
+        }
+        Frame();
+        UiSubtreeRender::State state = render.Step(50);
+        while (state == UiSubtreeRender::State::Drawing) state = render.Step(50);
+        EXPECT_EQ(state, c.lost ? UiSubtreeRender::State::Lost : UiSubtreeRender::State::Finished);
+        const std::vector<std::uint8_t> pixels = render.TakePixels();
+        EXPECT_EQ(render.Problem().empty(), !c.lost);
+        if (c.lost) EXPECT_TRUE(pixels.empty());
+        else EXPECT_TRUE(pixels == expected) << "the picture is not the one-pass render";
+        if (panel) Destroy(panel->GetSceneObject());
+        Frame();
+    }
 }
 
 TEST(UiRenderWithoutRenderer, RenderingASubtreeNeedsARenderer) {

@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
+#include "game/support/PointerInput.h"
 #include "engine/platform/Time.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/render/Picture.h"
@@ -268,8 +268,8 @@ void CoverGallery::OnEndDrag(const engine::PointerEventData&) {}
 void CoverGallery::OnUpdate() {
     if (_archive) _archive->RunFollowUps();
     if (_archive && _archive->Generation() != _generation && !_fullView->ActiveSelf()) Reload();
-    const float wheel = engine::Input::MouseWheel();
-    if (wheel != 0.0f && !_fullView->ActiveSelf() && _viewport->ContainsScreenPoint(engine::Input::MousePosition())) {
+    const float wheel = PointerInput::WheelThisFrame();
+    if (wheel != 0.0f && !_fullView->ActiveSelf() && _viewport->ContainsScreenPoint(PointerInput::Position())) {
         ScrollBy(-wheel * _wheelStep);
     }
     if (_toastLeft > 0.0f) {

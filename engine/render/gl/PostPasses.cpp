@@ -123,7 +123,7 @@ void Renderer::RunPostEffects(const CameraPass& pass) {
 void Renderer::WarmPostEffect() {
     // The driver turns a program into machine code at its first draw. The mesh programs draw in the
     // first frame, within start-up; the post effect would first draw when a camera with an effect
-    // does (the first retouch start), so it draws once here, into a pixel nobody sees.
+    // does (the first time one draws, often well into a run), so it draws once here, into a pixel nobody sees.
     Gpu& gpu = *_gpu;
     RenderTarget& source = gpu.AcquireScratch(1, 1);
     RenderTarget& destination = gpu.AcquireScratch(1, 1);

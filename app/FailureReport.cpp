@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/CommandLine.h"
+#include "engine/platform/LocalTime.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PersistentStore.h"
 
@@ -14,14 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Stamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
+std::string Stamp() { return engine::LocalTimeText("%Y%m%d-%H%M%S"); }
 
 // The last `count` lines of the file (of the whole file when it is shorter).
 std::string Tail(const fs::path& file, int count) {

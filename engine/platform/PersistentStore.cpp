@@ -6,6 +6,7 @@
 
 #include "engine/platform/PersistentStore.h"
 
+#include "engine/platform/LocalTime.h"
 #include "engine/platform/Log.h"
 
 #include <fmt/format.h>
@@ -326,14 +327,7 @@ OpenResult OpenDatabase(const fs::path& file) {
 
 // ---- SqliteStore: moving a bad file aside --------------------------------------------------
 
-std::string TimeStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-    return buffer;
-}
+std::string TimeStamp() { return LocalTimeText("%Y%m%d-%H%M%S"); }
 
 fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
     fs::path result = file;

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/LocalTime.h"
+
 namespace Corvane::Covertake {
 namespace {
 
@@ -108,14 +110,7 @@ std::string CoverFileName(int level, int copy) {
     return name;
 }
 
-std::string LocalTimeNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-    return text;
-}
+std::string LocalTimeNow() { return engine::LocalTimeText("%Y-%m-%dT%H:%M:%S%z"); }
 
 std::string ReadableTime(const std::string& isoTime) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;

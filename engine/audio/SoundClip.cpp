@@ -38,14 +38,14 @@ SoundClip DecodeVorbis(const std::filesystem::path& file) {
 }
 
 SoundClip DecodeWav(const std::filesystem::path& file) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) Refuse(file, std::string("cannot be read as WAV: ") + SDL_GetError());
+    if (!SDL_LoadWAV(file.c_str(), &format, &buffer, &length)) Refuse(file, std::string("cannot be read as WAV: ") + SDL_GetError());
     std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(buffer, &SDL_FreeWAV);
     // Bring any WAV sample format to 16-bit at its own rate and channels first.
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, format.channels, format.freq) < 0) {
         Refuse(file, std::string("has a sample format that cannot be converted: ") + SDL_GetError());
     }
     std::vector<Uint8> bytes(static_cast<std::size_t>(length) * std::max(1, cvt.len_mult));
@@ -54,9 +54,9 @@ SoundClip DecodeWav(const std::filesystem::path& file) {
     cvt.buf = bytes.data();
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) Refuse(file, std::string("cannot be converted: ") + SDL_GetError());
     const int converted = cvt.needed ? cvt.len_cvt : static_cast<int>(length);
-    const int frames = converted / static_cast<int>(sizeof(std::int16_t) * spec.channels);
+    const int frames = converted / static_cast<int>(sizeof(std::int16_t) * format.channels);
     if (frames <= 0) Refuse(file, "holds no samples");
-    return ConvertToMix(reinterpret_cast<const std::int16_t*>(bytes.data()), frames, spec.channels, spec.freq);
+    return ConvertToMix(reinterpret_cast<const std::int16_t*>(bytes.data()), frames, format.channels, format.freq);
 }
 
 }  // namespace

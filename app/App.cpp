@@ -499,9 +499,10 @@ int ReportScreenshots(const engine::Renderer& renderer, const Options& options) 
     return exitCode;
 }
 
-int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl, const engine::SqliteStore* store,
+int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl, engine::SqliteStore* store,
              bool& restart) {
     engine::World world;
+    world.Services().store = store;
     engine::Renderer renderer(world, gl);
     SetUpEngine(world, renderer, options, plan);
     SceneContext context{world, gl.Width(), gl.Height(), &gl, &renderer, plan.contentDir, plan.assetsDir,

@@ -109,7 +109,7 @@ const SceneBuilder& PickScene(const Options& options, std::string& name) {
 fs::path PickDataDir(const Options& options) {
     fs::path folder;
     try {
-        folder = options.dataDir ? *options.dataDir : engine::DefaultDataDir("covertake");
+        folder = options.dataDir ? *options.dataDir : engine::DefaultDataDir(kProgramName);
     } catch (const std::exception& e) {
         throw Refusal(kExitBadArgument, e.what());
     }
@@ -581,6 +581,7 @@ std::string SceneListText() {
 int RunApp(const Options& options) {
     bool logOpen = false;
     int exitCode = 0;
+    engine::Fonts::SearchPathVariable(kFontPathVariable);
     try {
         if (options.exportCovers) return ExportCovers(options);
         const Plan plan = CheckOptions(options);

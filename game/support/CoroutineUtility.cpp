@@ -6,11 +6,12 @@
 namespace Stagecraft::Common {
 
 engine::Routine CoroutineUtility::LerpCoroutine(std::function<void(float)> action, float animationTime) {
-    const float startTime = engine::Time::RealTime();
+    // Game time, so that a paused game (time scale 0) holds every interpolation where it is.
+    const float startTime = engine::Time::TimeSinceStart();
     const float endTime = startTime + animationTime;
-    while (endTime >= engine::Time::RealTime()) {
+    while (endTime >= engine::Time::TimeSinceStart()) {
         co_yield nullptr;
-        action((engine::Time::RealTime() - startTime) / animationTime);
+        action((engine::Time::TimeSinceStart() - startTime) / animationTime);
     }
     action(1.0f);
 }

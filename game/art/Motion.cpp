@@ -70,9 +70,9 @@ ConfettiPiece ConfettiAt(int index, float time) {
     // Thrown within 65 degrees of straight up, slowed by the air (linear drag), pulled down by
     // gravity: the pieces burst out fast, hang a moment and flutter down.
     const float direction = Between(-65.0f, 65.0f, Unit(index, 2)) * std::numbers::pi_v<float> / 180.0f;
-    const float speed = Between(1100.0f, 1900.0f, Unit(index, 3));
-    constexpr float kDrag = 2.6f;
-    constexpr float kGravity = 1500.0f;
+    const float speed = Between(900.0f, 1600.0f, Unit(index, 3));
+    constexpr float kDrag = 2.2f;
+    constexpr float kGravity = 1100.0f;
     const glm::vec2 v0{std::sin(direction) * speed, std::cos(direction) * speed};
     const float carried = (1.0f - std::exp(-kDrag * time)) / kDrag;
     piece.offset = {v0.x * carried, (v0.y + kGravity / kDrag) * carried - kGravity / kDrag * time};

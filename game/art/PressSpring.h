@@ -6,7 +6,8 @@
 // frozen; with a fixed time step real time is fixed too, so runs stay the same.
 //
 // At rest it writes nothing, so whatever else sets the button's scale between presses is kept: the
-// scale a press starts from is the one it returns to.
+// scale a press starts from is the one it returns to. Not for a button whose scale the game changes
+// on a click (a selection shown by size): the spring would put back the scale from before.
 
 #include <glm/vec3.hpp>
 

@@ -23,6 +23,10 @@ int PlaceInRow(const engine::Transform& self) {
 
 }  // namespace
 
+void SiblingStagger::AfterConfigure() {
+    if (IsLive()) OnEnable();
+}
+
 void SiblingStagger::OnEnable() {
     const float delay = _step * static_cast<float>(PlaceInRow(GetTransform()));
     for (const engine::Ref<engine::UiTween>& tween : _tweens) {

@@ -18,6 +18,9 @@ class SiblingStagger final : public engine::Component {
 
 protected:
     void OnEnable() override;
+
+private:
+    void AfterConfigure();  // set on a live object: plays from its place now
 };
 
 }  // namespace Corvane::Covertake

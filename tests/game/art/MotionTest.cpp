@@ -56,7 +56,7 @@ TEST(Motion, BreathAndBlinkFollowTheirSchedules) {
 TEST(Motion, ConfettiBurstsOutFallsAndIsGoneAtTheEnd) {
     constexpr int kPieces = 40;
     std::set<float> directions;
-    float highest = 0.0f;
+    float highest = 0.0f, rise = 0.0f;
     for (int i = 0; i < kPieces; ++i) {
         SCOPED_TRACE(i);
         const ConfettiPiece start = ConfettiAt(i, 0.0f);
@@ -65,7 +65,8 @@ TEST(Motion, ConfettiBurstsOutFallsAndIsGoneAtTheEnd) {
         EXPECT_EQ(ConfettiAt(i, -0.1f).alpha, 0.0f) << "nothing before the burst";
         EXPECT_EQ(ConfettiAt(i, kConfettiLength).alpha, 0.0f) << "nothing after it";
         const ConfettiPiece early = ConfettiAt(i, 0.3f);
-        EXPECT_GT(early.offset.y, 50.0f) << "thrown upward";
+        EXPECT_GT(early.offset.y, 0.0f) << "thrown upward";
+        rise += early.offset.y / kPieces;
         EXPECT_LT(ConfettiAt(i, 1.2f).offset.y, ConfettiAt(i, 0.6f).offset.y) << "falls later";
         directions.insert(std::round(early.offset.x / 20.0f));
         highest = std::max(highest, early.offset.y);
@@ -76,7 +77,8 @@ TEST(Motion, ConfettiBurstsOutFallsAndIsGoneAtTheEnd) {
         EXPECT_EQ(again.color, early.color);
     }
     EXPECT_GT(directions.size(), 20u) << "the pieces spread, left and right";
-    EXPECT_LT(highest, 1000.0f) << "a burst above the boss, not off the screen";
+    EXPECT_GT(rise, 150.0f) << "most go well up";
+    EXPECT_LT(highest, 600.0f) << "a burst above the boss, not off the screen";
 }
 
 TEST(Motion, KickPeaksAtOnceAndIsBackToZeroAtItsEnd) {

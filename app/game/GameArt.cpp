@@ -48,7 +48,7 @@ engine::Button* GameArt::PrimaryButton(engine::Compose& ui, const engine::Compon
                                         ._type = engine::Image::Type::Sliced, ._border = UiArt::RoundedBorder(radius)},
                                        {._disabledTint = engine::Color(1.0f, 1.0f, 1.0f, 0.4f)});
     ui.Label(button, "Label", Stretched(), Text(label, kButtonTextSize));
-    engine::Add<PressSpring>(button, {button});
+    engine::Add<PressSpring>(button, {._button = button});
     return button;
 }
 
@@ -61,7 +61,7 @@ engine::Button* GameArt::RoundButton(engine::Compose& ui, const engine::Componen
                                        {._disabledTint = engine::Color(1.0f, 1.0f, 1.0f, 0.4f)});
     ui.Image(button, "Glyph", Centered({72.0f, 72.0f}),
              {._picture = IconPicture(icon, 80), ._color = kTextColor, ._raycastTarget = false});
-    engine::Add<PressSpring>(button, {button});
+    engine::Add<PressSpring>(button, {._button = button});
     return button;
 }
 
@@ -91,10 +91,15 @@ ReferenceFrame* GameArt::ReferenceCard(engine::Compose& ui, const engine::Compon
     frame->RaycastTarget(false);
     engine::Image* photo = ui.Image(frame, "Photo", Stretched(10.0f), {._preserveAspect = true, ._raycastTarget = false});
     CardCaption(ui, frame, "TARGET");
+<<<<<<< HEAD
     // Card and shadow land on the screen together, a beat after it.
     engine::Add<engine::UiTween>(frame, Motion::kCardEntrance);
     engine::Add<engine::UiTween>(shadow, Motion::kCardEntrance);
     return engine::Add<ReferenceFrame>(frame, {photo, &frame->GetRectTransform()});
+=======
+    return engine::Add<ReferenceFrame>(frame, {._referenceImage = photo,
+                                               ._parentReference = &frame->GetRectTransform()});
+>>>>>>> main
 }
 
 engine::Label* GameArt::CardCaption(engine::Compose& ui, const engine::Component* card, const std::string& text) const {
@@ -117,7 +122,9 @@ TutorialPointer* GameArt::Pointer(engine::Compose& ui, const engine::Component* 
     ui.Image(hand, "Glyph", Centered({100.0f, 100.0f}),
              {._picture = IconPicture(Icon::HandPointer, 112), ._color = kTextColor, ._preserveAspect = true,
               ._raycastTarget = false});
-    auto* pointer = engine::Add<TutorialPointer>(root, {hand, &ring->GetRectTransform(), ring});
+    auto* pointer = engine::Add<TutorialPointer>(root, {._hand = hand,
+                                                        ._ring = &ring->GetRectTransform(),
+                                                        ._ringImage = ring});
     root->GetSceneObject()->SetActive(false);
     return pointer;
 }

@@ -34,8 +34,13 @@ StageElement* BuildStageElementTemplate(engine::Compose& build, const engine::Co
     // small. (The backing's own scale is the element's, for the in-progress size and the pulse.)
     auto* fade = engine::Add<engine::UiTween>(backing, Motion::kIconFade);
     auto* pop = engine::Add<engine::UiTween>(picture, Motion::kIconPop);
-    engine::Add<SiblingStagger>(backing, {{fade, pop}, Motion::kIconStagger});
-    return engine::Add<StageElement>(backing, {backing, picture, passed, right, look.selected, wrong});
+    engine::Add<SiblingStagger>(backing, {._tweens = {fade, pop}, ._step = Motion::kIconStagger});
+    return engine::Add<StageElement>(backing, {._bgImage = backing,
+                                               ._mainImage = picture,
+                                               ._passedImage = passed,
+                                               ._successImage = right,
+                                               ._selectedColor = look.selected,
+                                               ._wrongImage = wrong});
 }
 
 }  // namespace Corvane::Covertake

@@ -91,15 +91,11 @@ ReferenceFrame* GameArt::ReferenceCard(engine::Compose& ui, const engine::Compon
     frame->RaycastTarget(false);
     engine::Image* photo = ui.Image(frame, "Photo", Stretched(10.0f), {._preserveAspect = true, ._raycastTarget = false});
     CardCaption(ui, frame, "TARGET");
-<<<<<<< HEAD
     // Card and shadow land on the screen together, a beat after it.
     engine::Add<engine::UiTween>(frame, Motion::kCardEntrance);
     engine::Add<engine::UiTween>(shadow, Motion::kCardEntrance);
-    return engine::Add<ReferenceFrame>(frame, {photo, &frame->GetRectTransform()});
-=======
     return engine::Add<ReferenceFrame>(frame, {._referenceImage = photo,
                                                ._parentReference = &frame->GetRectTransform()});
->>>>>>> main
 }
 
 engine::Label* GameArt::CardCaption(engine::Compose& ui, const engine::Component* card, const std::string& text) const {

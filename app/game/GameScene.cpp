@@ -286,7 +286,7 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     sdk->AddComponent<Quillrun::text>();
 
     // ---- The pause overlay, above everything -----------------------------------------------------------
-    scene->pause = BuildPauseOverlay(screens, root, column);
+    scene->pause = BuildPauseOverlay(screens, root, column, scene->coverKeeper.Get());
     engine::OnWindowPause([menu = scene->pause->menu](bool hidden) {
         if (hidden && menu) menu->Open();
     });

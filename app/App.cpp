@@ -224,10 +224,8 @@ std::unique_ptr<engine::SqliteStore> OpenSave(const Plan& plan, const Options& o
         throw Refusal(kExitFailure, std::string("cannot open the save: ") + e.what(), true);
     }
     if (options.resetProgress) {
-        // Level, money and tutorials go; the mark that the install was reported stays: a reset is
-        // not a new installation.
-        const std::string_view keep[] = {Quillrun::AttributionObject::kInstallKey};
-        store->DeleteAllExcept(keep);
+        // Level, money and tutorials go; the settings and the mark that the install was reported stay.
+        store->DeleteAllExcept(kKeptByProgressReset);
         engine::Log("Progress reset by --reset-progress");
     }
     return store;

@@ -8,6 +8,12 @@
 // absolute error per channel <= 2.0 of 255. For context it also prints single-threaded compression
 // and the GL driver's own compress-on-upload.
 //
+// Photo quality: the captured photo's level 0 and level 1 (what a photo shown at under about 70 % of
+// its size samples) against the direct render of the same frame, as PSNR and as the peak and 99th
+// percentile error at the render's high-contrast edges, where block encoders leave halos; then each
+// encoder on the same picture with its single-threaded cost, the figures the mip levels' encoder
+// (kMipLevelQuality) was chosen by.
+//
 // Usage: bench_capture [captures] [--block B]   (default 30 captures, at least 20, blocks of 5)
 
 #include "bench/BenchTiming.h"
@@ -16,7 +22,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "app/scenes/BenchSet.h"
@@ -25,6 +33,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Time.h"
 #include "engine/render/gl/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCompression.h"
 #include "engine/render/WorkerPool.h"
 #include "engine/render/gl/GlContext.h"
@@ -39,6 +48,59 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 
 using bench::Figures;
 using bench::Summarise;
+
+// How close a compressed image comes to its source: the PSNR over the colour channels, and at the
+// source's high-contrast edges (a pixel whose colour differs by at least kEdgeContrast of 255 in some
+// channel from a 4-neighbour), where block encoders leave their halos, the largest and the 99th
+// percentile of the per-pixel error (the largest channel difference).
+constexpr int kEdgeContrast = 64;
+struct Quality {
+    double psnr = 0.0;
+    int edgePeak = 0;
+    int edgeP99 = 0;
+    std::size_t edgePixels = 0;
+};
+Quality Compare(const std::uint8_t* reference, const std::uint8_t* test, int width, int height) {
+    Quality q;
+    double squared = 0.0;
+    std::vector<int> edgeErrors;
+    auto at = [&](const std::uint8_t* image, int x, int y) { return image + (static_cast<std::size_t>(y) * width + x) * 4; };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* r = at(reference, x, y);
+            const std::uint8_t* t = at(test, x, y);
+            int error = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int d = std::abs(int(r[c]) - int(t[c]));
+                squared += double(d) * d;
+                error = std::max(error, d);
+            }
+            int contrast = 0;
+            const int nx[4] = {x - 1, x + 1, x, x};
+            const int ny[4] = {y, y, y - 1, y + 1};
+            for (int n = 0; n < 4; ++n) {
+                if (nx[n] < 0 || ny[n] < 0 || nx[n] >= width || ny[n] >= height) continue;
+                const std::uint8_t* o = at(reference, nx[n], ny[n]);
+                for (int c = 0; c < 3; ++c) contrast = std::max(contrast, std::abs(int(r[c]) - int(o[c])));
+            }
+            if (contrast >= kEdgeContrast) edgeErrors.push_back(error);
+        }
+    }
+    const double mse = squared / (3.0 * width * height);
+    q.psnr = mse > 0.0 ? 10.0 * std::log10(255.0 * 255.0 / mse) : 99.0;
+    q.edgePixels = edgeErrors.size();
+    if (!edgeErrors.empty()) {
+        std::sort(edgeErrors.begin(), edgeErrors.end());
+        q.edgePeak = edgeErrors.back();
+        q.edgeP99 = edgeErrors[std::min(edgeErrors.size() - 1, edgeErrors.size() * 99 / 100)];
+    }
+    return q;
+}
+
+void PrintQuality(const char* what, const Quality& q, const char* note) {
+    std::printf("%-28s PSNR %6.2f dB   edge error peak %3d  p99 %3d of 255 (%zu edge pixels)  %s\n", what, q.psnr, q.edgePeak,
+                q.edgeP99, q.edgePixels, note);
+}
 
 std::array<double, 3> MeanError(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     std::array<double, 3> sum{};
@@ -216,6 +278,68 @@ int main(int argc, char** argv) {
     if (!driverBlocks.empty()) glGetCompressedTexImage(GL_TEXTURE_2D, 0, driverBlocks.data());
     glDeleteTextures(1, &driverTexture);
 
+    // ---- Photo quality: the captured photo against the direct render (the floor's read-back) ---------
+    // Level 0 is drawn when the photo is shown at about its size or larger (the retouch print, the
+    // cover); level 1 when it is shown at under about 70 % (the sampler picks the nearest level), as
+    // the verdict's prints and the gallery's covers are on some screens.
+    const std::vector<std::uint8_t> capturedPixels = last->GetPixelsRGBA();
+    const Quality captured0 = Compare(pixels.data(), capturedPixels.data(), kTargetWidth, kTargetHeight);
+    const int halfWidth = kTargetWidth / 2, halfHeight = kTargetHeight / 2;
+    const std::vector<std::vector<std::uint8_t>> chain = engine::BuildMipChain(pixels.data(), kTargetWidth, kTargetHeight, 4);
+    Quality captured1;
+    if (last->StoredLevelCount() > 1) {
+        const std::span<const std::uint8_t> level1 = last->LevelData(1);
+        const std::vector<std::uint8_t> decoded = engine::DecodeDxt(level1.data(), halfWidth, halfHeight, engine::DxtFormat::DXT5);
+        captured1 = Compare(chain.front().data(), decoded.data(), halfWidth, halfHeight);
+    }
+    // The encoders on the same picture, one thread each: what a level costs and what it looks like.
+    struct EncoderFigures {
+        const char* name;
+        engine::DxtQuality quality;
+        double level0Ms = 0.0;
+        Quality level0, level1;
+    };
+    std::array<EncoderFigures, 3> encoders{{{"one-pass box fit", engine::DxtQuality::Fast, 0.0, {}, {}},
+                                            {"stb_dxt principal axis", engine::DxtQuality::Normal, 0.0, {}, {}},
+                                            {"stb_dxt refined", engine::DxtQuality::High, 0.0, {}, {}}}};
+    for (EncoderFigures& encoder : encoders) {
+        std::vector<double> ms;
+        engine::ByteBuffer encoded;
+        for (int i = 0; i < 3; ++i) {
+            const auto start = Clock::now();
+            encoded = engine::CompressDxt(pixels.data(), kTargetWidth, kTargetHeight, 4, engine::DxtFormat::DXT5, encoder.quality, 1);
+            ms.push_back(Ms(start, Clock::now()));
+        }
+        encoder.level0Ms = Summarise(ms).median;
+        encoder.level0 = Compare(pixels.data(), engine::DecodeDxt(encoded.data(), kTargetWidth, kTargetHeight, engine::DxtFormat::DXT5).data(),
+                                 kTargetWidth, kTargetHeight);
+        const engine::ByteBuffer half = engine::CompressDxt(chain.front().data(), halfWidth, halfHeight, 4, engine::DxtFormat::DXT5,
+                                                            encoder.quality, 1);
+        encoder.level1 = Compare(chain.front().data(), engine::DecodeDxt(half.data(), halfWidth, halfHeight, engine::DxtFormat::DXT5).data(),
+                                 halfWidth, halfHeight);
+    }
+
+    // The smaller levels together, on the whole pool, with each encoder: what the choice of the mip
+    // levels' encoder adds to a capture's background work.
+    auto mipLevelsMs = [&](engine::DxtQuality quality) {
+        std::vector<engine::DxtSource> sources;
+        int w = kTargetWidth, h = kTargetHeight;
+        for (const std::vector<std::uint8_t>& level : chain) {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            sources.push_back({level.data(), w, h, quality});
+        }
+        std::vector<double> ms;
+        for (int i = 0; i < 5; ++i) {
+            const auto start = Clock::now();
+            engine::CompressDxtImages(sources, 4, engine::DxtFormat::DXT5);
+            ms.push_back(Ms(start, Clock::now()));
+        }
+        return Summarise(ms).median;
+    };
+    const double fastMipsMs = mipLevelsMs(engine::DxtQuality::Fast);
+    const double normalMipsMs = mipLevelsMs(engine::DxtQuality::Normal);
+
     bench::PrintFigures("capture V1 tail", capture, "(main thread: read-back and hand-over, the wait for the blocks at the next frame's drawing)");
     bench::PrintFigures("  worst frame", worstFrame, "(the largest single frame tail of a capture)");
     char floorNote[96];
@@ -236,5 +360,15 @@ int main(int argc, char** argv) {
         std::printf("driver upload     %7.3f ms   mean abs error %.2f %.2f %.2f\n", driverMs, driverError[0], driverError[1],
                     driverError[2]);
     }
+    PrintQuality("captured photo, level 0", captured0, "(against the direct render)");
+    PrintQuality("captured photo, level 1", captured1, "(against the direct render box-filtered to half size)");
+    for (const EncoderFigures& encoder : encoders) {
+        std::printf("encoder %-22s level 0 %7.3f ms on one thread\n", encoder.name, encoder.level0Ms);
+        PrintQuality("  level 0", encoder.level0, "");
+        PrintQuality("  level 1", encoder.level1, "");
+    }
+    std::printf("mip levels 1.. on %d threads: one-pass box fit %.3f ms, principal axis %.3f ms (in use: %s)\n",
+                engine::WorkerPool::Shared().Size(), fastMipsMs, normalMipsMs,
+                engine::kMipLevelQuality == engine::DxtQuality::Fast ? "box fit" : "principal axis");
     return identical ? 0 : 1;
 }

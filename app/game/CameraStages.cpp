@@ -55,7 +55,9 @@ ColorElement* BuildColorElementTemplate(const GameArt& art, engine::Compose& tem
                                             {._picture = engine::UiArt::Disc(size), ._raycastTarget = false});
     auto& rect = static_cast<engine::RectTransform&>(button->GetTransform());
     TutorialPointer* hand = HandOn(art, templates, button, "TutorialHand", rect);
-    return engine::Add<ColorElement>(button, {button, swatch, hand->GetSceneObject()});
+    return engine::Add<ColorElement>(button, {._button = button,
+                                              ._mainImage = swatch,
+                                              ._tutorialHand = hand->GetSceneObject()});
 }
 
 engine::Label* TutorialLine(const GameArt& art, engine::Compose& ui, const engine::Component* parent, std::string name,
@@ -98,7 +100,7 @@ CameraStages BuildCameraStages(ScreenContext& context) {
     // ---- The backdrop: the studio sweep behind the model, in the initial colour ----------------------
     engine::MeshRenderer* sweep = ui.Mesh(nullptr, "Backdrop", engine::Mesh::StudioSweep(28.0f, 14.0f, 12.0f, 2.6f, 8),
                                           stages.palette->initialMaterial, {0.0f, 0.0f, 1.0f});
-    stages.backdrop = engine::Add<BG>(sweep, {sweep});
+    stages.backdrop = engine::Add<BG>(sweep, {._meshRenderer = sweep});
 
     // ---- The zoom framings --------------------------------------------------------------------------
     engine::SceneObject* points = ui.Object("ZoomPoints");
@@ -135,7 +137,7 @@ CameraStages BuildCameraStages(ScreenContext& context) {
                      ._zoomOut = zoomOut,
                      ._referenceFrame = zoomReference,
                      ._zoomHand = zoomHand});
-    stages.zoom = engine::Add<ZoomService>(zoomRoot, {stages.zoomView, zoomPoints});
+    stages.zoom = engine::Add<ZoomService>(zoomRoot, {._zoomView = stages.zoomView, ._zoomPoints = zoomPoints});
     stages.zoom->SetStandartIcon(IconPicture(Icon::Magnifier, 96));
     zoomRoot->GetSceneObject()->SetActive(false);
 
@@ -175,7 +177,8 @@ CameraStages BuildCameraStages(ScreenContext& context) {
                            ._swipeArea = swipeTrigger,
                            ._pickedName = pickedName,
                            ._targetName = targetName});
-    stages.background = engine::Add<BackgroundService>(backgroundRoot, {stages.palette->Models(), stages.backgroundView});
+    stages.background = engine::Add<BackgroundService>(backgroundRoot, {._backgrounds = stages.palette->Models(),
+                                                                        ._backgroundView = stages.backgroundView});
     stages.background->SetStandartIcon(IconPicture(Icon::Palette, 96));
     backgroundRoot->GetSceneObject()->SetActive(false);
 
@@ -185,7 +188,9 @@ CameraStages BuildCameraStages(ScreenContext& context) {
     engine::Camera* shotCamera = ui.Camera("ReferenceCamera", &shotRoot->GetTransform(), stages.restPosition, stages.restRotation,
                                            {._cullingMask = referenceMask});
     auto* shotCapture = engine::Add<Stagecraft::Common::CameraScrenCapture>(shotCamera);
-    stages.referenceShot = engine::Add<ReferenceScreenshotService>(shotRoot, {shotCapture, kReferenceLayerName, referenceMask});
+    stages.referenceShot = engine::Add<ReferenceScreenshotService>(shotRoot, {._cameraScreenCapture = shotCapture,
+                                                                              ._layerName = kReferenceLayerName,
+                                                                              ._layerMask = referenceMask});
     stages.referenceCamera = shotCamera;
     shotRoot->SetActive(false);
     return stages;

@@ -31,14 +31,6 @@ const engine::UiTween::Setup kScreenEntrance{._duration = 0.25f, ._fromScale = 0
 
 RectPlacement BottomCentre(glm::vec2 position, glm::vec2 size) { return Anchored({0.5f, 0.0f}, position, size); }
 
-// A screen stretched over the canvas, carrying its service.
-template <typename Service>
-Service* ServiceScreen(engine::Compose& ui, engine::RectTransform* canvasRoot, const std::string& name,
-                       const typename Service::Setup& setup) {
-    engine::RectTransform* screen = ui.Rect(canvasRoot, name, Stretched());
-    return engine::Add<Service>(screen, setup);
-}
-
 // A round blue button showing a glyph of the UI font (the arrows of the carousel).
 engine::Button* ArrowButton(engine::Compose& ui, const GameArt& art, const engine::Component* parent,
                             std::string name, glm::vec2 position, const char* glyph) {
@@ -99,7 +91,13 @@ SelectionScreen BuildSelectionScreen(engine::Compose& ui, const GameArt& art, co
     engine::SceneObject* nextHint = TutorialLine(ui, art, screen, "NextHint", "Tap \xE2\x96\xB6 to see the next model");
     engine::SceneObject* doneHint = TutorialLine(ui, art, screen, "DoneHint", "That's the one! Tap DONE");
     built.view = engine::Add<CharacterSelectionView>(
-        screen, {built.previous, nextHint, built.next, {doneHint}, built.complete, instruction, {}});
+        screen, {._previousButton = built.previous,
+                 ._nextTutorial = nextHint,
+                 ._nextButton = built.next,
+                 ._doneTutorials = {doneHint},
+                 ._completeButton = built.complete,
+                 ._instruction = instruction,
+                 ._pointer = {}});
     return built;
 }
 
@@ -173,7 +171,11 @@ PhotographScreen BuildPhotographScreen(engine::Compose& ui, const GameArt& art, 
 
     // The flash covers everything, drawn last; transparent until the shutter.
     engine::Image* flash = ui.Image(screen, "Flash", Stretched(), {._color = Color(1.0f, 1.0f, 1.0f, 0.0f), ._raycastTarget = false});
-    built.view = engine::Add<PhotograpgView>(screen, {reference, flash, print, built.markers, shutterArea});
+    built.view = engine::Add<PhotograpgView>(screen, {._referenceFrame = reference,
+                                                      ._flashImage = flash,
+                                                      ._screenShootImage = print,
+                                                      ._doneTutorials = built.markers,
+                                                      ._shutterArea = shutterArea});
     return built;
 }
 
@@ -192,9 +194,14 @@ CastingStages BuildCastingStages(ScreenContext& context, const CarouselPlacement
     engine::SceneObject* left = ui.Object("LeftStart", selectorTransform, {-carousel.sideOffset, 0.0f, 0.0f});
     engine::SceneObject* right = ui.Object("RightStart", selectorTransform, {carousel.sideOffset, 0.0f, 0.0f});
     CarouselEdges* edges = engine::Add<CarouselEdges>(
-        selectorObject, {&center->GetTransform(), &left->GetTransform(), &right->GetTransform()});
+        selectorObject, {._center = &center->GetTransform(),
+                         ._left = &left->GetTransform(),
+                         ._right = &right->GetTransform()});
     stages.selector = engine::Add<CharacterSelector>(
-        selectorObject, {&center->GetTransform(), &left->GetTransform(), &right->GetTransform(), edges});
+        selectorObject, {._center = &center->GetTransform(),
+                         ._leftStartPosition = &left->GetTransform(),
+                         ._rightStartPosition = &right->GetTransform(),
+                         ._edges = edges});
 
     // ---- Character selection ---------------------------------------------------------------------
     engine::RectTransform* selectionScreen = ui.Rect(context.canvasRoot, "CharacterSelectionService", Stretched());

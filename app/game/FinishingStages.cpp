@@ -66,7 +66,7 @@ ReferenceFrame* PhotoCard(engine::Compose& ui, const engine::Component* parent, 
     engine::Image* photo = ui.Image(holder, "Photo", Stretched(border),
                                     {._preserveAspect = true, ._raycastTarget = false});
     if (photoOut) *photoOut = photo;
-    return engine::Add<ReferenceFrame>(holder, {photo, holder});
+    return engine::Add<ReferenceFrame>(holder, {._referenceImage = photo, ._parentReference = holder});
 }
 
 // A tutorial step: a marker that points `pointer` at `target`, with a caption under the stage hint.
@@ -78,7 +78,7 @@ engine::SceneObject* Marker(engine::Compose& ui, const GameArt& art, const engin
         ui.Label(marker, "Caption", Anchored({0.5f, 0.0f}, {0.0f, captionY}, {1000.0f, 44.0f}),
                  art.Text(caption, kCaptionSize, kMoneyColor));
     }
-    engine::Add<TutorialMarker>(marker, {pointer, target});
+    engine::Add<TutorialMarker>(marker, {._pointer = pointer, ._target = target});
     marker->GetSceneObject()->SetActive(false);
     return marker->GetSceneObject();
 }
@@ -93,9 +93,11 @@ EffectView* PreviewTemplate(engine::Compose& templates, const GameArt& art, Tuto
                                               {._disabledTint = Color(1.0f, 1.0f, 1.0f, 0.4f)});
     engine::Image* photo = templates.Image(button, "Photo", Stretched(6.0f),
                                            {._color = kTextColor, ._preserveAspect = true, ._raycastTarget = false});
-    auto* frame = engine::Add<ReferenceFrame>(button, {photo, RectOf(button)});
+    auto* frame = engine::Add<ReferenceFrame>(button, {._referenceImage = photo, ._parentReference = RectOf(button)});
     engine::SceneObject* hand = Marker(templates, art, button, "Hand", pointer, RectOf(button), "", 0.0f);
-    auto* view = engine::Add<EffectView>(button, {frame, button, hand});
+    auto* view = engine::Add<EffectView>(button, {._referenceView = frame,
+                                                  ._buttonView = button,
+                                                  ._handTutorial = hand});
     // A preview shows once its picture has come.
     button->GetSceneObject()->SetActive(false);
     return view;
@@ -199,7 +201,7 @@ glm::vec2 FirstFlowSlot(glm::vec2 slot, std::size_t count, glm::vec2 box, glm::v
 engine::SceneObject* ItemTemplate(engine::Compose& templates, std::string name, glm::vec2 slot, glm::vec2 image) {
     engine::RectTransform* root = templates.Rect(nullptr, name + " Slot", Centered(slot));
     engine::Image* picture = templates.Image(root, std::move(name), Centered(image), {._preserveAspect = true});
-    engine::Add<TextItemView>(picture, {picture});
+    engine::Add<TextItemView>(picture, {._image = picture});
     return root->GetSceneObject();
 }
 

@@ -122,8 +122,25 @@ GalleryScreen BuildGalleryScreen(ScreenContext& context, RectTransform* screenRo
     full->GetSceneObject()->SetActive(false);
 
     out.gallery = engine::Add<CoverGallery>(
-        screen, {viewport, tiles, thumbnails, labels, empty->GetSceneObject(), count, back, full->GetSceneObject(), cover, title,
-                 details, save, fullBack, toast, hint->GetSceneObject(), std::move(archive), 3, kTile, kGap});
+        screen, {._viewport = viewport,
+                 ._tiles = tiles,
+                 ._thumbnails = thumbnails,
+                 ._tileLabels = labels,
+                 ._empty = empty->GetSceneObject(),
+                 ._count = count,
+                 ._back = back,
+                 ._fullView = full->GetSceneObject(),
+                 ._fullImage = cover,
+                 ._fullTitle = title,
+                 ._fullDetails = details,
+                 ._save = save,
+                 ._fullBack = fullBack,
+                 ._toast = toast,
+                 ._hint = hint->GetSceneObject(),
+                 ._archive = std::move(archive),
+                 ._columns = 3,
+                 ._tileSize = kTile,
+                 ._gap = kGap});
     out.back = back;
     out.save = save;
     out.fullBack = fullBack;

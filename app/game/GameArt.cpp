@@ -86,7 +86,8 @@ ReferenceFrame* GameArt::ReferenceCard(engine::Compose& ui, const engine::Compon
     frame->RaycastTarget(false);
     engine::Image* photo = ui.Image(frame, "Photo", Stretched(10.0f), {._preserveAspect = true, ._raycastTarget = false});
     CardCaption(ui, frame, "TARGET");
-    return engine::Add<ReferenceFrame>(frame, {photo, &frame->GetRectTransform()});
+    return engine::Add<ReferenceFrame>(frame, {._referenceImage = photo,
+                                               ._parentReference = &frame->GetRectTransform()});
 }
 
 engine::Label* GameArt::CardCaption(engine::Compose& ui, const engine::Component* card, const std::string& text) const {
@@ -109,7 +110,9 @@ TutorialPointer* GameArt::Pointer(engine::Compose& ui, const engine::Component* 
     ui.Image(hand, "Glyph", Centered({100.0f, 100.0f}),
              {._picture = IconPicture(Icon::HandPointer, 112), ._color = kTextColor, ._preserveAspect = true,
               ._raycastTarget = false});
-    auto* pointer = engine::Add<TutorialPointer>(root, {hand, &ring->GetRectTransform(), ring});
+    auto* pointer = engine::Add<TutorialPointer>(root, {._hand = hand,
+                                                        ._ring = &ring->GetRectTransform(),
+                                                        ._ringImage = ring});
     root->GetSceneObject()->SetActive(false);
     return pointer;
 }

@@ -75,8 +75,10 @@ void BuildRig(engine::Compose& ui, const CameraStages& camera, GameScene& scene)
     engine::Camera* rigCamera = ui.Camera("Main Camera", nullptr, camera.restPosition, camera.restRotation, view);
     engine::Camera* hack = ui.Camera("Hack Camera", rigCamera, camera.restPosition, camera.restRotation, view);
     auto* smoothing = engine::Add<Stagecraft::Common::SmoothDampTransform>(rigCamera);
-    auto* capture = engine::Add<Stagecraft::Common::CameraScrenCapture>(rigCamera, {hack});
-    scene.rig = engine::Add<MainCamera>(rigCamera, {rigCamera, smoothing, capture});
+    auto* capture = engine::Add<Stagecraft::Common::CameraScrenCapture>(rigCamera, {._hackCamera = hack});
+    scene.rig = engine::Add<MainCamera>(rigCamera, {._camera = rigCamera,
+                                                    ._smoothDamp = smoothing,
+                                                    ._cameraScrenCapture = capture});
     scene.hackCamera = hack;
 }
 
@@ -145,8 +147,16 @@ void BuildProgressBar(engine::Compose& ui, engine::Compose& templates, const Gam
     reason->GetSceneObject()->SetActive(false);
     StageElement* element = BuildStageElementTemplate(templates);
     scene.mainView = engine::Add<MainView>(
-        hud, {element, &icons->GetTransform(), level, moneyText, progress->GetSceneObject(), percent, fill, circle,
-              reason->GetSceneObject(), reasonText});
+        hud, {._stageElementPrefab = element,
+              ._contentTransform = &icons->GetTransform(),
+              ._levelIndex = level,
+              ._playerMoney = moneyText,
+              ._progressBar = progress->GetSceneObject(),
+              ._progressText = percent,
+              ._progressImage = fill,
+              ._progreesCircleImage = circle,
+              ._reasonLine = reason->GetSceneObject(),
+              ._reasonText = reasonText});
     progress->GetSceneObject()->SetActive(false);
     // The bar starts active, so the view is created before the loop first fills it (the loop hides
     // it during each briefing); a view created later would forget the icons made while inactive.
@@ -271,7 +281,7 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     sdk->AddComponent<Quillrun::text>();
 
     // ---- The pause overlay, above everything -----------------------------------------------------------
-    scene->pause = BuildPauseOverlay(screens, root, column);
+    scene->pause = BuildPauseOverlay(screens, root, column, scene->coverKeeper.Get());
     engine::OnWindowPause([menu = scene->pause->menu](bool hidden) {
         if (hidden && menu) menu->Open();
     });

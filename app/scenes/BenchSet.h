@@ -249,8 +249,12 @@ inline Handles Build(engine::Scene& scene) {
     auto* smoothing = engine::Add<Stagecraft::Common::SmoothDampTransform>(camera);
     auto* rigCapture = engine::Add<Stagecraft::Common::CameraScrenCapture>(camera);
     Handles handles;
-    handles.rig = engine::Add<MainCamera>(camera, {camera, smoothing, rigCapture});
-    engine::Add<RigGlide>(camera, {smoothing, {0.5f, 1.45f, -3.4f}, engine::Euler(6.0f, -6.0f, 0.0f)});
+    handles.rig = engine::Add<MainCamera>(camera, {._camera = camera,
+                                                   ._smoothDamp = smoothing,
+                                                   ._cameraScrenCapture = rigCapture});
+    engine::Add<RigGlide>(camera, {._smoothing = smoothing,
+                                   ._otherPosition = {0.5f, 1.45f, -3.4f},
+                                   ._otherRotation = engine::Euler(6.0f, -6.0f, 0.0f)});
 
     // The second camera: a high three-quarter view into its own small target, captured every few frames.
     const glm::vec3 sidePosition(-2.4f, 2.3f, -3.6f);
@@ -261,7 +265,9 @@ inline Handles Build(engine::Scene& scene) {
     engine::Camera* side = build.Camera("Capture Camera", nullptr, sidePosition,
                                         engine::LookRotation(glm::vec3(0.1f, 0.95f, 0.9f) - sidePosition), sideView);
     auto* sideCapture = engine::Add<Stagecraft::Common::CameraScrenCapture>(side);
-    handles.periodicCapture = engine::Add<PeriodicCapture>(side, {sideCapture, screen, 30});
+    handles.periodicCapture = engine::Add<PeriodicCapture>(side, {._capture = sideCapture,
+                                                                  ._monitor = screen,
+                                                                  ._everyFrames = 30});
     handles.captureCamera = side;
     handles.monitor = screen;
     engine::CheckReferences(scene);  // throws naming object and field when a required reference was left out

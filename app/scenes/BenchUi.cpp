@@ -201,7 +201,14 @@ std::unique_ptr<BenchUiScene> BuildBenchUi(SceneContext& context) {
     Label* percent = ui.Label(dial, "Percent", Centered({110, 70}), Bold("0", 40, kText));
     StageElement* prefab = BuildStageElementTemplate(templates);
     value->mainView = engine::Add<MainView>(
-        hud, {prefab, &icons->GetTransform(), level, moneyText, progress->GetSceneObject(), percent, fill, circle});
+        hud, {._stageElementPrefab = prefab,
+              ._contentTransform = &icons->GetTransform(),
+              ._levelIndex = level,
+              ._playerMoney = moneyText,
+              ._progressBar = progress->GetSceneObject(),
+              ._progressText = percent,
+              ._progressImage = fill,
+              ._progreesCircleImage = circle});
 
     std::vector<Ref<ServiceBase>> stages;
     for (Icon icon : {Icon::User, Icon::Magnifier, Icon::Camera, Icon::Palette, Icon::MagicWand, Icon::Text}) {
@@ -213,14 +220,15 @@ std::unique_ptr<BenchUiScene> BuildBenchUi(SceneContext& context) {
     ui.Label(root, "ReferenceTitle", Anchored({0.5f, 0.5f}, {0, 330}, {600, 60}), Bold("REFERENCE", 40, kMuted));
     Image* frame = ui.Panel(root, "ReferenceFrame", Anchored({0.5f, 0.5f}, {0, -30}, {300, 640}), kText, 28);
     Image* photo = ui.Image(frame, "Photo", Stretched(12.0f), {._preserveAspect = true});
-    value->referenceFrame = engine::Add<ReferenceFrame>(frame, {photo, &frame->GetRectTransform()});
+    value->referenceFrame = engine::Add<ReferenceFrame>(frame, {._referenceImage = photo,
+                                                                ._parentReference = &frame->GetRectTransform()});
     const int screenWidth = std::max(1, context.screenWidth), screenHeight = std::max(1, context.screenHeight);
     value->referenceFrame->SetupReferecne(MakeStudioPicture(270, std::max(1, 270 * screenHeight / screenWidth)));
     engine::Add<engine::UiTween>(frame, {._duration = 0.45f, ._fromScale = 0.85f, ._fromAlpha = 0.0f, ._ease = kPop});
 
     // ---- Buttons and labels ----------------------------------------------------------------------
     value->status = ui.Label(root, "Status", Anchored({0.5f, 0}, {0, 430}, {900, 60}), Text("Tap a button", 38, kMuted));
-    const Ref<TapCounter> counter = engine::Add<TapCounter>(value->status.Get(), {value->status});
+    const Ref<TapCounter> counter = engine::Add<TapCounter>(value->status.Get(), {._label = value->status});
     auto wide = [&](const std::string& name, glm::vec2 at, Color color, const std::string& text, bool on) {
         Button* button = ui.Button(root, name, Anchored({0.5f, 0}, at, {420, 120}), Rounded(color, 60), {._interactable = on});
         ui.Label(button, "Label", Stretched(), Bold(text, 46, on ? kText : kMuted));

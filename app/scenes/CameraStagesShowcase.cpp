@@ -149,7 +149,9 @@ std::unique_ptr<CameraStagesScene> BuildCameraStagesShowcase(SceneContext& conte
                                         ._backgroundColor = kBackdropColor, ._cullingMask = ScreenCullingMask()});
     auto* smoothing = engine::Add<Stagecraft::Common::SmoothDampTransform>(camera);
     auto* capture = engine::Add<Stagecraft::Common::CameraScrenCapture>(camera);
-    value->rig = engine::Add<MainCamera>(camera, {camera, smoothing, capture});
+    value->rig = engine::Add<MainCamera>(camera, {._camera = camera,
+                                                  ._smoothDamp = smoothing,
+                                                  ._cameraScrenCapture = capture});
 
     // The photograph service only freezes the reference copy in the round's pose here.
     engine::SceneObject* photographObject = ui.Object("PhotographService");

@@ -141,7 +141,9 @@ MainCamera* BuildRig(engine::Compose& build) {
         build.Camera("Main Camera", nullptr, eye, engine::LookRotation(glm::vec3(0.0f, 1.08f, 0.0f) - eye), view);
     auto* smoothing = engine::Add<Stagecraft::Common::SmoothDampTransform>(camera);
     auto* capture = engine::Add<Stagecraft::Common::CameraScrenCapture>(camera);
-    return engine::Add<MainCamera>(camera, {camera, smoothing, capture});
+    return engine::Add<MainCamera>(camera, {._camera = camera,
+                                            ._smoothDamp = smoothing,
+                                            ._cameraScrenCapture = capture});
 }
 
 }  // namespace

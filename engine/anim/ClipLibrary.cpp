@@ -12,6 +12,7 @@ namespace {
 using nlohmann::json;
 
 std::shared_ptr<const AnimationClip> ParseState(const json& entry, const std::string& where, std::string_view file) {
+    content::OnlyKnownMembers(entry, {"name", "length", "keys"}, file, where);
     const std::string name = content::String(entry, "name", file, where);
     if (name.empty()) content::Fail(file, where, "has an empty name");
     const double length = content::Number(entry, "length", file, where);
@@ -27,7 +28,7 @@ std::shared_ptr<const AnimationClip> ParseState(const json& entry, const std::st
     bool movesRoot = false;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const std::string keyWhere = where + " keys[" + std::to_string(k) + "]";
-        if (!keys[k].is_object()) content::Fail(file, keyWhere, "is not an object");
+        content::OnlyKnownMembers(keys[k], {"time", "joints", "root"}, file, keyWhere);
         if (auto joints = keys[k].find("joints"); joints != keys[k].end()) {
             if (!joints->is_object()) content::Fail(file, keyWhere, "\"joints\" is not an object");
             for (const auto& [joint, angles] : joints->items()) {

@@ -275,6 +275,10 @@ void Scheduler::Finish(const std::shared_ptr<RoutineState>& state) {
 void Scheduler::StopRoutine(const std::shared_ptr<RoutineState>& state) {
     if (state->IsOver()) return;
     state->status = RoutineState::Status::Stopped;
+    ReleaseStopped(state);
+}
+
+void Scheduler::ReleaseStopped(const std::shared_ptr<RoutineState>& state) {
     if (state->inStep) return;  // Step frees the frame once the current step returns
     if (state->handle) state->handle.destroy();
     state->handle = {};
@@ -290,10 +294,13 @@ void Scheduler::StopRoutinesOf(const AsyncOwner* owner, StopCause cause) {
     if (owned.empty()) return;
     const std::string lost =
         cause == StopCause::OwnerDestroyed && !_shuttingDown ? owner->DescribeAsyncOwner() + " was destroyed while its routine ran." : "";
+    // All of them are stopped before any is finished: finishing one wakes what waits on it, and a
+    // routine of the same owner waiting on it (nested or by handle) must not run another step.
     for (auto& state : owned) {
         state->ownerLost = lost;
-        StopRoutine(state);
+        state->status = RoutineState::Status::Stopped;
     }
+    for (auto& state : owned) ReleaseStopped(state);
 }
 
 int Scheduler::RunningRoutineCount() const {

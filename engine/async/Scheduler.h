@@ -70,6 +70,8 @@ private:
     friend struct RoutineStepper;
     void Step(const std::shared_ptr<RoutineState>& state);
     void Finish(const std::shared_ptr<RoutineState>& state);
+    // Frees the frame of a routine marked stopped (later, when it is in its step) and wakes its waiters.
+    void ReleaseStopped(const std::shared_ptr<RoutineState>& state);
     void WakeOrphanedTasks();
     std::shared_ptr<RoutineState> StartInternal(Routine routine, AsyncOwner* owner);
 

@@ -16,6 +16,7 @@ SoundBank SoundBank::Load(const std::filesystem::path& file, const std::filesyst
     const std::string fileName = file.filename().string();
     return content::ReadingFile(fileName, [&] {
         if (!root.is_object()) content::Fail(fileName, "", "the top level must be an object with a \"sounds\" list");
+        content::OnlyKnownMembers(root, {"sounds"}, fileName, "");
         SoundBank bank;
         const nlohmann::json& list = content::Array(root, "sounds", fileName, "");
         for (std::size_t i = 0; i < list.size(); ++i) {

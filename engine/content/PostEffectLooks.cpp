@@ -97,6 +97,7 @@ std::vector<PostEffectLook> ParsePostEffectLooks(std::string_view jsonText, std:
     const json root = content::ParseJson(jsonText, fileName);
     return content::ReadingFile(fileName, [&] {
         if (!root.is_object()) content::Fail(fileName, "", "the top level is not an object");
+        content::OnlyKnownMembers(root, {"looks"}, fileName, "");
         const json& entries = content::Array(root, "looks", fileName, "");
         if (entries.empty()) content::Fail(fileName, "", "\"looks\" is empty");
         std::vector<PostEffectLook> looks;

@@ -2,13 +2,54 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 namespace engine {
 namespace {
 std::uint64_t NextInstanceId() {
     static std::uint64_t next = 1;
     return next++;
+}
+
+// Lifetime blocks are never freed: a handle may still point at one after its object and everything
+// sharing the block are gone. A released block is cleared and waits here for the next object.
+struct LifetimePool {
+    std::mutex mutex;
+    std::vector<Lifetime*> free;
+};
+
+LifetimePool& Pool() {
+    static auto* pool = new LifetimePool;  // never destroyed: blocks are released during static teardown too
+    return *pool;
+}
+
+std::atomic<std::uint64_t> gNextSerial{1};
+
+void RecycleLifetime(Lifetime* block) {
+    block->serial.store(0, std::memory_order_relaxed);
+    block->object = nullptr;
+    static_cast<OwnerLifetime&>(*block) = OwnerLifetime{};
+    LifetimePool& pool = Pool();
+    std::lock_guard lock(pool.mutex);
+    pool.free.push_back(block);
+}
+
+std::shared_ptr<Lifetime> AcquireLifetime() {
+    Lifetime* block = nullptr;
+    {
+        LifetimePool& pool = Pool();
+        std::lock_guard lock(pool.mutex);
+        if (!pool.free.empty()) {
+            block = pool.free.back();
+            pool.free.pop_back();
+        }
+    }
+    if (!block) block = new Lifetime;
+    block->serial.store(gNextSerial.fetch_add(1, std::memory_order_relaxed), std::memory_order_relaxed);
+    return std::shared_ptr<Lifetime>(block, RecycleLifetime);
 }
 
 std::string Demangle(const char* name) {
@@ -20,7 +61,7 @@ std::string Demangle(const char* name) {
 }
 }  // namespace
 
-Object::Object() : _instanceId(NextInstanceId()), _lifetime(std::make_shared<Lifetime>()) {
+Object::Object() : _instanceId(NextInstanceId()), _lifetime(AcquireLifetime()) {
     _lifetime->object = this;
 }
 

@@ -7,6 +7,7 @@
 // MissingReference, the error of using a destroyed or unset reference, comes from
 // engine/async/Owner.h.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,11 +21,14 @@ namespace engine {
 
 class Object;
 
-// Shared between an object and every handle to it; `object` becomes null (and `ended` true) when
-// the object is destroyed, so every handle then compares equal to none. The async layer sees the
-// same block as an OwnerLifetime.
+// The object's side of its handles; `object` becomes null (and `ended` true) when the object is
+// destroyed, so every handle then compares equal to none. The async layer shares the same block as
+// an OwnerLifetime. Blocks are kept and reused once nothing shares them any more: a handle holds no
+// share of its block, only the block's address and the serial it had, so a handle to an earlier
+// user of a reused block tests false.
 struct Lifetime final : OwnerLifetime {
     Object* object = nullptr;
+    std::atomic<std::uint64_t> serial{0};  // never 0 while the block serves an object
 };
 
 // ---- Object ---------------------------------------------------------------------------------
@@ -57,19 +61,31 @@ private:
 // ---- Ref<T> ---------------------------------------------------------------------------------
 // A weak handle. Tests true while its target lives; after the target's destruction it equals none.
 // Using it (-> or *) when it is none raises MissingReference naming the expected type.
+// A handle owns nothing, so it is trivially copyable and trivially destroyed: a copy made byte for
+// byte is a real copy and destroying one twice releases nothing. (GCC 12 makes such copies of a
+// lambda's closure that is a temporary of a co_yield or co_await expression, and destroys both.)
 class RefBase {
 public:
-    Object* TargetObject() const { return _lifetime ? _lifetime->object : nullptr; }
+    Object* TargetObject() const {
+        return _block && _block->serial.load(std::memory_order_relaxed) == _serial ? _block->object : nullptr;
+    }
     bool IsSet() const { return TargetObject() != nullptr; }
     // True when the handle was given a target once, even if that target is gone now.
-    bool WasAssigned() const { return _lifetime != nullptr; }
+    bool WasAssigned() const { return _block != nullptr; }
 
     // Points the handle at another object of the same type (clone redirects references into the
     // copied tree with it; the copy of an object always has the source's type).
-    void Retarget(Object* object) { _lifetime = object ? object->LifetimeBlock() : nullptr; }
+    void Retarget(Object* object) { Point(object); }
 
 protected:
-    std::shared_ptr<Lifetime> _lifetime;
+    void Point(const Object* object) {
+        _block = object ? object->LifetimeBlock().get() : nullptr;
+        _serial = _block ? _block->serial.load(std::memory_order_relaxed) : 0;
+    }
+
+private:
+    Lifetime* _block = nullptr;
+    std::uint64_t _serial = 0;
 };
 
 // Not final: a declared field (RefField in Fields.h) is a Ref that also knows its name and owner.
@@ -95,7 +111,7 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
 private:
-    void Assign(T* target) { _lifetime = target ? static_cast<const Object*>(target)->LifetimeBlock() : nullptr; }
+    void Assign(T* target) { Point(target); }
     T* Require() const;
 };
 

@@ -107,7 +107,7 @@ public:
 
     // Compresses the CPU copy (DXT5 for RGBA32, DXT1 for RGB24) for upload. With mipmaps, every
     // level is rebuilt from level 0 and compressed. CompressionQuality::High runs the encoder's refinement on
-    // level 0; the smaller levels, seen only when the picture is minified, use a fast one-pass encoder.
+    // level 0; the smaller levels, seen when the picture is minified, use kMipLevelQuality.
     // No effect on a texture that is already compressed.
     void Compress(CompressionQuality quality);
 

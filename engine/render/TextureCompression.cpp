@@ -89,6 +89,26 @@ void FastColorBlock(const std::uint8_t* block, std::uint8_t* dest) {
         lo[c] += inset;
         hi[c] -= inset;
     }
+    // The box has four diagonals; the colours lie along the one their channels agree on. A channel
+    // that falls while the widest one rises (a yellow shirt on grey: red and green up, blue down) takes
+    // its low end at the high endpoint, else both endpoints are colours the block does not have and
+    // every pixel of an edge block turns to a blend of them.
+    int axis = 0;
+    for (int c = 1; c < 3; ++c) {
+        if (hi[c] - lo[c] > hi[axis] - lo[axis]) axis = c;
+    }
+    int mean[3] = {0, 0, 0};
+    for (int i = 0; i < 16; ++i) {
+        for (int c = 0; c < 3; ++c) mean[c] += block[i * 4 + c];
+    }
+    int covariance[3] = {0, 0, 0};
+    for (int i = 0; i < 16; ++i) {
+        const int a = block[i * 4 + axis] * 16 - mean[axis];
+        for (int c = 0; c < 3; ++c) covariance[c] += a * (block[i * 4 + c] * 16 - mean[c]);
+    }
+    for (int c = 0; c < 3; ++c) {
+        if (covariance[c] < 0) std::swap(lo[c], hi[c]);
+    }
     auto pack = [](const int* rgb) {
         return static_cast<std::uint16_t>(((rgb[0] * 31 + 127) / 255) << 11 | ((rgb[1] * 63 + 127) / 255) << 5 |
                                           ((rgb[2] * 31 + 127) / 255));
@@ -309,7 +329,7 @@ std::vector<ByteBuffer> CompressDxtWithMipmaps(const std::uint8_t* pixels, int w
             const std::uint8_t* src = parent == 0 ? pixels : pixelsOf[static_cast<std::size_t>(parent)].data();
             BoxRows(src, sizes[parent].first, sizes[parent].second, bpp, pixelsOf[static_cast<std::size_t>(level)].data(),
                     sizes[level].first, task.row * 4, std::min(sizes[level].second, task.row * 4 + 4));
-            compressRow(level, task.row, DxtQuality::Fast);
+            compressRow(level, task.row, kMipLevelQuality);
         }
         done[firstFlag[static_cast<std::size_t>(level)] + static_cast<std::size_t>(task.row)].store(true, std::memory_order_release);
     }, threads);

@@ -63,7 +63,7 @@ void DropPooledByteBuffers();
 
 enum class DxtFormat { DXT1, DXT5 };
 enum class DxtQuality {
-    Fast,  // bounding-box endpoints, one pass: for mip levels, seen only when minified
+    Fast,  // bounding-box endpoints, one pass: the cheapest, coarser at edges
     Normal,  // stb_dxt's principal-axis fit
     High,    // stb_dxt with its refinement passes
 };
@@ -89,9 +89,16 @@ std::vector<ByteBuffer> CompressDxtImages(const std::vector<DxtSource>& images, 
 
 class WorkerPool;
 
+// The encoder of the smaller mip levels. A photo drawn at under about 70 % of its size shows its
+// level 1 (the sampler takes the nearest level), so that level must hold edges as well as level 0
+// does: the principal-axis fit keeps a yellow shirt on grey free of block halos where the one-pass
+// box fit did not (bench_capture prints both), and costs little more, as all the smaller levels
+// together have a third of level 0's pixels.
+inline constexpr DxtQuality kMipLevelQuality = DxtQuality::Normal;
+
 // An image and its whole mip chain (each level the 2x2 box filter of the one above, sizes halved
 // and rounded down, at least 1), compressed in one hand-out to the pool: level 0 at `quality`, the
-// smaller levels with the fast encoder. The levels are built inside the same tasks that compress them,
+// smaller levels at kMipLevelQuality. The levels are built inside the same tasks that compress them,
 // so no thread waits for another between levels. Returns the compressed levels from level 0 down.
 std::vector<ByteBuffer> CompressDxtWithMipmaps(const std::uint8_t* pixels, int width, int height,
                                                               int bytesPerPixel, DxtFormat format, DxtQuality quality,

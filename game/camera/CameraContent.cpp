@@ -56,7 +56,9 @@ std::shared_ptr<BackdropPalette> LoadBackdropPalette(const std::filesystem::path
     const nlohmann::json json = content::ReadJsonFile(file);
     return content::ReadingFile(fileName, [&] {
         auto palette = std::make_shared<BackdropPalette>();
+        content::OnlyKnownMembers(json, {"initial", "palette"}, fileName, "");
         const nlohmann::json& initial = content::Member(json, "initial", fileName, "");
+        content::OnlyKnownMembers(initial, {"color"}, fileName, "initial");
         palette->initialColor = ReadColor(initial, "color", fileName, "initial");
         palette->initialMaterial = BackdropMaterial(palette->initialColor, "Initial");
 
@@ -69,6 +71,7 @@ std::shared_ptr<BackdropPalette> LoadBackdropPalette(const std::filesystem::path
         for (std::size_t i = 0; i < list.size(); ++i) {
             const nlohmann::json& item = list[i];
             const std::string entry = content::EntryName("palette", i, item, "name");
+            content::OnlyKnownMembers(item, {"name", "button", "backdrop"}, fileName, entry);
             const std::string name = content::String(item, "name", fileName, entry);
             if (name.empty()) content::Fail(fileName, entry, "the name is empty");
             if (!names.insert(name).second) content::Fail(fileName, entry, "the name is used twice");
@@ -97,6 +100,7 @@ ZoomFramings LoadZoomFramings(const std::filesystem::path& file) {
     const nlohmann::json json = content::ReadJsonFile(file);
     return content::ReadingFile(fileName, [&] {
         ZoomFramings result;
+        content::OnlyKnownMembers(json, {"framings"}, fileName, "");
         const nlohmann::json& list = content::Array(json, "framings", fileName, "");
         if (list.size() != 3) {
             content::Fail(fileName, "framings", "has " + std::to_string(list.size()) +
@@ -105,6 +109,7 @@ ZoomFramings LoadZoomFramings(const std::filesystem::path& file) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             const nlohmann::json& item = list[i];
             const std::string entry = content::EntryName("framings", i, item, "name");
+            content::OnlyKnownMembers(item, {"name", "position", "lookAt"}, fileName, entry);
             ZoomFraming framing;
             framing.name = content::String(item, "name", fileName, entry);
             if (framing.name != kFramingNames[i]) {

@@ -44,6 +44,8 @@ CastingContent LoadCastingContent(const std::filesystem::path& contentDir, engin
     const std::filesystem::path posesFile = contentDir / "poses.json";
     const std::string posesName = posesFile.string();
     const nlohmann::json posesJson = engine::content::ReadJsonFile(posesFile);
+    // The file holds the states the models move through and the poses picked from them.
+    engine::content::OnlyKnownMembers(posesJson, {"states", "poses"}, posesName, "");
     const engine::ClipLibrary library = engine::ReadClipLibrary(posesJson, posesName);
     if (!library.FindClip(kIdleState)) {
         throw engine::ContentError(posesName + ": there is no \"" + std::string(kIdleState) +
@@ -74,8 +76,8 @@ CastingContent LoadCastingContent(const std::filesystem::path& contentDir, engin
         engine::SceneObject* root = BuildMannequin(templates, figure, library, kit, nullptr, kIdleState);
         auto* model = root->AddComponent<ShootingModel>();
         // The figure's gender, a body shape to the engine, decides which casting pool the model joins.
-        model->Configure({engine::Ref<engine::AnimationController>(root->GetComponent<engine::AnimationController>()),
-                          figure.gender == MannequinGender::Male});
+        model->Configure({._animator = engine::Ref<engine::AnimationController>(root->GetComponent<engine::AnimationController>()),
+                          ._isMale = figure.gender == MannequinGender::Male});
         models.emplace_back(model);
     }
     content.roster = ShootingModelsData(std::move(models));

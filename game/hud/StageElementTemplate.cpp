@@ -27,7 +27,12 @@ StageElement* BuildStageElementTemplate(engine::Compose& build, const engine::Co
     passed->GetSceneObject()->SetActive(false);
     right->GetSceneObject()->SetActive(false);
     wrong->GetSceneObject()->SetActive(false);
-    return engine::Add<StageElement>(backing, {backing, picture, passed, right, look.selected, wrong});
+    return engine::Add<StageElement>(backing, {._bgImage = backing,
+                                               ._mainImage = picture,
+                                               ._passedImage = passed,
+                                               ._successImage = right,
+                                               ._selectedColor = look.selected,
+                                               ._wrongImage = wrong});
 }
 
 }  // namespace Corvane::Covertake

@@ -1,5 +1,6 @@
 #include "tests/engine/render/RenderFixture.h"
 
+#include <array>
 #include <epoxy/gl.h>
 
 #include <cmath>
@@ -87,7 +88,7 @@ TEST(TextureCompression, MipmapsBuiltInsideTheTasksMatchTheChainBuiltFirst) {
         for (const auto& level : chain) {
             lw = std::max(1, lw / 2);
             lh = std::max(1, lh / 2);
-            sources.push_back({level.data(), lw, lh, DxtQuality::Fast});
+            sources.push_back({level.data(), lw, lh, kMipLevelQuality});
         }
         const auto expected = CompressDxtImages(sources, 4, DxtFormat::DXT5);
         EXPECT_EQ(CompressDxtWithMipmaps(image.data(), w, h, 4, DxtFormat::DXT5, DxtQuality::High), expected) << w << "x" << h;
@@ -227,6 +228,49 @@ TEST(TextureCompression, FastEncoderStaysCloseToThePicture) {
     }
     const auto block = CompressDxtImages({{flat.data(), 4, 4, DxtQuality::Fast}}, 4, DxtFormat::DXT5).front();
     EXPECT_EQ(DecodeDxt(block.data(), 4, 4, DxtFormat::DXT5), flat);
+}
+
+// A block split between two colours (an edge: a shirt against the backdrop) comes back as those two
+// colours from every encoder, whichever way the colours' channels run against each other: a yellow
+// shirt on grey has red and green rising where blue falls, which a box fit along the wrong diagonal
+// turns into a halo of colours that are in neither. The error left is the 5-6-5 rounding and the
+// fast encoder's inset of the endpoints (a sixteenth of each channel's range).
+TEST(TextureCompression, TwoColourEdgeBlocksKeepBothColours) {
+    struct Edge {
+        const char* name;
+        std::array<std::uint8_t, 3> a, b;
+    };
+    const Edge edges[] = {
+        {"yellow on grey", {250, 214, 40}, {150, 150, 152}},
+        {"red on cyan", {230, 40, 40}, {40, 220, 230}},
+        {"magenta on green", {230, 60, 200}, {60, 200, 70}},
+        {"navy on white", {30, 40, 110}, {245, 245, 245}},
+        {"skin on dark grey", {225, 170, 130}, {50, 52, 60}},
+    };
+    for (const Edge& edge : edges) {
+        // Columns 0..1 one colour, 2..3 the other, plus a diagonal split.
+        for (bool diagonal : {false, true}) {
+            std::vector<std::uint8_t> block(16 * 4);
+            for (int y = 0; y < 4; ++y) {
+                for (int x = 0; x < 4; ++x) {
+                    const bool first = diagonal ? x + y < 4 : x < 2;
+                    const auto& c = first ? edge.a : edge.b;
+                    std::uint8_t* p = &block[static_cast<std::size_t>(y * 4 + x) * 4];
+                    p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+                }
+            }
+            for (DxtQuality quality : {DxtQuality::Fast, DxtQuality::Normal, DxtQuality::High}) {
+                const auto blocks = CompressDxtImages({{block.data(), 4, 4, quality}}, 4, DxtFormat::DXT5).front();
+                const auto decoded = DecodeDxt(blocks.data(), 4, 4, DxtFormat::DXT5);
+                int worst = 0;
+                for (std::size_t i = 0; i < block.size(); i += 4) {
+                    for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(block[i + c]) - int(decoded[i + c])));
+                }
+                EXPECT_LE(worst, 20) << edge.name << (diagonal ? ", diagonal" : ", columns") << ", quality "
+                                     << static_cast<int>(quality);
+            }
+        }
+    }
 }
 
 TEST_F(RenderTest, CompressingARenderedFrameKeepsItRecognisableAndIsReallyCompressed) {

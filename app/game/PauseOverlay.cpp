@@ -45,7 +45,7 @@ void Keys(engine::Button* button, std::vector<engine::Key> keys) {
 }  // namespace
 
 std::unique_ptr<PauseOverlay> BuildPauseOverlay(ScreenContext& context, engine::RectTransform* root,
-                                                engine::RectTransform* column) {
+                                                engine::RectTransform* column, CoverKeeper* keeper) {
     auto overlay = std::make_unique<PauseOverlay>();
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
@@ -65,15 +65,16 @@ std::unique_ptr<PauseOverlay> BuildPauseOverlay(ScreenContext& context, engine::
     // The overlay: a scrim over everything (it takes every press), the menu card and the confirmation.
     engine::RectTransform* screen = ui.Rect(root, "PauseOverlay", Stretched());
     ui.Image(screen, "Scrim", Stretched(), {._color = kScrim});
-    engine::RectTransform* card = ui.Rect(screen, "Card", Centered({680.0f, 1040.0f}));
+    engine::RectTransform* card = ui.Rect(screen, "Card", Centered({680.0f, 1190.0f}));
     ui.Panel(card, "Panel", Stretched(), Color(kPanelColor.r, kPanelColor.g, kPanelColor.b, 1.0f), 48);
     engine::RectTransform* menu = ui.Rect(card, "Menu", Stretched());
     ui.Label(menu, "Title", Anchored({0.5f, 1.0f}, {0.0f, -90.0f}, {600.0f, 90.0f}), art.Text("PAUSED", kTitleSize));
     const Pill resume = MakePill(context, menu, "Resume", -230.0f, "RESUME", kSuccessColor);
     const Pill sound = MakePill(context, menu, "Sound", -380.0f, "SOUND: ON", kAccentColor);
     const Pill fullscreen = MakePill(context, menu, "Fullscreen", -530.0f, "FULLSCREEN: OFF", kAccentColor);
-    const Pill reset = MakePill(context, menu, "Reset", -680.0f, "RESET PROGRESS", kQuietPill);
-    const Pill quit = MakePill(context, menu, "Quit", -880.0f, "QUIT", kWrongColor);
+    const Pill covers = MakePill(context, menu, "Covers", -680.0f, "KEEP COVERS: ON", kAccentColor);
+    const Pill reset = MakePill(context, menu, "Reset", -830.0f, "RESET PROGRESS", kQuietPill);
+    const Pill quit = MakePill(context, menu, "Quit", -1030.0f, "QUIT", kWrongColor);
     Keys(resume.button, {engine::Key::Escape});
 
     engine::RectTransform* confirm = ui.Rect(card, "Confirm", Stretched());
@@ -88,6 +89,7 @@ std::unique_ptr<PauseOverlay> BuildPauseOverlay(ScreenContext& context, engine::
     PauseMenu* pause = engine::Add<PauseMenu>(screen, {._menu = menu->GetSceneObject(), ._confirm = confirm->GetSceneObject(),
                                                        ._resume = resume.button, ._sound = sound.button, ._soundLabel = sound.label,
                                                        ._fullscreen = fullscreen.button, ._fullscreenLabel = fullscreen.label,
+                                                       ._covers = covers.button, ._coversLabel = covers.label,
                                                        ._reset = reset.button, ._quit = quit.button,
                                                        ._confirmYes = yes.button, ._confirmNo = no.button});
     screen->GetSceneObject()->SetActive(false);
@@ -98,6 +100,12 @@ std::unique_ptr<PauseOverlay> BuildPauseOverlay(ScreenContext& context, engine::
     pause->SoundOn(store.GetInt(kSoundOffKey) == 0);
     pause->FullscreenOn(store.GetInt(kFullscreenKey) != 0);
     audio.Muted(!pause->SoundOn());
+    // Keeping covers: the stored setting switches the keeper; a run without an archive keeps none
+    // whatever is stored, and leaves the setting alone.
+    const engine::Ref<CoverKeeper> keeperRef = keeper;
+    pause->CoversAvailable(keeper && keeper->Archive());
+    pause->CoversOn(store.GetInt(kCoversOffKey) == 0);
+    if (keeper) keeper->Keeping(pause->CoversOn());
     engine::Ref<PauseMenu> menuRef = pause;
     gear->OnClick.Add([menuRef] {
         if (menuRef) menuRef->Open();
@@ -107,15 +115,15 @@ std::unique_ptr<PauseOverlay> BuildPauseOverlay(ScreenContext& context, engine::
         engine::CurrentStore().SetInt(kSoundOffKey, on ? 0 : 1);
     });
     pause->FullscreenChanged.Add([](bool on) { engine::CurrentStore().SetInt(kFullscreenKey, on ? 1 : 0); });
+    pause->CoversChanged.Add([keeperRef](bool on) {
+        if (keeperRef) keeperRef->Keeping(on);
+        engine::CurrentStore().SetInt(kCoversOffKey, on ? 0 : 1);
+        engine::Log(on ? "Keeping covers switched on" : "Keeping covers switched off");
+    });
     PauseOverlay* out = overlay.get();
     pause->ResetConfirmed.Add([out, menuRef] {
         engine::PersistentStore& save = engine::CurrentStore();
-        const int soundOff = save.GetInt(kSoundOffKey);
-        const int fullscreenOn = save.GetInt(kFullscreenKey);
-        save.DeleteAll();
-        // The settings are the player's, not progress.
-        if (soundOff) save.SetInt(kSoundOffKey, soundOff);
-        if (fullscreenOn) save.SetInt(kFullscreenKey, fullscreenOn);
+        save.DeleteAllExcept(kKeptByProgressReset);
         engine::Log("Progress reset from the pause menu");
         if (menuRef) menuRef->Close();
         out->restartRequested = true;
@@ -127,6 +135,7 @@ std::unique_ptr<PauseOverlay> BuildPauseOverlay(ScreenContext& context, engine::
     overlay->resume = resume.button;
     overlay->sound = sound.button;
     overlay->fullscreen = fullscreen.button;
+    overlay->covers = covers.button;
     overlay->reset = reset.button;
     overlay->quit = quit.button;
     overlay->confirmYes = yes.button;

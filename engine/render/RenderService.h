@@ -33,11 +33,12 @@ public:
     virtual int Height() const = 0;
     // Rows of the picture not drawn yet.
     virtual int RowsLeft() const = 0;
-    // Collects the bands whose read-back is done (never waits), then draws the next `rows` rows,
-    // from the top down, and queues their read-back. Throws std::runtime_error once the renderer or its
-    // context is gone.
+    // Collects the bands whose read-back is done (never waits), queues the read-back of the band the
+    // call before drew, then draws the next `rows` rows, from the top down (a call with every row
+    // drawn only queues the last band's read-back). Throws std::runtime_error once the renderer or
+    // its context is gone.
     virtual void DrawRows(int rows) = 0;
-    // Whether every row is drawn and read back; collects finished bands, never waits.
+    // Whether every row is drawn and read back; collects finished bands, never waits nor queues.
     virtual bool Finished() = 0;
     // Draws what is left, waits for the read-backs and hands the RGBA8 pixels, top row first.
     virtual std::vector<std::uint8_t> TakePixels() = 0;

@@ -19,7 +19,7 @@ glm::ivec2 CoverKeeper::CoverPixels(glm::vec2 size, glm::ivec2 box) {
 }
 
 bool CoverKeeper::Keep(engine::SceneObject& cover, CoverRecord record) {
-    if (!_archive) return false;
+    if (!Keeping()) return false;
     auto* rect = engine::AsRectTransform(cover.GetTransform());
     if (!rect) return false;
     try {
@@ -33,6 +33,13 @@ bool CoverKeeper::Keep(engine::SceneObject& cover, CoverRecord record) {
         engine::LogError(std::string("The cover was not kept: ") + e.what());
         return false;
     }
+}
+
+void CoverKeeper::Keeping(bool on) {
+    _keeping = on;
+    if (on || _inProgress.empty()) return;
+    engine::Log("Keeping covers is off: " + std::to_string(_inProgress.size()) + " cover(s) being drawn are not kept");
+    _inProgress.clear();
 }
 
 void CoverKeeper::HandOver(InProgress& cover, std::vector<std::uint8_t> pixels) {

@@ -26,6 +26,10 @@ void PauseMenu::OnCreate() {
         FullscreenOn(!_fullscreenOn);
         FullscreenChanged.Invoke(_fullscreenOn);
     });
+    _covers->OnClick.Add([this] {
+        CoversOn(!_coversOn);
+        CoversChanged.Invoke(_coversOn);
+    });
     _reset->OnClick.Add([this] { ShowConfirm(true); });
     _confirmNo->OnClick.Add([this] { ShowConfirm(false); });
     _confirmYes->OnClick.Add([this] {
@@ -65,6 +69,17 @@ void PauseMenu::SoundOn(bool on) {
 void PauseMenu::FullscreenOn(bool on) {
     _fullscreenOn = on;
     _fullscreenLabel->Text(on ? "FULLSCREEN: ON" : "FULLSCREEN: OFF");
+}
+
+void PauseMenu::CoversOn(bool on) {
+    _coversOn = on;
+    _coversLabel->Text(_coversOn && _coversAvailable ? "KEEP COVERS: ON" : "KEEP COVERS: OFF");
+}
+
+void PauseMenu::CoversAvailable(bool available) {
+    _coversAvailable = available;
+    _covers->Interactable(available);
+    CoversOn(_coversOn);
 }
 
 void PauseMenu::ShowConfirm(bool confirming) {

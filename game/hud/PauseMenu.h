@@ -1,9 +1,10 @@
 #pragma once
 // PauseMenu: the pause and settings overlay. Open() stops the game (time scale 0, so delays, tweens
 // and animation stand still; the sound pauses) and shows the menu: Resume, Sound on/off, Fullscreen,
-// Reset progress (behind a confirmation) and Quit. Close() (Resume) brings back the time scale the
-// game had. The settings shown are set by whoever owns them (SoundOn, FullscreenOn); a change made
-// here is raised as an event, so the owner can apply and store it.
+// Keep covers, Reset progress (behind a confirmation) and Quit. Close() (Resume) brings back the time
+// scale the game had. The settings shown are set by whoever owns them (SoundOn, FullscreenOn,
+// CoversOn); a change made here is raised as an event, so the owner can apply and store it. A
+// setting the run cannot change (covers with keeping turned off for the run) is shown greyed out.
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -21,6 +22,8 @@ class PauseMenu final : public engine::Component {
                   (Required, engine::Ref<engine::Label>, _soundLabel),
                   (Required, engine::Ref<engine::Button>, _fullscreen),
                   (Required, engine::Ref<engine::Label>, _fullscreenLabel),
+                  (Required, engine::Ref<engine::Button>, _covers),
+                  (Required, engine::Ref<engine::Label>, _coversLabel),
                   (Required, engine::Ref<engine::Button>, _reset),
                   (Required, engine::Ref<engine::Button>, _quit),
                   (Required, engine::Ref<engine::Button>, _confirmYes),
@@ -29,6 +32,7 @@ class PauseMenu final : public engine::Component {
 public:
     engine::Event<bool> SoundChanged;       // the player switched the sound (true: on)
     engine::Event<bool> FullscreenChanged;  // the player switched fullscreen (true: on)
+    engine::Event<bool> CoversChanged;      // the player switched keeping covers (true: keep them)
     engine::Event<> ResetConfirmed;         // Reset progress, then Yes
     engine::Event<> QuitChosen;
 
@@ -41,6 +45,10 @@ public:
     bool SoundOn() const { return _soundOn; }
     void FullscreenOn(bool on);
     bool FullscreenOn() const { return _fullscreenOn; }
+    void CoversOn(bool on);
+    bool CoversOn() const { return _coversOn; }
+    // False: the run keeps no covers whatever the setting; the choice shows off, greyed out.
+    void CoversAvailable(bool available);
 
 protected:
     void OnCreate() override;
@@ -50,6 +58,8 @@ private:
 
     bool _soundOn = true;
     bool _fullscreenOn = false;
+    bool _coversOn = true;
+    bool _coversAvailable = true;
     float _timeScaleBefore = 1.0f;
 };
 

@@ -1,6 +1,6 @@
 // Covers kept by the real game: three levels played by the bot leave three PNGs and three index lines
 // that say what each verdict said, at the cover's portrait size, with a picture in them; with covers
-// off nothing is written.
+// off for the run, or keeping switched off by the player, nothing new is written.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "app/autoplay/AutoplayDriver.h"
 #include "app/game/GameScene.h"
+#include "engine/platform/Input.h"
 #include "engine/render/PngImage.h"
 #include "game/gallery/CoverArchive.h"
 #include "tests/app/GameSceneHost.h"
@@ -96,6 +97,62 @@ TEST(CoversKept, WithCoversOffNothingIsWritten) {
     ASSERT_NO_FATAL_FAILURE(Play(played, test::GameSceneHost::Covers::Off, AutoplayPolicy::Perfect, 1));
     EXPECT_EQ(played.host->scene->covers, nullptr);
     EXPECT_FALSE(fs::exists(played.host->DataDir() / "covers"));
+}
+
+// Keeping switched off leaves no new cover file, however it was switched off: stored so before the
+// start, tapped off in the pause menu, or switched off while a cover was being drawn (that cover is
+// dropped). Tapped off and on again, every cover is kept. The archive stays for the gallery.
+TEST(CoversKept, KeepingSwitchedOffLeavesNoNewCoverFiles) {
+    enum class Way { StoredOff, TappedOff, TappedOffAndOn, OffWhileDrawing };
+    for (const Way way : {Way::StoredOff, Way::TappedOff, Way::TappedOffAndOn, Way::OffWhileDrawing}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        PlayedLevels played;
+        played.host = std::make_unique<test::GameSceneHost>(540, 960, test::GameSceneHost::Covers::Kept, [&](engine::test::TestWorld& fresh) {
+            if (way == Way::StoredOff) fresh.Store().SetInt(kCoversOffKey, 1);
+        });
+        engine::test::TestWorld& world = *played.host->world;
+        GameScene& scene = *played.host->scene;
+        world.Step(30);
+        if (way == Way::TappedOff || way == Way::TappedOffAndOn) {
+            world.PressKey(engine::Key::Escape);
+            world.Step();
+            const auto corners = static_cast<engine::RectTransform&>(scene.pause->covers->GetTransform()).WorldCorners();
+            const glm::vec2 centre = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
+            for (int tap = 0; tap < (way == Way::TappedOffAndOn ? 2 : 1); ++tap) {
+                world.Click(centre);
+                world.Step();
+            }
+            world.PressKey(engine::Key::Escape);
+            world.Step();
+            ASSERT_FALSE(scene.pause->menu->IsOpen());
+        }
+        ASSERT_EQ(scene.coverKeeper->Keeping(), way == Way::TappedOffAndOn || way == Way::OffWhileDrawing);
+
+        played.bot = std::make_unique<AutoplayDriver>(world.GetWorld(), scene, nullptr, AutoplaySettings{AutoplayPolicy::Perfect, 2, {}, 7});
+        bool dropped = false;
+        world.GetWorld().Driver([&] {
+            played.bot->Frame();
+            if (way == Way::OffWhileDrawing && !dropped && scene.coverKeeper->CoversInProgress() > 0) {
+                scene.coverKeeper->Keeping(false);
+                dropped = true;
+            }
+        });
+        ASSERT_GE(world.StepUntil([&] { return played.bot->Finished(); }, 8000), 0) << played.bot->Report();
+        ASSERT_EQ(played.bot->Outcome(), AutoplayOutcome::Done) << played.bot->Report();
+        EXPECT_EQ(dropped, way == Way::OffWhileDrawing);
+        scene.coverKeeper->Finish();
+        ASSERT_NE(scene.covers, nullptr) << "the gallery keeps its archive";
+        scene.covers->Drain();
+
+        const fs::path folder = played.host->DataDir() / "covers";
+        if (way == Way::TappedOffAndOn) {
+            EXPECT_EQ(ReadCoverIndex(folder).covers.size(), 2u);
+        } else {
+            EXPECT_FALSE(fs::exists(folder)) << "a cover file was written with keeping off";
+            EXPECT_EQ(scene.covers->KeptThisRun(), 0);
+        }
+        EXPECT_EQ(world.Logs().CountErrors(), 0);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The pause and settings overlay on the real game scene: Escape and the gear open it and stop game
 // time and sound, Escape resumes, settings are stored under their own keys and read at the next
-// start, a progress reset asks first and keeps the settings, Quit is handed to the app.
+// start (keeping covers switches the keeper at once, unless the run keeps none), a progress reset
+// asks first and keeps the settings and the install mark, Quit is handed to the app.
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "app/game/GameScene.h"
 #include "engine/audio/Audio.h"
@@ -111,6 +114,8 @@ TEST_F(PauseOverlayTest, ResetAsksFirstThenClearsProgressKeepsSettingsAndAsksFor
     world->Store().SetInt("LevelIndex", 4);
     world->Store().SetInt("Money", 2500);
     world->Store().SetInt(kSoundOffKey, 1);
+    world->Store().SetInt(kCoversOffKey, 1);
+    world->Store().SetInt(Quillrun::AttributionObject::kInstallKey, 1);
     world->PressKey(Key::Escape);
     world->Step();
     Click(*scene->pause->reset);
@@ -131,9 +136,61 @@ TEST_F(PauseOverlayTest, ResetAsksFirstThenClearsProgressKeepsSettingsAndAsksFor
     EXPECT_EQ(world->Store().GetInt("Money"), 0);
     EXPECT_FALSE(world->Store().HasKey("LevelIndex"));
     EXPECT_EQ(world->Store().GetInt(kSoundOffKey), 1) << "settings are not progress";
+    EXPECT_EQ(world->Store().GetInt(kCoversOffKey), 1) << "settings are not progress";
+    EXPECT_TRUE(world->Store().HasKey(Quillrun::AttributionObject::kInstallKey)) << "a reset is not a new installation";
     EXPECT_FALSE(Menu().IsOpen());
     EXPECT_TRUE(scene->TakeRequests().restart);
     EXPECT_FALSE(scene->TakeRequests().restart) << "asked once";
+}
+
+// Keeping covers as stored (or not stored) and as the run allows it: the keeper follows the setting
+// from the start, a tap on the pill switches the keeper at once and stores the choice, a second tap
+// switches it back. A run that keeps no covers whatever is stored shows the pill off and greyed out,
+// and a tap on it neither keeps covers nor touches what is stored.
+TEST(PauseOverlayCovers, KeepCoversFollowsTheStoredSettingAndTheRun) {
+    using Covers = test::GameSceneHost::Covers;
+    struct Case {
+        const char* name;
+        Covers run;
+        std::optional<int> stored;  // kCoversOffKey before the start
+        bool available;
+        bool keepingAtStart;
+    };
+    for (const Case c : {Case{"nothing stored", Covers::Kept, std::nullopt, true, true},
+                         Case{"stored off", Covers::Kept, 1, true, false},
+                         Case{"stored on", Covers::Kept, 0, true, true},
+                         Case{"a run without covers, nothing stored", Covers::Off, std::nullopt, false, false},
+                         Case{"a run without covers, stored on", Covers::Off, 0, false, false}}) {
+        SCOPED_TRACE(c.name);
+        test::GameSceneHost host(540, 960, c.run, [&](engine::test::TestWorld& fresh) {
+            if (c.stored) fresh.Store().SetInt(kCoversOffKey, *c.stored);
+        });
+        engine::test::TestWorld& world = *host.world;
+        world.Step(30);
+        CoverKeeper& keeper = *host.scene->coverKeeper;
+        engine::Button& pill = *host.scene->pause->covers;
+        const engine::Label& label = *pill.GetSceneObject()->GetComponentInChildren<engine::Label>(engine::InactiveObjects::Include);
+        EXPECT_EQ(keeper.Keeping(), c.keepingAtStart);
+        EXPECT_EQ(pill.Interactable(), c.available);
+        EXPECT_EQ(label.Text(), c.keepingAtStart ? "KEEP COVERS: ON" : "KEEP COVERS: OFF");
+
+        world.PressKey(Key::Escape);
+        world.Step();
+        for (int tap = 1; tap <= 2; ++tap) {
+            SCOPED_TRACE("tap " + std::to_string(tap));
+            world.Click(CentreOf(pill));
+            world.Step();
+            const bool switched = c.available && tap == 1;
+            EXPECT_EQ(keeper.Keeping(), switched ? !c.keepingAtStart : c.keepingAtStart);
+            EXPECT_EQ(label.Text(), keeper.Keeping() ? "KEEP COVERS: ON" : "KEEP COVERS: OFF");
+            if (c.available) {
+                EXPECT_EQ(world.Store().GetInt(kCoversOffKey), keeper.Keeping() ? 0 : 1);
+            } else {
+                EXPECT_EQ(world.Store().HasKey(kCoversOffKey), c.stored.has_value()) << "what is stored is left alone";
+                EXPECT_EQ(world.Store().GetInt(kCoversOffKey), c.stored.value_or(0));
+            }
+        }
+    }
 }
 
 TEST_F(PauseOverlayTest, QuitIsHandedToTheApp) {

@@ -47,6 +47,12 @@ for mode in headless window; do
     grep -q "^LevelIndex = $(get "$folder" LevelIndex)$" "$report/save.txt" || fail "the report lacks the save's values: $(cat "$report/save.txt")"
     grep -q "^covertake [0-9]" "$report/version.txt" || fail "the report lacks the version"
     grep -q "the disk is full" "$report/log.txt" || fail "the report's log tail misses the failure"
+    # The run's input so far, ending where the run failed: what --replay needs to play it again.
+    head -1 "$report/input.jsonl" | grep -q '^{"record":"covertake input","version":"[0-9]' ||
+        fail "the $mode run's report lacks the recorded input: $(head -c 300 "$report/input.jsonl")"
+    grep -q '"down":true' "$report/input.jsonl" || fail "the $mode run's report holds no press"
+    tail -1 "$report/input.jsonl" | grep -q '^{"end":[0-9]*,"why":"failure: cannot save progress' ||
+        fail "the $mode run's report input does not end at the failure: $(tail -1 "$report/input.jsonl")"
     index=$(get "$folder" LevelIndex) || fail "the save does not open after the failed write"
     [ "$index" -ge 2 ] || fail "the failed write lost progress: level index $index"
     [ "$(get "$folder" Money)" -ge "$money" ] || fail "the failed write lost money"
@@ -54,11 +60,17 @@ done
 "$bin" "${run[@]}" --levels 1 --data-dir "$work/full" >"$work/out" 2>&1 || fail "the restart exited $?: $(tail -5 "$work/out")"
 [ "$(get "$work/full" LevelIndex)" -eq $((index + 1)) ] || fail "the restart did not resume at level index $index"
 
-# --reset-progress forgets level, money and tutorials, not that the install was reported.
+# --reset-progress forgets level, money and tutorials, not that the install was reported nor the
+# settings (covers switched off: the run after the reset keeps no new cover).
 "$bin" "${run[@]}" --levels 1 --data-dir "$work/r" >"$work/out" 2>&1 || fail "a first run exited $?: $(tail -3 "$work/out")"
+[ "$(wc -l <"$work/r/covers/index.jsonl")" -eq 1 ] || fail "the first run did not keep its cover"
+sqlite3 "$work/r/progress.db" "insert or replace into ints (key, value) values ('SettingCoversOff', 1)"
 "$bin" "${run[@]}" --levels 1 --reset-progress --data-dir "$work/r" >"$work/out" 2>&1 || fail "--reset-progress exited $?: $(tail -3 "$work/out")"
 [ "$(get "$work/r" LevelIndex)" -eq 1 ] || fail "--reset-progress did not start from the first level"
 [ "$(get "$work/r" Install)" = 1 ] || fail "--reset-progress forgot the install"
+[ "$(get "$work/r" SettingCoversOff)" = 1 ] || fail "--reset-progress forgot the covers setting"
+[ "$(wc -l <"$work/r/covers/index.jsonl")" -eq 1 ] || fail "a cover was kept with keeping covers switched off"
+[ "$(ls "$work/r/covers" | grep -c '\.png$')" -eq 1 ] || fail "a cover file was written with keeping covers switched off: $(ls "$work/r/covers")"
 installs=$(grep -c '"event":"install"' "$work/r/attribution-outbox.jsonl")
 [ "$installs" -eq 1 ] || fail "after --reset-progress the outbox holds $installs install events"
 

@@ -88,14 +88,14 @@ quit_game() {
             sleep 0.1
         done
     fi
-    # Quit sits 360 reference units below the window's centre; the canvas fits 1080x1920 into the window.
+    # Quit sits 435 reference units below the window's centre; the canvas fits 1080x1920 into the window.
     local size w h
     size=$(window_size)
     w=${size%x*}
     h=${size#*x}
     local x y
     x=$((w / 2))
-    y=$(python3 -c "w, h = $w, $h; s = min(w / 1080, h / 1920); print(int(h / 2 + 360 * s))")
+    y=$(python3 -c "w, h = $w, $h; s = min(w / 1080, h / 1920); print(int(h / 2 + 435 * s))")
     local start=$(date +%s%N)
     xdotool mousemove --window "$wid" "$x" "$y" click 1
     for _ in $(seq 1 $((limit_ms / 50))); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -345,11 +346,13 @@ std::shared_ptr<Texture2D> ReadBack(const std::shared_ptr<RenderTarget>& target,
     return texture;
 }
 
-// A UI picture drawn a band of rows per DrawRows() into its own target, from the top down. Each
-// band is read back into its place in one pixel buffer and fenced; a band is appended to the pixels
-// (rows turned top first) once its fence has passed, so the main thread neither draws the whole
-// picture in one frame nor waits for the GPU until TakePixels(), and the pixels' memory is first
-// touched a band at a time.
+// A UI picture drawn a band of rows per DrawRows() into its own target, from the top down. A band's
+// read-back into its place in one pixel buffer is queued by the DrawRows() after the one that drew
+// it, and fenced: a read-back queued right behind its drawing waits for the rasteriser to finish the
+// band (a software rasteriser does it on the spot), while a frame later the band is long drawn and
+// the copy is all that is left. A band is appended to the pixels (rows turned top first) once its
+// fence has passed, so the main thread neither draws the whole picture in one frame nor waits for
+// the GPU until TakePixels(), and the pixels' memory is first touched a band at a time.
 class GlUiRenderJob final : public UiRenderJob {
 public:
     GlUiRenderJob(std::weak_ptr<UiBatch> batch, const UiDrawList& list, int width, int height, const GlContext& context)
@@ -377,6 +380,7 @@ public:
 
     void DrawRows(int rows) override {
         Collect(false);
+        ReadBackDrawnBand();
         if (rows < 1 || _drawn >= _height) return;
         const std::shared_ptr<UiBatch> batch = _batch.lock();
         if (!batch || !gl::IsCurrentGeneration(_generation)) throw std::runtime_error("UiRenderJob: its renderer is gone");
@@ -391,29 +395,21 @@ public:
         glClear(GL_COLOR_BUFFER_BIT);
         batch->Draw(_list, {}, _width, _height);
         glDisable(GL_SCISSOR_TEST);
-
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl::FramebufferName(*_target));
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, _buffer);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, first, _width, count, GL_RGBA, GL_UNSIGNED_BYTE,
-                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(RowBytes() * first)));
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-        _bands.push_back({first, count, glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)});
         glFlush();  // the band starts on the GPU now, not at the frame's end
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, _context.Width(), _context.Height());
+        _drawnBand = Band{first, count, nullptr};
         _drawn += count;
     }
 
     bool Finished() override {
         Collect(false);
-        return _drawn >= _height && _bands.empty();
+        return _drawn >= _height && !_drawnBand && _bands.empty();
     }
 
     std::vector<std::uint8_t> TakePixels() override {
         if (_drawn < _height) DrawRows(_height - _drawn);
+        ReadBackDrawnBand();
         Collect(true);
         return std::move(_pixels);
     }
@@ -426,6 +422,24 @@ private:
     };
 
     std::size_t RowBytes() const { return static_cast<std::size_t>(_width) * 4; }
+
+    // Queues the read-back of the band drawn last (if any) into its place in the pixel buffer, fenced.
+    void ReadBackDrawnBand() {
+        if (!_drawnBand) return;
+        if (!gl::IsCurrentGeneration(_generation)) throw std::runtime_error("UiRenderJob: its context is gone");
+        const Band band = *_drawnBand;
+        _drawnBand.reset();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl::FramebufferName(*_target));
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, _buffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, band.first, _width, band.count, GL_RGBA, GL_UNSIGNED_BYTE,
+                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(RowBytes() * band.first)));
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        _bands.push_back({band.first, band.count, glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)});
+    }
 
     // Copies out the bands, oldest first, whose fence has passed (waiting for each when `wait`).
     void Collect(bool wait) {
@@ -463,7 +477,8 @@ private:
     std::shared_ptr<RenderTarget> _target;
     GLuint _buffer = 0;
     int _drawn = 0;
-    std::vector<Band> _bands;
+    std::optional<Band> _drawnBand;  // drawn, its read-back not queued yet
+    std::vector<Band> _bands;        // read-backs queued, oldest first
     std::vector<std::uint8_t> _rows;
     std::vector<std::uint8_t> _pixels;
 };

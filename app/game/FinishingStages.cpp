@@ -89,6 +89,13 @@ engine::SceneObject* Marker(engine::Compose& ui, const GameArt& art, const engin
     return marker->GetSceneObject();
 }
 
+// Where a hint points on a primary button: a square at its right end, so the hand and the ring leave
+// the label readable.
+engine::RectTransform* HintSpot(engine::Compose& ui, engine::Button* button) {
+    const float side = kPrimaryButtonSize.y;
+    return ui.Rect(button, "HintSpot", Anchored({1.0f, 0.5f}, {-side * 0.5f - 10.0f, 0.0f}, {side, side}));
+}
+
 // ---- Retouch --------------------------------------------------------------------------------------
 
 EffectView* PreviewTemplate(engine::Compose& templates, const GameArt& art, TutorialPointer* pointer, float height) {
@@ -166,7 +173,7 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
                                        "Tap the look that matches the TARGET", kTutorialLineY);
     // The hand of the preview itself points at it; this step only speaks.
     seek->GetComponent<TutorialMarker>()->Enabled(false);
-    engine::SceneObject* finish = Marker(ui, art, screen, "TapDone", pointer, RectOf(done),
+    engine::SceneObject* finish = Marker(ui, art, screen, "TapDone", pointer, HintSpot(ui, done),
                                          "That's the one! Tap DONE", kTutorialLineY);
 
     EffectView* previewTemplate = PreviewTemplate(context.templates, art, pointer, previewHeight);
@@ -278,7 +285,7 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
         Marker(ui, art, screen, "DragTitle", pointer, firstTitle, "Drag a title onto the cover", captionY),
         Marker(ui, art, screen, "DragLine", pointer, firstLine, "Now drag a cover line onto it", captionY),
         Marker(ui, art, screen, "OneMore", pointer, firstLine, "One more line", captionY),
-        Marker(ui, art, screen, "TapNext", pointer, RectOf(next), "Looks great! Tap NEXT", captionY),
+        Marker(ui, art, screen, "TapNext", pointer, HintSpot(ui, next), "Looks great! Tap NEXT", captionY),
     };
 
     engine::SceneObject* titlePrefab = ItemTemplate(context.templates, "Title", kTitleSlot, {440.0f, 112.0f});

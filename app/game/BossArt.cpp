@@ -35,6 +35,11 @@ float Box(vec2 p, vec2 c, vec2 half, float round) {
     const vec2 d = glm::abs(p - c) - half + vec2(round);
     return glm::length(glm::max(d, vec2(0.0f))) + std::min(std::max(d.x, d.y), 0.0f) - round;
 }
+// The union of two shapes with their meeting rounded over about k.
+float SmoothMin(float a, float b, float k) {
+    const float h = std::clamp(0.5f + 0.5f * (b - a) / k, 0.0f, 1.0f);
+    return b + (a - b) * h - k * h * (1.0f - h);
+}
 // A stroke along a parabola y = c.y + bend * ((x - c.x) / halfWidth)^2 for |x - c.x| <= halfWidth.
 float Curve(vec2 p, vec2 c, float halfWidth, float bend, float r) {
     float best = 1e9f;
@@ -87,21 +92,63 @@ struct Canvas {
     }
 };
 
-engine::ByteBuffer Draw(BossMood mood, int size) {
+// Rows run bottom-up, as textures keep them: the canvas's y already points up.
+engine::ByteBuffer Pixels(const Canvas& c) {
+    engine::ByteBuffer rgba(c.pixels.size() * 4);
+    for (std::size_t i = 0; i < c.pixels.size(); ++i) {
+        const engine::Color32 pixel = engine::Color32::FromColor(c.pixels[i]);
+        rgba[i * 4] = pixel.r;
+        rgba[i * 4 + 1] = pixel.g;
+        rgba[i * 4 + 2] = pixel.b;
+        rgba[i * 4 + 3] = pixel.a;
+    }
+    return rgba;
+}
+
+// The torso: a navy suit over a white shirt and the mood's tie, shoulders that round off into a
+// chest narrowing toward a rounded lower edge, all of it inside the picture (a whole bust, not a
+// body cut off by the frame).
+void DrawTorso(Canvas& c, const Color& tie) {
+    const Color suit(0.24f, 0.28f, 0.42f), seam(0.16f, 0.19f, 0.30f), shirt(0.96f, 0.96f, 0.98f), button(0.12f, 0.14f, 0.22f);
+    auto body = [](vec2 p) {
+        // Shoulders sloping down from the collar on either side, blended smoothly into a chest that
+        // narrows a little toward its rounded lower edge.
+        const float left = Segment(p, {0.41f, 0.245f}, {0.26f, 0.185f}, 0.075f);
+        const float right = Segment(p, {0.59f, 0.245f}, {0.74f, 0.185f}, 0.075f);
+        const float chest = Box(p, {0.5f, 0.125f}, {0.262f, 0.11f}, 0.08f);
+        return SmoothMin(SmoothMin(left, right, 0.04f), chest, 0.05f);
+    };
+    c.Paint(suit, body);
+    // Where the arms hang beside the chest.
+    for (float side : {-1.0f, 1.0f}) {
+        c.Paint(seam, [&](vec2 p) { return Segment(p, {0.5f + side * 0.2f, 0.2f}, {0.5f + side * 0.205f, 0.04f}, 0.006f); });
+    }
+    // The shirt in the suit's V, the tie down its middle, the lapels' edges and a button below.
+    constexpr float kOpen = 0.55f;  // the V's half width per unit of height
+    auto shirtV = [](vec2 p) { return std::max((std::abs(p.x - 0.5f) - (p.y - 0.13f) * kOpen) * 0.87f, p.y - 0.31f); };
+    c.Paint(shirt, shirtV);
+    c.Paint(tie, [](vec2 p) { return std::max(Box(p, {0.5f, 0.215f}, {0.028f, 0.075f}, 0.012f), 0.145f - p.y); });
+    c.Paint(tie, [](vec2 p) { return Box(p, {0.5f, 0.292f}, {0.032f, 0.02f}, 0.01f); });
+    for (float side : {-1.0f, 1.0f}) {
+        c.Paint(seam, [&](vec2 p) { return Segment(p, {0.5f + side * 0.18f * kOpen, 0.31f}, {0.5f, 0.13f}, 0.008f); });
+    }
+    c.Paint(button, [](vec2 p) { return Circle(p, {0.5f, 0.085f}, 0.012f); });
+}
+
+engine::ByteBuffer Draw(BossMood mood, int size, BossPart part) {
     Canvas c(size);
-    const Color suit(0.16f, 0.17f, 0.24f), shirt(0.96f, 0.96f, 0.98f), skin(0.93f, 0.74f, 0.60f),
-        hair(0.55f, 0.56f, 0.60f), brow(0.35f, 0.33f, 0.34f), ink(0.12f, 0.10f, 0.12f), lens(0.85f, 0.92f, 1.0f, 0.35f);
+    const Color skin(0.93f, 0.74f, 0.60f), hair(0.55f, 0.56f, 0.60f), brow(0.35f, 0.33f, 0.34f), ink(0.12f, 0.10f, 0.12f),
+        lens(0.85f, 0.92f, 1.0f, 0.35f);
     const Color tie = mood == BossMood::Angry ? Color(0.86f, 0.20f, 0.22f)
                       : mood == BossMood::Delighted ? Color(0.25f, 0.82f, 0.45f)
                                                     : Color(0.30f, 0.62f, 1.00f);
     const Color face = mood == BossMood::Angry ? Color(0.95f, 0.58f, 0.50f) : skin;
 
-    // Shoulders, collar and tie: a whole bust, rounded off above the picture's lower edge.
-    c.Paint(suit, [](vec2 p) { return Box(p, {0.5f, 0.155f}, {0.38f, 0.14f}, 0.13f); });
-    c.Paint(shirt, [](vec2 p) { return std::max(Box(p, {0.5f, 0.2f}, {0.11f, 0.1f}, 0.02f), p.y - 0.30f); });
-    c.Paint(tie, [](vec2 p) { return Box(p, {0.5f, 0.18f}, {0.035f, 0.1f}, 0.02f); });
+    if (part == BossPart::Whole || part == BossPart::Torso) DrawTorso(c, tie);
+    if (part == BossPart::Torso) return Pixels(c);
+    const bool eyesShut = part == BossPart::HeadEyesShut;
     // Neck, ears, head.
-    c.Paint(face, [](vec2 p) { return Box(p, {0.5f, 0.31f}, {0.07f, 0.07f}, 0.03f); });
+    c.Paint(face, [](vec2 p) { return Box(p, {0.5f, 0.335f}, {0.07f, 0.05f}, 0.03f); });
     c.Paint(face, [](vec2 p) { return std::min(Circle(p, {0.295f, 0.56f}, 0.05f), Circle(p, {0.705f, 0.56f}, 0.05f)); });
     c.Paint(face, [](vec2 p) { return Ellipse(p, {0.5f, 0.57f}, {0.20f, 0.24f}); });
     // Hair: a swept crown, greying at the sides.
@@ -120,7 +167,10 @@ engine::ByteBuffer Draw(BossMood mood, int size) {
     // Eyes and brows carry the mood.
     for (float side : {-1.0f, 1.0f}) {
         const vec2 eye{0.5f + side * 0.085f, eyeY};
-        if (mood == BossMood::Delighted) {
+        if (eyesShut) {
+            // Shut lids: a thin line curving down, under the glasses.
+            c.Paint(ink, [&](vec2 p) { return Curve(p, eye + vec2(0.0f, -0.004f), 0.028f, 0.01f, 0.006f); });
+        } else if (mood == BossMood::Delighted) {
             c.Paint(ink, [&](vec2 p) { return Curve(p, eye + vec2(0.0f, 0.008f), 0.03f, -0.022f, 0.008f); });
         } else {
             c.Paint(ink, [&](vec2 p) { return Circle(p, eye, 0.016f); });
@@ -175,21 +225,12 @@ engine::ByteBuffer Draw(BossMood mood, int size) {
         });
     }
 
-    // Rows run bottom-up, as textures keep them: the canvas's y already points up.
-    engine::ByteBuffer rgba(c.pixels.size() * 4);
-    for (std::size_t i = 0; i < c.pixels.size(); ++i) {
-        const engine::Color32 pixel = engine::Color32::FromColor(c.pixels[i]);
-        rgba[i * 4] = pixel.r;
-        rgba[i * 4 + 1] = pixel.g;
-        rgba[i * 4 + 2] = pixel.b;
-        rgba[i * 4 + 3] = pixel.a;
-    }
-    return rgba;
+    return Pixels(c);
 }
 
 }  // namespace
 
-BossPortraitPixels PaintBossPortrait(BossMood mood, int size) { return {mood, size, Draw(mood, size)}; }
+BossPortraitPixels PaintBossPortrait(BossMood mood, int size, BossPart part) { return {mood, size, Draw(mood, size, part), part}; }
 
 std::shared_ptr<engine::Picture> BlankBossPortrait(int size) {
     auto texture = engine::Texture2D::Create(size, size);
@@ -217,6 +258,17 @@ std::future<std::vector<BossPortraitPixels>> PaintBossPortraitsInBackground(std:
     return std::async(std::launch::async, [moods = std::move(moods), size] { return PaintBossPortraits(moods, size); });
 }
 
-std::shared_ptr<engine::Picture> BossPortrait(BossMood mood, int size) { return MakeBossPortrait(PaintBossPortrait(mood, size)); }
+std::shared_ptr<engine::Picture> BossPortrait(BossMood mood, int size, BossPart part) {
+    return MakeBossPortrait(PaintBossPortrait(mood, size, part));
+}
+
+std::vector<BossPortraitPixels> PaintBriefingParts(int size) {
+    constexpr BossPart kParts[] = {BossPart::Torso, BossPart::Head, BossPart::HeadEyesShut};
+    return engine::ParallelLoad(std::size(kParts), [&](std::size_t i) { return PaintBossPortrait(BossMood::Briefing, size, kParts[i]); });
+}
+
+std::future<std::vector<BossPortraitPixels>> PaintBriefingInBackground(int size) {
+    return std::async(std::launch::async, [size] { return PaintBriefingParts(size); });
+}
 
 }  // namespace Corvane::Covertake::App

@@ -14,7 +14,10 @@
 #include "engine/render/Picture.h"
 #include "engine/ui/UiArt.h"
 #include "engine/ui/UiTween.h"
+#include "game/art/BossIdle.h"
+#include "game/art/ConfettiBurst.h"
 #include "game/art/Icon.h"
+#include "game/art/Motion.h"
 #include "game/hud/MoneyCounter.h"
 #include "game/hud/StageElementTemplate.h"
 
@@ -166,17 +169,42 @@ Image* Coin(engine::Compose& ui, const engine::Component* parent, std::string na
     return coin;
 }
 
-void BuildBriefing(ScreenContext& context, BossPortraitPixels portrait, RectTransform* screenRoot, StageElement* stageElement,
-                   BossScreens& out) {
+// The briefing's boss: the torso and, over it, the head, each a picture of the whole square, so laid
+// over one another they make the bust; the idle breathes and blinks with them.
+void BuildIdleBoss(engine::Compose& ui, const engine::Component* parent, std::vector<BossPortraitPixels> parts, const engine::RectPlacement& at) {
+    RectTransform* boss = ui.Rect(parent, "Boss", at);
+    engine::RectPlacement fromBottom = Stretched();
+    fromBottom.pivot = {0.5f, 0.0f};  // the breath grows the torso up from its lower edge
+    Image* torso = ui.Image(boss, "Torso", fromBottom, PortraitLook(MakeBossPortrait(std::move(parts[0]))));
+    Image* head = ui.Image(boss, "Head", Stretched(), PortraitLook(MakeBossPortrait(std::move(parts[1]))));
+    engine::Add<BossIdle>(boss, {._torso = &torso->GetRectTransform(), ._head = head, ._eyesShut = MakeBossPortrait(std::move(parts[2])),
+                                 ._shoulders = 0.31f});
+}
+
+// The best reaction's confetti: paper pieces that burst from behind the boss as he appears.
+void Confetti(engine::Compose& ui, const engine::Component* reaction) {
+    constexpr int kPieces = 48;
+    RectTransform* burst = ui.Rect(reaction, "Confetti", Anchored({0.5f, 1.0f}, {0.0f, -230.0f}, {10.0f, 10.0f}));
+    std::vector<engine::Ref<Image>> pieces;
+    for (int i = 0; i < kPieces; ++i) {
+        // Strips and squares, a few sizes.
+        const glm::vec2 size = i % 3 == 0 ? glm::vec2(22.0f, 22.0f) : glm::vec2(16.0f + static_cast<float>(i % 4) * 3.0f, 34.0f);
+        pieces.emplace_back(ui.Image(burst, "Piece", Centered(size), {._raycastTarget = false}));
+    }
+    engine::Add<ConfettiBurst>(burst, {._pieces = pieces, ._delay = 0.08f});
+}
+
+void BuildBriefing(ScreenContext& context, std::vector<BossPortraitPixels> portrait, RectTransform* screenRoot,
+                   StageElement* stageElement, BossScreens& out) {
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
     RectTransform* screen = ui.Rect(screenRoot, "BossStart", Stretched());
     ui.Image(screen, "Backdrop", Stretched(), {._color = kBackdropColor});
     RectTransform* column = Column(ui, screen);
-    engine::Add<engine::UiTween>(column, {._duration = 0.25f, ._fromScale = 0.94f, ._fromAlpha = 0.0f});
+    engine::Add<engine::UiTween>(column, Motion::kEntrance);
 
     // The boss at the top, a speech line under him.
-    ui.Image(column, "Boss", Anchored({0.5f, 1.0f}, {0.0f, -360.0f}, {600.0f, 600.0f}), PortraitLook(MakeBossPortrait(std::move(portrait))));
+    BuildIdleBoss(ui, column, std::move(portrait), Anchored({0.5f, 1.0f}, {0.0f, -360.0f}, {600.0f, 600.0f}));
     ui.Label(column, "Says", Anchored({0.5f, 1.0f}, {0.0f, -690.0f}, {1000.0f, 60.0f}),
              art.Text("Today's cover shoot:", kHintSize, kMutedTextColor));
     engine::Label* shootName = ui.Label(column, "ShootName", Anchored({0.5f, 1.0f}, {0.0f, -770.0f}, {1000.0f, 90.0f}),
@@ -184,6 +212,7 @@ void BuildBriefing(ScreenContext& context, BossPortraitPixels portrait, RectTran
 
     // The briefing card.
     Image* card = ui.Panel(column, "Briefing", Anchored({0.5f, 0.5f}, {0.0f, -250.0f}, {960.0f, 760.0f}), kPanelColor, 48);
+    engine::Add<engine::UiTween>(card, Motion::kCardEntrance);
     engine::Label* level = ui.Label(card, "Level", Anchored({0.5f, 1.0f}, {0.0f, -100.0f}, {900.0f, 100.0f}),
                                     art.Text("LEVEL 1", kTitleSize));
     RectTransform* money = ui.Rect(card, "Money", Anchored({0.5f, 1.0f}, {0.0f, -220.0f}, {600.0f, 80.0f}));
@@ -235,6 +264,7 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
         ui.Label(reaction, "Says", Anchored({0.5f, 0.0f}, {0.0f, -10.0f}, {1000.0f, 80.0f}),
                  art.Text(reactions[i].line, kMoneySize, reactions[i].color));
         engine::Add<engine::UiTween>(reaction, {._duration = 0.35f, ._fromScale = 0.8f, ._fromAlpha = 0.0f, ._ease = engine::Ease::OutBack});
+        if (reactions[i].mood == BossMood::Delighted) Confetti(ui, reaction);
         reaction->GetSceneObject()->SetActive(false);
         bosses.emplace_back(reaction->GetSceneObject());
         out.reactions[static_cast<std::size_t>(i)] = reaction->GetSceneObject();
@@ -330,10 +360,9 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
 
 BossScreens BuildBossScreens(ScreenContext& context, RectTransform* screenRoot, StageElement* stageElement,
                              std::future<std::vector<BossPortraitPixels>> briefingPortrait) {
-    constexpr BossMood kBriefing[] = {BossMood::Briefing};
-    std::vector<BossPortraitPixels> briefing = briefingPortrait.valid() ? briefingPortrait.get() : PaintBossPortraits(kBriefing);
+    std::vector<BossPortraitPixels> briefing = briefingPortrait.valid() ? briefingPortrait.get() : PaintBriefingParts();
     BossScreens screens;
-    BuildBriefing(context, std::move(briefing.front()), screenRoot, stageElement, screens);
+    BuildBriefing(context, std::move(briefing), screenRoot, stageElement, screens);
     BuildVerdict(context, screenRoot, screens);
     return screens;
 }

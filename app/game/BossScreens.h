@@ -40,9 +40,9 @@ struct BossScreens {
 
 // Builds both screens under `screenRoot` (the canvas root: they cover it whole) with their content
 // in `column` (the portrait column of 1080 canvas units across). `stageElement` is the stage icon
-// template the briefing clones. `briefingPortrait` is the briefing's portrait painted ahead
-// (PaintBossPortraitsInBackground({BossMood::Briefing}), started early in the build); without it, it is
-// painted here. The verdict's portraits are painted in the background after the first frame and are
+// template the briefing clones. `briefingPortrait` is the briefing's boss painted ahead
+// (PaintBriefingInBackground(), started early in the build: his torso and head layers); without it,
+// they are painted here. The verdict's portraits are painted in the background after the first frame and are
 // complete before the verdict first shows.
 BossScreens BuildBossScreens(ScreenContext& context, engine::RectTransform* screenRoot, StageElement* stageElement,
                              std::future<std::vector<BossPortraitPixels>> briefingPortrait = {});

@@ -7,7 +7,9 @@
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/KeyShortcut.h"
 #include "engine/ui/UiArt.h"
+#include "engine/ui/UiTween.h"
 #include "game/art/Icon.h"
+#include "game/art/Motion.h"
 #include "game/art/TutorialPointer.h"
 
 namespace Corvane::Covertake::App {
@@ -113,6 +115,7 @@ CameraStages BuildCameraStages(ScreenContext& context) {
     // ---- The zoom stage -------------------------------------------------------------------------------
     engine::RectTransform* zoomRoot = ScreenRoot(ui, context.canvasRoot, "ZoomService");
     engine::RectTransform* zoomScreen = ScreenRoot(ui, zoomRoot, "ZoomView");
+    engine::Add<engine::UiTween>(zoomScreen, Motion::kEntrance);
     art.ControlBand(ui, zoomScreen);
     ReferenceFrame* zoomReference = art.ReferenceCard(ui, zoomScreen);
     engine::Button* zoomOut = art.RoundButton(ui, zoomScreen, "ZoomOut", Anchored(kBottomCentre, kZoomOutAt, {}), Icon::ZoomOut);
@@ -144,6 +147,7 @@ CameraStages BuildCameraStages(ScreenContext& context) {
     // ---- The background stage ---------------------------------------------------------------------------
     engine::RectTransform* backgroundRoot = ScreenRoot(ui, context.canvasRoot, "BackgroundService");
     engine::RectTransform* backgroundScreen = ScreenRoot(ui, backgroundRoot, "BackgroundView");
+    engine::Add<engine::UiTween>(backgroundScreen, Motion::kEntrance);
     // Swipes anywhere behind the controls; Left and Right swipe a third of the width.
     engine::Image* swipeArea = ui.Image(backgroundScreen, "SwipeArea", Stretched(), {._color = engine::Color(0.0f, 0.0f, 0.0f, 0.0f)});
     auto* swipeTrigger = swipeArea->GetSceneObject()->AddComponent<engine::EventTrigger>();

@@ -4,6 +4,9 @@
 
 #include "engine/platform/Screen.h"
 #include "engine/ui/UiArt.h"
+#include "engine/ui/UiTween.h"
+#include "game/art/Motion.h"
+#include "game/art/PressSpring.h"
 
 namespace Corvane::Covertake::App {
 
@@ -45,6 +48,7 @@ engine::Button* GameArt::PrimaryButton(engine::Compose& ui, const engine::Compon
                                         ._type = engine::Image::Type::Sliced, ._border = UiArt::RoundedBorder(radius)},
                                        {._disabledTint = engine::Color(1.0f, 1.0f, 1.0f, 0.4f)});
     ui.Label(button, "Label", Stretched(), Text(label, kButtonTextSize));
+    engine::Add<PressSpring>(button, {._button = button});
     return button;
 }
 
@@ -57,6 +61,7 @@ engine::Button* GameArt::RoundButton(engine::Compose& ui, const engine::Componen
                                        {._disabledTint = engine::Color(1.0f, 1.0f, 1.0f, 0.4f)});
     ui.Image(button, "Glyph", Centered({72.0f, 72.0f}),
              {._picture = IconPicture(icon, 80), ._color = kTextColor, ._raycastTarget = false});
+    engine::Add<PressSpring>(button, {._button = button});
     return button;
 }
 
@@ -86,6 +91,9 @@ ReferenceFrame* GameArt::ReferenceCard(engine::Compose& ui, const engine::Compon
     frame->RaycastTarget(false);
     engine::Image* photo = ui.Image(frame, "Photo", Stretched(10.0f), {._preserveAspect = true, ._raycastTarget = false});
     CardCaption(ui, frame, "TARGET");
+    // Card and shadow land on the screen together, a beat after it.
+    engine::Add<engine::UiTween>(frame, Motion::kCardEntrance);
+    engine::Add<engine::UiTween>(shadow, Motion::kCardEntrance);
     return engine::Add<ReferenceFrame>(frame, {._referenceImage = photo,
                                                ._parentReference = &frame->GetRectTransform()});
 }

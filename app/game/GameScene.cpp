@@ -20,6 +20,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiArt.h"
+#include "game/art/CameraKick.h"
 #include "game/art/Icon.h"
 #include "game/art/Sounds.h"
 #include "game/hud/StageElementTemplate.h"
@@ -80,6 +81,10 @@ void BuildRig(engine::Compose& ui, const CameraStages& camera, GameScene& scene)
                                                     ._smoothDamp = smoothing,
                                                     ._cameraScrenCapture = capture});
     scene.hackCamera = hack;
+    // The photograph's flash kicks the player's camera (after the capture, so the photo is still).
+    PhotograpgView::Setup photograph = scene.casting.photographView->Settings();
+    photograph._cameraKick = engine::Add<CameraKick>(rigCamera, {._camera = rigCamera});
+    scene.casting.photographView->Configure(photograph);
 }
 
 // Lights and a little studio around the sweep the camera stages built.
@@ -213,7 +218,7 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     // reaches the screens that show it (the cover texts and the briefing's portrait, a few milliseconds
     // each; the verdict's portraits are painted after the first frame, see BossScreens.h).
     std::future<DrawnCoverTexts> coverTexts = DrawCoverTextsInBackground(context.contentDir);
-    std::future<std::vector<BossPortraitPixels>> portraits = PaintBossPortraitsInBackground({BossMood::Briefing});
+    std::future<std::vector<BossPortraitPixels>> portraits = PaintBriefingInBackground();
     // The sounds decode on a loading thread meanwhile; the world's audio gets them at the end.
     std::future<engine::SoundBank> sounds = std::async(std::launch::async, [file = context.contentDir / "sounds.json",
                                                                             root = context.assetsDir] {

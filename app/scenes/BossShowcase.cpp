@@ -76,7 +76,7 @@ private:
 
 std::unique_ptr<BossShowcaseScene> BuildBossShowcase(SceneContext& context, float percentage) {
     // The briefing's portrait is painted on a loading thread while the rest is built.
-    std::future<std::vector<BossPortraitPixels>> portraits = PaintBossPortraitsInBackground({BossMood::Briefing});
+    std::future<std::vector<BossPortraitPixels>> portraits = PaintBriefingInBackground();
     auto value = std::make_unique<BossShowcaseScene>();
     value->store.SetInt(PlayerData::kMoneyKey, 500);
     value->store.SetInt(PlayerData::kLevelIndexKey, 2);

@@ -19,6 +19,16 @@
 // destroyed, the routine is not stepped again and ends with a MissingReference error (logged).
 //
 // The result of a routine is the value of its last co_yield (nullopt when that was not a truth value).
+//
+// Stopping every routine of a component (deactivation, destruction, StopAllRoutines) stops them all
+// before any of their waiters is woken: none of them runs another step, whichever waited on which.
+//
+// Temporaries of a co_yield or co_await expression: GCC 12 copies a lambda's closure (or any other
+// aggregate) that is a temporary there into the coroutine frame byte for byte and destroys both
+// copies. What such a closure captures by value must survive that: `this`, numbers and Refs do
+// (Refs are trivially copyable); a std::string, shared_ptr, std::function or container is released
+// twice. Hold those in a local of the routine and capture the local by reference, or build the
+// nested routine in a statement of its own and yield it afterwards.
 
 #include <coroutine>
 #include <exception>

@@ -37,6 +37,7 @@ void PhotograpgView::OnCreate() {
 
 engine::Routine PhotograpgView::Flash(std::shared_ptr<engine::Picture> screenSprite) {
     SetAlpha(*_flashImage, 0.0f);
+    if (_cameraKick) _cameraKick->Kick();
     // The flash keeps its authored red, green and blue; only its alpha rises. (The routine is made
     // before the yield: the yield's operand stays a plain local, which the compiler handles soundly.)
     engine::Routine rise = Stagecraft::Common::CoroutineUtility::LerpCoroutine(

@@ -12,6 +12,7 @@
 #include "engine/core/Event.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
+#include "game/art/CameraKick.h"
 #include "game/studio/ReferenceFrame.h"
 
 namespace engine {
@@ -25,7 +26,8 @@ class PhotograpgView final : public engine::Component {
                   (Required, engine::Ref<engine::Image>, _flashImage),
                   (Required, engine::Ref<engine::Image>, _screenShootImage),
                   (Optional, std::vector<engine::Ref<engine::SceneObject>>, _doneTutorials),
-                  (Required, engine::Ref<engine::EventTrigger>, _shutterArea))  // the whole screen
+                  (Required, engine::Ref<engine::EventTrigger>, _shutterArea),  // the whole screen
+                  (Optional, engine::Ref<CameraKick>, _cameraKick))  // the player's camera jolts with the flash
 
 public:
     // A press anywhere on the screen (or its key) while it shows.
@@ -38,7 +40,8 @@ public:
     void SetReference(std::shared_ptr<engine::Picture> sprite);
 
     // The shutter's feedback: the flash rises from transparent to full alpha over 0.1 s (its authored
-    // colour gives red, green and blue), vanishes, and the captured photo shows for 1 s of game time.
+    // colour gives red, green and blue) while the camera kicks (when there is a kick), vanishes, and
+    // the captured photo shows for 1 s of game time.
     // The photo's element keeps its height and takes the photo's proportions.
     engine::Routine Flash(std::shared_ptr<engine::Picture> screenSprite);
 

@@ -39,14 +39,12 @@ void StageElement::Mark(bool isRight) {
 
 engine::Routine StageElement::Stamp(bool isRight) {
     Mark(isRight);
-    // The badge is looked up at each step instead of being held in the routine: the element owns
-    // both badges, and the routine stops with the element.
-    auto badge = [this, isRight]() -> engine::Image& { return isRight || !_wrongImage ? *_successImage : *_wrongImage; };
-    badge().GetTransform().LocalScale(glm::vec3(kStampScale));
+    engine::Ref<engine::Image> badge = isRight || !_wrongImage ? _successImage : _wrongImage;
+    badge->GetTransform().LocalScale(glm::vec3(kStampScale));
     co_yield CoroutineUtility::LerpCoroutine(
         [badge](float t) {
             const float eased = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
-            badge().GetTransform().LocalScale(glm::vec3(engine::Lerp(kStampScale, 1.0f, eased)));
+            if (badge) badge->GetTransform().LocalScale(glm::vec3(engine::Lerp(kStampScale, 1.0f, eased)));
         },
         kStampTime);
 }

@@ -1,7 +1,10 @@
 #include "game/hud/StageElementTemplate.h"
 
 #include "engine/ui/UiArt.h"
+#include "engine/ui/UiTween.h"
 #include "game/art/Icon.h"
+#include "game/art/Motion.h"
+#include "game/art/SiblingStagger.h"
 
 namespace Corvane::Covertake {
 
@@ -27,6 +30,11 @@ StageElement* BuildStageElementTemplate(engine::Compose& build, const engine::Co
     passed->GetSceneObject()->SetActive(false);
     right->GetSceneObject()->SetActive(false);
     wrong->GetSceneObject()->SetActive(false);
+    // Icons of a row fill in one after another: each fades in with its picture popping up from
+    // small. (The backing's own scale is the element's, for the in-progress size and the pulse.)
+    auto* fade = engine::Add<engine::UiTween>(backing, Motion::kIconFade);
+    auto* pop = engine::Add<engine::UiTween>(picture, Motion::kIconPop);
+    engine::Add<SiblingStagger>(backing, {._tweens = {fade, pop}, ._step = Motion::kIconStagger});
     return engine::Add<StageElement>(backing, {._bgImage = backing,
                                                ._mainImage = picture,
                                                ._passedImage = passed,

@@ -6,11 +6,15 @@
 namespace Stagecraft::Common {
 
 engine::Routine CoroutineUtility::LerpCoroutine(std::function<void(float)> action, float animationTime) {
-    const float startTime = engine::Time::RealTime();
-    const float endTime = startTime + animationTime;
-    while (endTime >= engine::Time::RealTime()) {
+    // Game time, so that a paused game (time scale 0) holds every interpolation where it is. The
+    // routine adds up the frames' steps itself: the sum of whole steps lands on the duration (six
+    // steps of 1/60 s are 0.1 s), where a difference of two clock readings would miss it by a
+    // rounding and end a frame off.
+    float elapsed = 0.0f;
+    while (elapsed <= animationTime) {
         co_yield nullptr;
-        action((engine::Time::RealTime() - startTime) / animationTime);
+        elapsed += engine::Time::DeltaTime();
+        action(elapsed / animationTime);
     }
     action(1.0f);
 }

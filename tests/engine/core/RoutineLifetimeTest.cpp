@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -268,6 +269,38 @@ TEST(RoutineLifetimeTest, AWaiterOnAnotherOwnerResumesWhenTheRoutineItWaitsForIs
     EXPECT_TRUE(resumed);
     EXPECT_TRUE(waiter.IsDone());
     EXPECT_FALSE(waiter.WasStopped());
+}
+
+// An exception ends the routine it escapes from only: the routine that yielded it goes on, as after
+// any other end of the nested routine, and the error is logged once.
+Routine ThrowsAtSecondStep(int* steps) {
+    ++*steps;
+    co_yield nullptr;
+    throw std::runtime_error("nested routine broke");
+}
+
+Routine CallsThrowing(int* steps, bool* resumed) {
+    co_yield ThrowsAtSecondStep(steps);
+    *resumed = true;
+    co_yield nullptr;
+    ++*steps;
+}
+
+TEST(RoutineLifetimeTest, ANestedRoutineThatThrowsEndsAloneAndItsCallerGoesOn) {
+    TestWorld world;
+    auto* runner = world.Create("runner")->AddComponent<Runner>();
+    int steps = 0;
+    bool resumed = false;
+    RoutineRef outer = runner->StartRoutine(CallsThrowing(&steps, &resumed));
+    EXPECT_EQ(steps, 1);
+    world.Step();
+    EXPECT_TRUE(resumed) << "the caller resumes in the frame the nested routine ended";
+    EXPECT_FALSE(outer.IsDone());
+    world.Step();
+    EXPECT_EQ(steps, 2);
+    EXPECT_TRUE(outer.IsDone());
+    EXPECT_FALSE(outer.WasStopped());
+    EXPECT_EQ(world.Logs().CountErrors("nested routine broke"), 1);
 }
 
 // ---- Destruction reaches a routine whatever it waits for -------------------------------------------

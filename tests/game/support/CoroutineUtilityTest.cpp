@@ -28,14 +28,53 @@ TEST_F(CoroutineUtilityTest, LerpCallsOncePerFrameWithRisingFractionsAndEndsWith
     for (std::size_t i = 1; i + 1 < calls.size(); ++i) EXPECT_GT(calls[i], calls[i - 1]);
 }
 
-TEST_F(CoroutineUtilityTest, LerpRunsInRealTimeWhileTheGameIsPaused) {
+TEST_F(CoroutineUtilityTest, LerpTakesAsManyFramesAsItsGameTimeNeeds) {
+    struct Case {
+        const char* name;
+        float timeScale;
+        int minFrames, maxFrames;  // 0.1 s at 60 frames a second of real time
+    } const cases[] = {
+        {"normal speed", 1.0f, 6, 8},
+        {"half speed takes twice the frames", 0.5f, 12, 14},
+        {"double speed takes half", 2.0f, 3, 5},
+    };
+    for (const Case& c : cases) {
+        engine::Time::TimeScale(c.timeScale);
+        float last = 0.0f;
+        engine::RoutineRef ref = host->StartRoutine(CoroutineUtility::LerpCoroutine([&](float t) { last = t; }, 0.1f));
+        const int frames = world.StepUntil([&] { return ref.IsDone(); }, 60);
+        EXPECT_GE(frames, c.minFrames) << c.name;
+        EXPECT_LE(frames, c.maxFrames) << c.name;
+        EXPECT_EQ(last, 1.0f) << c.name;
+    }
+}
+
+TEST_F(CoroutineUtilityTest, LerpHoldsStillWhileTheGameIsPausedAndGoesOnFromThereOnResume) {
+    std::vector<float> calls;
+    engine::RoutineRef ref = host->StartRoutine(CoroutineUtility::LerpCoroutine([&](float t) { calls.push_back(t); }, 0.5f));
+    world.Step(10);
+    ASSERT_FALSE(calls.empty());
+    const float atPause = calls.back();
+    EXPECT_GT(atPause, 0.2f);
+    EXPECT_LT(atPause, 0.5f);
+
     engine::Time::TimeScale(0.0f);
-    float last = 0.0f;
-    engine::RoutineRef ref = host->StartRoutine(CoroutineUtility::LerpCoroutine([&](float t) { last = t; }, 0.1f));
-    const int frames = world.StepUntil([&] { return ref.IsDone(); }, 30);
-    EXPECT_GE(frames, 6);
-    EXPECT_LE(frames, 8);
-    EXPECT_EQ(last, 1.0f);
+    world.Step(2);  // the frame the pause began in still counts the step before it
+    const float frozen = calls.back();
+    const std::size_t callsBefore = calls.size();
+    world.Step(120);  // two seconds of real time, four times the lerp's length
+    EXPECT_FALSE(ref.IsDone()) << "a paused game holds its interpolations";
+    ASSERT_GT(calls.size(), callsBefore) << "still called each frame while paused";
+    for (std::size_t i = callsBefore; i < calls.size(); ++i) EXPECT_EQ(calls[i], frozen) << "call " << i;
+
+    engine::Time::TimeScale(1.0f);
+    const int rest = world.StepUntil([&] { return ref.IsDone(); }, 100);
+    EXPECT_EQ(calls.back(), 1.0f);
+    // About 30 frames in all were unpaused: the ones before the pause and the ones after it.
+    EXPECT_GE(rest + 12, 30);
+    EXPECT_LE(rest + 10, 33);
+    // (The last call is the closing 1, after the fraction just past it.)
+    for (std::size_t i = callsBefore; i + 2 < calls.size(); ++i) EXPECT_GE(calls[i + 1], calls[i]) << "never goes back";
 }
 
 TEST_F(CoroutineUtilityTest, LerpStopsCallingWhenItsObjectIsDeactivated) {

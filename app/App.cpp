@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/FailureReport.h"
+#include "app/InputRecording.h"
 #include "app/SceneRegistry.h"
 #include "app/autoplay/AutoplayDriver.h"
 #include "app/game/GameScene.h"
@@ -29,6 +31,7 @@
 #include "engine/platform/PersistentStore.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/Time.h"
 #include "engine/platform/SdlEvents.h"
 #include "engine/platform/StopSignals.h"
 #include "engine/platform/WindowPause.h"
@@ -60,6 +63,8 @@ constexpr double kUnfocusedFps = 10;
 constexpr int kHiddenWaitMs = 100;
 // The stretch at the end of a window run that the frame-rate line of the log covers.
 constexpr double kFrameStatsSeconds = 3.0;
+// Where a run's input goes when --record names no file.
+constexpr const char* kLastRunInput = "last-run-input.jsonl";
 
 // Until the game's own scene is registered, the default scene is an empty one.
 SceneRegistration emptyScene{"empty", [](SceneContext&) -> std::unique_ptr<SceneValue> { return nullptr; }};
@@ -90,12 +95,13 @@ struct Plan {
     int width = 0;
     int height = 0;
     std::shared_ptr<engine::DataDirLock> dataDirLock;  // held until the run ends
+    std::shared_ptr<Recording> replay;                 // --replay: the recording, read and checked
 };
 
 // ---- Checks ------------------------------------------------------------------------------------
 
-const SceneBuilder& PickScene(const Options& options, std::string& name) {
-    name = options.scene;
+const SceneBuilder& PickScene(const Options& options, std::string& name, const Recording* replay) {
+    name = replay ? replay->start.scene : options.scene;
     if (name.empty()) name = SceneRegistry::Find(kGameScene) ? kGameScene : "empty";
     const SceneBuilder* builder = SceneRegistry::Find(name);
     if (!builder) {
@@ -183,6 +189,22 @@ void CheckScreenshotPath(const Options& options) {
     }
 }
 
+void CheckRecordPath(const Options& options) {
+    if (!options.record) return;
+    if (std::string problem = engine::CheckNewFile(*options.record); !problem.empty()) {
+        throw Refusal(kExitBadArgument, "cannot write the input recording " + options.record->string() + ": " + problem);
+    }
+}
+
+std::shared_ptr<Recording> ReadReplay(const Options& options) {
+    if (!options.replay) return nullptr;
+    try {
+        return std::make_shared<Recording>(ReadRecording(*options.replay, VersionNumber()));
+    } catch (const ReplayError& e) {
+        throw Refusal(kExitBadArgument, e.what());
+    }
+}
+
 void CheckAudioOutPath(const Options& options) {
     if (!options.audioOut) return;
     if (std::string problem = engine::CheckNewFile(*options.audioOut); !problem.empty()) {
@@ -193,7 +215,8 @@ void CheckAudioOutPath(const Options& options) {
 // Everything that can be refused is refused here, before a window opens.
 Plan CheckOptions(const Options& options) {
     Plan plan;
-    plan.builder = &PickScene(options, plan.sceneName);
+    plan.replay = ReadReplay(options);
+    plan.builder = &PickScene(options, plan.sceneName, plan.replay.get());
     plan.dataDir = PickDataDir(options);
     plan.dataDirLock = LockDataDir(plan.dataDir);
     plan.contentDir = PickContentDir(options);
@@ -202,8 +225,13 @@ Plan CheckOptions(const Options& options) {
     CheckScreenshotPath(options);
     CheckShotsFolder(options);
     CheckAudioOutPath(options);
+    CheckRecordPath(options);
     plan.width = options.width ? options.width : (options.headless ? 1080 : 540);
     plan.height = options.height ? options.height : (options.headless ? 1920 : 960);
+    if (plan.replay) {
+        plan.width = plan.replay->start.width;
+        plan.height = plan.replay->start.height;
+    }
     return plan;
 }
 
@@ -231,11 +259,56 @@ std::unique_ptr<engine::SqliteStore> OpenSave(const Plan& plan, const Options& o
     return store;
 }
 
-void SeedRandom(const Options& options) {
+// A replay starts from the save its recording started from: an empty save is given the recorded
+// values; a save that holds other values is left alone and the replay refused.
+void StartReplaySave(engine::SqliteStore& store, const Recording& replay) {
+    const auto values = store.Values();
+    if (values == replay.start.save) return;
+    if (!values.empty()) {
+        throw Refusal(kExitBadArgument, "the replay starts from another save than the one in " +
+                                            store.FilePath().parent_path().string() + "; replay into an empty --data-dir");
+    }
+    std::vector<engine::StoreWrite> writes;
+    for (const auto& [key, value] : replay.start.save) {
+        const long long clamped = std::clamp<long long>(value, INT_MIN, INT_MAX);
+        writes.push_back({key, static_cast<int>(clamped)});
+    }
+    store.Commit(writes);
+    engine::Log("Replay: the save starts with the recorded " + std::to_string(writes.size()) + " values");
+}
+
+std::uint64_t SeedRandom(const Options& options, const Recording* replay) {
     const std::uint64_t seed =
-        options.seed ? *options.seed
-                     : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        replay ? replay->start.seed
+               : options.seed ? *options.seed
+                              : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::Seed(seed);
+    return seed;
+}
+
+// The run's step: a fixed one (given, recorded or the headless default), or none for real time.
+std::optional<double> RunStep(const Options& options, const Recording* replay) {
+    if (replay) return replay->start.step;
+    if (options.fixedDt) return options.fixedDt;
+    if (options.headless) return kHeadlessStep;
+    return std::nullopt;
+}
+
+// The run's input goes to --record's file, else beside the save (so that a failure report has it).
+// Recording is not essential to play: a file that cannot be written is logged and play goes on.
+std::unique_ptr<InputRecorder> StartRecording(const Options& options, const Plan& plan, const engine::GlContext& gl,
+                                              std::uint64_t seed, std::vector<std::pair<std::string, long long>> save) {
+    RecordingStart start{VersionNumber(), seed, gl.Width(), gl.Height(), RunStep(options, plan.replay.get()),
+                         plan.sceneName, plan.replay ? plan.replay->start.keepCovers : options.keepCovers,
+                         std::move(save)};
+    const fs::path file = options.record ? *options.record : plan.dataDir / kLastRunInput;
+    try {
+        return std::make_unique<InputRecorder>(file, start);
+    } catch (const std::exception& e) {
+        if (options.record) throw Refusal(kExitBadArgument, e.what());
+        engine::LogError(std::string(e.what()) + "; the run's input is not recorded");
+        return nullptr;
+    }
 }
 
 std::unique_ptr<engine::GlContext> OpenSurface(const Options& options, const Plan& plan) {
@@ -267,11 +340,9 @@ std::unique_ptr<engine::GlContext> OpenSurface(const Options& options, const Pla
 // What a builder may rely on: the renderer with the UI overlay, the font folder, and for a headless
 // run (CI, screenshots) a fixed step so that its frames repeat exactly.
 void SetUpEngine(engine::World& world, engine::Renderer& renderer, const Options& options, const Plan& plan) {
-    if (options.fixedDt) {
-        world.FixedStep(*options.fixedDt);
-    } else if (options.headless) {
-        world.FixedStep(kHeadlessStep);
-    }
+    // A real-time run still hands the world a step per frame: the frame loop measures it (see
+    // FrameClock), so that a recording can give a replay the very same steps.
+    if (const std::optional<double> step = RunStep(options, plan.replay.get())) world.FixedStep(*step);
     renderer.UiOverlay(std::make_shared<engine::UiRenderer>(world));
     if (!plan.assetsDir.empty()) engine::Fonts::AddSearchPath(plan.assetsDir / "fonts");
     // Sound: a recording when asked for, the device for a window (or when asked for), else none.
@@ -339,7 +410,8 @@ void LogFrameStats(const engine::FramePacer& pacer) {
 // pauses the game and waits for events instead of drawing; an unfocused one runs slower.
 class WindowWatch {
 public:
-    WindowWatch(SDL_Window* window, engine::FramePacer& pacer) : _window(window), _pacer(pacer) {}
+    WindowWatch(SDL_Window* window, engine::FramePacer& pacer, InputRecorder* recorder)
+        : _window(window), _pacer(pacer), _recorder(recorder) {}
     ~WindowWatch() {
         if (_hidden || _resuming) engine::WindowPaused(false);
     }
@@ -351,6 +423,7 @@ public:
             if (!_hidden) {
                 _hidden = true;
                 engine::WindowPaused(true);
+                if (_recorder) _recorder->Window(WindowChange::Paused);
                 engine::Log("Window hidden: the game paused, nothing drawn");
             }
             SDL_WaitEventTimeout(nullptr, kHiddenWaitMs);
@@ -380,12 +453,14 @@ public:
         if (_resuming) {
             _resuming = false;
             engine::WindowPaused(false);
+            if (_recorder) _recorder->Window(WindowChange::Resumed);
         }
     }
 
 private:
     SDL_Window* _window;
     engine::FramePacer& _pacer;
+    InputRecorder* _recorder;
     bool _hidden = false;
     bool _resuming = false;
     bool _focused = true;
@@ -397,6 +472,33 @@ struct LoopEnd {
     int exitCode = 0;
     bool restart = false;  // the scene asked for a fresh start
     std::string failure;   // an unexpected failure that ended the run, in one line
+    std::string why;       // what ended the loop, for the input recording's last line
+};
+
+// A real-time run's frame steps, measured between frames in whole microseconds (the first frame
+// lasts a 60th of a second, as the world's own clock has it), so that each can be recorded exactly.
+class FrameClock {
+public:
+    long Next() {
+        const auto now = std::chrono::steady_clock::now();
+        const long micros =
+            _last ? static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(now - *_last).count())
+                  : 16667;
+        _last = now;
+        return micros;
+    }
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> _last;
+};
+
+// What a frame of input and the window does, from a live run or a recording. Live: SDL's events
+// into the world's input, the real-time step measured, everything recorded. Replaying: the
+// recording's changes instead, and the window's changes it holds.
+struct FrameSource {
+    InputRecorder* recorder = nullptr;
+    ReplayPlayer* replay = nullptr;
+    std::uint64_t seed = 0;  // the run's random seed, for a failure report
 };
 
 bool IsFullscreen(SDL_Window* window) { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
@@ -411,36 +513,109 @@ bool StopOnSaveFailure(const engine::SqliteStore* store, const Options& options,
     return true;
 }
 
+void ApplyReplayed(const std::vector<RecordedEvent>& events, engine::World& world, SceneValue* scene,
+                   const ReplayPlayer& replay, InputRecorder* recorder) {
+    for (const RecordedEvent& event : events) {
+        switch (event.kind) {
+            case RecordedEvent::Kind::Step: break;
+            case RecordedEvent::Kind::Size:
+                // The offscreen surface keeps its size; the layout follows the recorded window.
+                engine::Log("Replay: the window became " + std::to_string(event.width) + "x" + std::to_string(event.height) +
+                            " at frame " + std::to_string(event.frame) + "; the picture keeps the recorded start size");
+                if (recorder) recorder->Size(event.width, event.height);
+                break;
+            case RecordedEvent::Kind::Window:
+                if (recorder) recorder->Window(event.window);
+                switch (event.window) {
+                    case WindowChange::Paused: engine::WindowPaused(true); break;
+                    case WindowChange::Resumed: engine::WindowPaused(false); break;
+                    case WindowChange::FocusLost:
+                        if (scene) scene->FocusLost();
+                        break;
+                    case WindowChange::Fullscreen:
+                    case WindowChange::Windowed:
+                        if (scene) scene->FullscreenSwitched(event.window == WindowChange::Fullscreen);
+                        break;
+                }
+                break;
+            case RecordedEvent::Kind::Input: break;
+        }
+    }
+    if (!replay.Start().step) {
+        world.FixedStep(static_cast<double>(replay.Micros()) / 1e6);
+        if (recorder) recorder->Step(replay.Micros());
+    }
+}
+
 LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& options, const AutoplayDriver* autoplay,
-                  const engine::SqliteStore* store, SceneValue* scene) {
+                  const engine::SqliteStore* store, SceneValue* scene, FrameSource source) {
     // A screenshot without a frame count ends the run once it is written.
     const bool bounded = options.frames || options.screenshot;
     const long lastFrame = options.frames ? *options.frames : (options.screenshot ? options.screenshotFrame : 0);
     const int failuresBefore = engine::UnobservedFailureCount();
     const std::unique_ptr<engine::FramePacer> pacer = MakePacer(options, gl);
     std::optional<WindowWatch> watch;
-    if (pacer) watch.emplace(gl.Window(), *pacer);
+    if (pacer) watch.emplace(gl.Window(), *pacer, source.recorder);
+    const bool realTime = !world.FixedStep() && !source.replay;
+    FrameClock clock;
+    int screenWidth = gl.Width();
+    int screenHeight = gl.Height();
     std::string pacingLogged;
     LoopEnd end;
+    end.why = "frames";
     while (!bounded || end.frames < lastFrame) {
         if (engine::StopRequested()) {
             engine::Log(std::string("Stopping on ") + engine::StopSignalName() + " after " + std::to_string(end.frames) + " frames");
             end.exitCode = 128 + engine::StopSignal();
+            end.why = std::string("stopped by ") + engine::StopSignalName();
             break;
         }
+        if (source.replay && source.replay->Done()) {
+            engine::Log("Replay: all " + std::to_string(source.replay->EndFrame()) + " recorded frames ran");
+            end.why = "replayed";
+            break;
+        }
+        // A replay's input ignores the window's (see Input::Replaying); the window's other news
+        // (closing it, Escape) is for live runs only.
         const engine::SdlFrameEvents events = engine::PumpSdlEvents(gl.Window(), world.GetInput());
-        if (events.quit) break;
-        // Escape is the scene's when it has a use for it (the game's pause); otherwise it quits.
-        if (events.escape && !(scene && scene->UsesEscape())) break;
-        if (events.focusLost && scene) scene->FocusLost();
-        if (events.toggleFullscreen && !options.headless) {
-            ToggleFullscreen(gl.Window());
-            if (scene) scene->FullscreenSwitched(IsFullscreen(gl.Window()));
+        if (!source.replay) {
+            if (events.quit) {
+                end.why = "quit";
+                break;
+            }
+            // Escape is the scene's when it has a use for it (the game's pause); otherwise it quits.
+            if (events.escape && !(scene && scene->UsesEscape())) {
+                end.why = "escape";
+                break;
+            }
+            if (events.focusLost && scene) {
+                if (source.recorder) source.recorder->Window(WindowChange::FocusLost);
+                scene->FocusLost();
+            }
+            if (events.toggleFullscreen && !options.headless) {
+                ToggleFullscreen(gl.Window());
+                const bool fullscreen = IsFullscreen(gl.Window());
+                if (source.recorder) source.recorder->Window(fullscreen ? WindowChange::Fullscreen : WindowChange::Windowed);
+                if (scene) scene->FullscreenSwitched(fullscreen);
+            }
+        } else {
+            ApplyReplayed(source.replay->BeforeFrame(world.GetInput()), world, scene, *source.replay, source.recorder);
         }
         if (watch && !watch->BeforeFrame()) continue;
-        engine::Screen::SetSize(gl.Width(), gl.Height());
+        if (gl.Width() != screenWidth || gl.Height() != screenHeight) {
+            screenWidth = gl.Width();
+            screenHeight = gl.Height();
+            if (source.recorder) source.recorder->Size(screenWidth, screenHeight);
+        }
+        engine::Screen::SetSize(screenWidth, screenHeight);
+        if (realTime) {
+            const long micros = clock.Next();
+            world.FixedStep(static_cast<double>(micros) / 1e6);
+            if (source.recorder) source.recorder->Step(micros);
+        }
         world.Step();
         ++end.frames;
+        if (source.replay) source.replay->AfterFrame();
         if (watch) watch->AfterFrame();
         if (pacer) {
             pacer->EndFrame();
@@ -449,8 +624,14 @@ LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& op
                 engine::Log("Pacing: " + pacingLogged);
             }
         }
-        if (StopOnSaveFailure(store, options, gl, end)) break;
-        if (autoplay && autoplay->Finished()) break;
+        if (StopOnSaveFailure(store, options, gl, end)) {
+            end.why = "failure";
+            break;
+        }
+        if (autoplay && autoplay->Finished()) {
+            end.why = "autoplay finished";
+            break;
+        }
         if (scene) {
             const SceneValue::Requests requests = scene->TakeRequests();
             if (requests.fullscreen && !options.headless && *requests.fullscreen != IsFullscreen(gl.Window())) {
@@ -458,10 +639,12 @@ LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& op
             }
             if (requests.quit) {
                 engine::Log("Quit from the game after " + std::to_string(end.frames) + " frames");
+                end.why = "quit from the game";
                 break;
             }
             if (requests.restart) {
                 end.restart = true;
+                end.why = "restart";
                 break;
             }
         }
@@ -471,6 +654,7 @@ LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& op
                              ": an asynchronous operation failed and nobody awaited it");
             end.failure = "an asynchronous operation failed and nobody awaited it (the log says which)";
             end.exitCode = kExitFailure;
+            end.why = "failure";
             break;
         }
     }
@@ -498,12 +682,15 @@ int ReportScreenshots(const engine::Renderer& renderer, const Options& options) 
 }
 
 int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl, const engine::SqliteStore* store,
-             bool& restart) {
+             FrameSource source, bool& restart) {
     engine::World world;
+    // Before the scene is built: a scene may already queue input (or listen to its script) then.
+    if (source.replay) world.GetInput().Replaying(true);
+    if (source.recorder) source.recorder->Attach(world.GetInput());
     engine::Renderer renderer(world, gl);
     SetUpEngine(world, renderer, options, plan);
     SceneContext context{world, gl.Width(), gl.Height(), &gl, &renderer, plan.contentDir, plan.assetsDir,
-                         plan.dataDir, options.keepCovers};
+                         plan.dataDir, plan.replay ? plan.replay->start.keepCovers : options.keepCovers};
     // Declared after the world and the renderer, so it goes before them: the value's handles still
     // point at live objects while it is destroyed.
     const std::unique_ptr<SceneValue> sceneValue = BuildScene(context, plan);
@@ -518,15 +705,19 @@ int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl, co
         world.Driver([driver = autoplay.get()] { driver->Frame(); });
     }
 
-    const LoopEnd end = RunFrames(world, gl, options, autoplay.get(), store, sceneValue.get());
+    const LoopEnd end = RunFrames(world, gl, options, autoplay.get(), store, sceneValue.get(), source);
     // Covers still being drawn are finished while everything they draw from is alive.
     if (auto* game = dynamic_cast<GameScene*>(sceneValue.get()); game && game->coverKeeper) game->coverKeeper->Finish();
     restart = end.restart;
     int exitCode = end.exitCode;
+    if (source.recorder && !end.restart && end.failure.empty()) source.recorder->Finish(end.why);
     if (!end.failure.empty()) {
-        // Unexpected: leave what a bug report needs beside the save, and say where.
+        // Unexpected: leave what a bug report needs beside the save, and say where. The input
+        // recording ends here, so that the report's copy replays up to the failure.
+        if (source.recorder) source.recorder->Finish("failure: " + end.failure);
         const fs::path report = WriteFailureReport(plan.dataDir, plan.dataDir / "covertake.log", store,
-                                                   options.seed ? std::to_string(*options.seed) : "none given", end.failure);
+                                                   std::to_string(source.seed), end.failure,
+                                                   source.recorder ? source.recorder->File() : fs::path());
         const std::string line = end.failure + (report.empty() ? "" : "; a report is in " + report.string());
         std::fprintf(stderr, "covertake: %s\n", line.c_str());
         TellPlayer(options, line, gl.Window());
@@ -584,13 +775,24 @@ int RunApp(const Options& options) {
         OpenLog(plan);
         logOpen = true;
         const std::unique_ptr<engine::SqliteStore> store = OpenSave(plan, options);
+        if (plan.replay) StartReplaySave(*store, *plan.replay);
+        std::vector<std::pair<std::string, long long>> saveAtStart = store->Values();
         engine::ScopedCurrentStore currentStore(*store);
         // The SDK stand-ins: the attribution outbox and its settings live in the data folder.
         Corvane::Covertake::Sdk::ScopedLocalSdks sdks(plan.dataDir);
-        SeedRandom(options);
+        const std::uint64_t seed = SeedRandom(options, plan.replay.get());
         std::unique_ptr<engine::GlContext> gl = OpenSurface(options, plan);
+        std::unique_ptr<InputRecorder> recorder = StartRecording(options, plan, *gl, seed, std::move(saveAtStart));
+        std::optional<ReplayPlayer> replay;
+        if (plan.replay) {
+            replay.emplace(*plan.replay);
+            engine::Log("Replaying " + options.replay->string() + ": " + std::to_string(replay->EndFrame()) + " frames" +
+                        (plan.replay->ended ? "" : " (the recording has no end line: up to its last event)"));
+        }
+        const FrameSource source{recorder.get(), replay ? &*replay : nullptr, seed};
         // A progress reset from the game's menu starts the scene afresh, as a new start would.
-        for (bool restart = true; restart;) exitCode = RunScene(options, plan, *gl, store.get(), restart);
+        for (bool restart = true; restart;) exitCode = RunScene(options, plan, *gl, store.get(), source, restart);
+        if (recorder) recorder->Finish("ended");
     } catch (const Refusal& refusal) {
         exitCode = Fail(refusal, logOpen, options);
     }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace Corvane::Covertake::App {
 namespace {
@@ -63,12 +64,19 @@ std::string UsageText() {
            "                        folder, the newest 1000 at most)\n"
            "  --export-covers DIR   copy every kept cover into the existing folder DIR and exit (0, or 2 for\n"
            "                        a folder that is missing or cannot take files)\n"
+           "  --record FILE         write every input event of the run with its frame into FILE (JSON\n"
+           "                        lines, with the seed, size and version); without it the run's input\n"
+           "                        goes to last-run-input.jsonl in the data folder\n"
+           "  --replay FILE         play a recorded run back frame for frame, headless, from the same\n"
+           "                        save (an empty --data-dir gets the recorded start); 2 for a file from\n"
+           "                        another version or with a damaged line\n"
            
            "  --help                show this text\n"
            "  --version             print the program's name and version\n";
 }
 
 std::string VersionText() { return "covertake " COVERTAKE_VERSION "\n"; }
+std::string VersionNumber() { return COVERTAKE_VERSION; }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult result;
@@ -158,6 +166,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--shots") {
             if (!value(v) || v.empty()) return fail("--shots needs a folder");
             o.shots = v;
+        } else if (flag == "--record") {
+            if (!value(v) || v.empty()) return fail("--record needs a file name");
+            o.record = v;
+        } else if (flag == "--replay") {
+            if (!value(v) || v.empty()) return fail("--replay needs a recorded file");
+            o.replay = v;
         } else if (flag == "--fps") {
             long fps = 0;
             if (!value(v) || !ParseCount(v, 0, kMaxFps, fps)) {
@@ -167,6 +181,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else {
             return fail("unknown option '" + flag + "' (see --help)");
         }
+    }
+    if (o.replay) {
+        // The recording says how the run started and what it was given; a second say is refused.
+        const std::pair<bool, const char*> conflicts[] = {
+            {o.autoplay.has_value(), "--autoplay"}, {o.seed.has_value(), "--seed"},
+            {o.width != 0, "--size"},              {o.fixedDt.has_value(), "--fixed-dt"},
+            {!o.scene.empty(), "--scene"},         {o.resetProgress, "--reset-progress"},
+            {!o.keepCovers, "--no-covers"},        {o.fps.has_value(), "--fps"},
+            {o.exportCovers.has_value(), "--export-covers"}};
+        for (const auto& [given, name] : conflicts) {
+            if (given) return fail(std::string("--replay takes ") + name + " from the recording; leave it out");
+        }
+        o.headless = true;
     }
     if ((o.levels || o.shots) && !o.autoplay) {
         return fail(std::string(o.levels ? "--levels" : "--shots") + " works only with --autoplay");

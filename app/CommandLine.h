@@ -39,6 +39,8 @@ struct Options {
     bool audioDevice = false;  // play on the sound device in a headless run too (a window run always does)
     // Window runs: the frame-rate cap; 0 uncapped; absent: paced to the display.
     std::optional<int> fps;
+    std::optional<std::filesystem::path> record;  // write the run's input, frame by frame, into this file
+    std::optional<std::filesystem::path> replay;  // play a recorded run back, headless
     bool help = false;
     bool version = false;              // print the name and version, then exit
 };
@@ -54,5 +56,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
 // "covertake 0.9.0": the program's name and the project's version, one line.
 std::string VersionText();
+// "0.9.0": the project's version alone (recordings carry it).
+std::string VersionNumber();
 
 }  // namespace Corvane::Covertake::App

@@ -40,7 +40,7 @@ bool Write(const fs::path& file, const std::string& text) {
 }  // namespace
 
 fs::path WriteFailureReport(const fs::path& dataDir, const fs::path& logFile, const engine::SqliteStore* store,
-                            const std::string& seed, const std::string& failure) {
+                            const std::string& seed, const std::string& failure, const fs::path& inputRecording) {
     const fs::path reports = dataDir / "reports";
     std::error_code error;
     fs::create_directories(reports, error);
@@ -65,8 +65,13 @@ fs::path WriteFailureReport(const fs::path& dataDir, const fs::path& logFile, co
     } else {
         save = "the save was not open\n";
     }
-    const bool written = Write(folder / "version.txt", version) && Write(folder / "save.txt", save) &&
-                         Write(folder / "log.txt", Tail(logFile, kReportLogLines));
+    bool written = Write(folder / "version.txt", version) && Write(folder / "save.txt", save) &&
+                   Write(folder / "log.txt", Tail(logFile, kReportLogLines));
+    if (!inputRecording.empty()) {
+        std::error_code copyError;
+        fs::copy_file(inputRecording, folder / "input.jsonl", fs::copy_options::overwrite_existing, copyError);
+        written = written && !copyError;
+    }
     if (!written) {
         engine::LogErrorToFile("The failure report in " + folder.string() + " could not be written in full");
     }

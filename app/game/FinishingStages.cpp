@@ -226,6 +226,13 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
                                                    : Anchored({0.5f, 1.0f}, {0.0f, -kTopBandHeight - 20.0f - coverHeight * 0.5f}, coverSize),
                                       10.0f, 12, &coverImage);
     coverImage->RaycastTarget(true);
+    // The placement guides over the photo (the stage lays them out for the cover's size and shows the
+    // ones for the item in hand while it is dragged): the masthead and foot bands, the two columns.
+    engine::RectTransform* guides = ui.Rect(cover, "Guides", Stretched(10.0f));
+    for (const char* name : {"Masthead", "Foot", "LeftColumn", "RightColumn"}) {
+        ui.Panel(guides, name, Centered({8.0f, 8.0f}), Color(1.0f, 1.0f, 1.0f, 0.22f), 10)->RaycastTarget(false);
+    }
+    guides->GetSceneObject()->SetActive(false);
     const CoverTexts& texts = *stages.coverTexts;
     engine::RectTransform* titlePosition = ui.Rect(cover, "TitlePosition", Anchored(texts.titlePosition, {0.0f, 0.0f}, {8.0f, 8.0f}));
     std::vector<engine::Ref<engine::Transform>> placeholders;
@@ -242,7 +249,9 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
     constexpr glm::vec2 kOfferSize{1040.0f, 300.0f};
     constexpr glm::vec2 kOfferSpacing{12.0f, 10.0f};
     constexpr glm::vec2 kTitleSlot{470.0f, 124.0f};
-    constexpr glm::vec2 kSubtitleSlot{196.0f, 88.0f};
+    // A few lines at a time, in one row, big enough to read.
+    constexpr glm::vec2 kSubtitleSlot{245.0f, 112.0f};
+    constexpr int kTrayLines = 4;
     engine::RectTransform* offer = ui.Rect(screen, "Offer", Anchored({0.5f, 0.0f}, kOfferCentre, kOfferSize));
     engine::Add<OfferFlow>(offer, {._spacing = kOfferSpacing});
     engine::Button* next = art.PrimaryButton(ui, screen, "Next", Anchored({0.5f, 0.0f}, {0.0f, 76.0f}, kPrimaryButtonSize), "NEXT");
@@ -257,7 +266,8 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
         return ui.Rect(screen, std::move(name), Anchored({0.5f, 0.0f}, centre, slot));
     };
     engine::RectTransform* firstTitle = firstItem("FirstTitle", kTitleSlot, texts.titles.size());
-    engine::RectTransform* firstLine = firstItem("FirstLine", kSubtitleSlot, texts.subtitles.size());
+    engine::RectTransform* firstLine =
+        firstItem("FirstLine", kSubtitleSlot, std::min<std::size_t>(texts.subtitles.size(), kTrayLines));
     std::vector<engine::Ref<engine::SceneObject>> tutorials = {
         Marker(ui, art, screen, "DragTitle", pointer, firstTitle, "Drag a title onto the cover", captionY),
         Marker(ui, art, screen, "DragLine", pointer, firstLine, "Now drag a cover line onto it", captionY),
@@ -266,7 +276,7 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
     };
 
     engine::SceneObject* titlePrefab = ItemTemplate(context.templates, "Title", kTitleSlot, {440.0f, 112.0f});
-    engine::SceneObject* subtitlePrefab = ItemTemplate(context.templates, "Subtitle", kSubtitleSlot, {190.0f, 82.0f});
+    engine::SceneObject* subtitlePrefab = ItemTemplate(context.templates, "Subtitle", kSubtitleSlot, {232.0f, 100.0f});
 
     auto* service = engine::Add<TextService>(screen, {});
     service->Configure({._subtitlePrefab = subtitlePrefab,
@@ -278,7 +288,9 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
                         ._titlePosition = titlePosition,
                         ._placeholders = placeholders,
                         ._tutorials = tutorials,
-                        ._nextStepButton = next});
+                        ._nextStepButton = next,
+                        ._trayLines = kTrayLines,
+                        ._guides = guides});
     service->SetStandartIcon(IconPicture(Icon::Text, 96));
     screen->GetSceneObject()->SetActive(false);
 

@@ -19,6 +19,7 @@
 // report nothing pressed at the origin.
 
 #include <array>
+#include <functional>
 
 #include <glm/vec2.hpp>
 
@@ -36,6 +37,19 @@ enum class Key {
 enum class InputSource {
     Device,  // SDL's mouse and touch events
     Script,  // a PointerScript
+};
+
+// One change an input took in (after its source filter), or the latch that starts a frame. A
+// recording of these, handed back to Apply in the same order and at the same latches, gives the
+// same frames of input.
+struct InputChange {
+    enum class Kind { Button, Key, Position, Wheel, Listen, Latch };
+    Kind kind = Kind::Latch;
+    InputSource source = InputSource::Device;  // the sender (Listen: the source now heard)
+    int index = 0;                             // Button: the button; Key: the Key's number
+    ButtonChange change = ButtonChange::Press;  // Button and Key
+    glm::vec2 position{0.0f};                  // Position
+    float wheel = 0.0f;                        // Wheel: notches
 };
 
 class Input {
@@ -80,6 +94,15 @@ public:
     // Wheel notches (added up until the next frame latches them).
     void QueueWheel(InputSource from, float notches);
 
+    // Replaying a recording: while on, Listen and the Queue calls are ignored and only Apply feeds
+    // the input, so neither the window nor a scene's own script adds to the recorded changes.
+    void Replaying(bool on) { _replaying = on; }
+    // Plays one recorded change as it was taken in: Listen, or a Queue call from its source; a Latch
+    // plays nothing (the frame loop latches).
+    void Apply(const InputChange& change);
+    // Sees every change taken in and every latch, in order (recording a run); empty: nobody.
+    void Observe(std::function<void(const InputChange&)> observer) { _observer = std::move(observer); }
+
     // ---- Driving (the frame loop) -------------------------------------------------------------
     // Latches the queued changes for the frame that begins.
     void BeginFrame();
@@ -101,6 +124,14 @@ private:
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
     static void Latch(ButtonState& state);
     static inline Input* gCurrent = nullptr;
+    void DoListen(InputSource source);
+    void DoQueueButton(InputSource from, int button, ButtonChange change);
+    void DoQueueKey(InputSource from, Key key, ButtonChange change);
+    void DoQueuePosition(InputSource from, glm::vec2 position);
+    void DoQueueWheel(InputSource from, float notches);
+    void Tell(const InputChange& change) {
+        if (_observer) _observer(change);
+    }
 
     std::array<ButtonState, kButtonCount> _buttons{};
     std::array<ButtonState, static_cast<std::size_t>(Key::Count)> _keys{};
@@ -109,6 +140,8 @@ private:
     float _queuedWheel = 0.0f;
     float _wheel = 0.0f;
     InputSource _source = InputSource::Device;
+    std::function<void(const InputChange&)> _observer;
+    bool _replaying = false;
 };
 
 }  // namespace engine

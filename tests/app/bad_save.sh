@@ -47,6 +47,12 @@ for mode in headless window; do
     grep -q "^LevelIndex = $(get "$folder" LevelIndex)$" "$report/save.txt" || fail "the report lacks the save's values: $(cat "$report/save.txt")"
     grep -q "^covertake [0-9]" "$report/version.txt" || fail "the report lacks the version"
     grep -q "the disk is full" "$report/log.txt" || fail "the report's log tail misses the failure"
+    # The run's input so far, ending where the run failed: what --replay needs to play it again.
+    head -1 "$report/input.jsonl" | grep -q '^{"record":"covertake input","version":"[0-9]' ||
+        fail "the $mode run's report lacks the recorded input: $(head -c 300 "$report/input.jsonl")"
+    grep -q '"down":true' "$report/input.jsonl" || fail "the $mode run's report holds no press"
+    tail -1 "$report/input.jsonl" | grep -q '^{"end":[0-9]*,"why":"failure: cannot save progress' ||
+        fail "the $mode run's report input does not end at the failure: $(tail -1 "$report/input.jsonl")"
     index=$(get "$folder" LevelIndex) || fail "the save does not open after the failed write"
     [ "$index" -ge 2 ] || fail "the failed write lost progress: level index $index"
     [ "$(get "$folder" Money)" -ge "$money" ] || fail "the failed write lost money"

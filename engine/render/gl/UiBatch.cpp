@@ -7,8 +7,10 @@
 #include <span>
 #include <vector>
 
+#include <glm/common.hpp>
 #include <glm/vec2.hpp>
 
+#include "engine/render/OpaqueWhiteTexels.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/GlResources.h"
@@ -47,6 +49,15 @@ uniform sampler2D uTexture;
 out vec4 outColor;
 void main() {
     outColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+// For triangles that sample only opaque white texels: the same colour without the fetch.
+constexpr const char* kUiPlainFragment = R"(#version 330 core
+flat in vec4 vColor;
+out vec4 outColor;
+void main() {
+    outColor = vColor;
 }
 )";
 
@@ -110,24 +121,52 @@ bool Invisible(std::span<const UiVertex> vertices, const std::uint32_t* triangle
     return true;
 }
 
+// How a triangle is drawn: with its texture, or, when it samples only opaque white texels, with its
+// colour alone, blended, or without blending when that colour is opaque too (source over
+// destination with alpha 1 is the source).
+enum class Shading : std::uint8_t { Textured, Plain, PlainOpaque };
+
+Shading ShadingOf(std::span<const UiVertex> vertices, const std::uint32_t* triangle, const Texture2D& texture,
+                  bool whiteCapable, OpaqueWhiteTexels& white) {
+    if (!whiteCapable) return Shading::Textured;
+    const UiVertex& a = vertices[triangle[0]];
+    const UiVertex& b = vertices[triangle[1]];
+    const UiVertex& c = vertices[triangle[2]];
+    const glm::vec2 uvMin = glm::min(a.uv, glm::min(b.uv, c.uv));
+    const glm::vec2 uvMax = glm::max(a.uv, glm::max(b.uv, c.uv));
+    if (!white.AllWhite(texture, uvMin, uvMax)) return Shading::Textured;
+    // The colour is taken flat from the provoking (last) vertex.
+    return (c.color >> 24) == 255 ? Shading::PlainOpaque : Shading::Plain;
+}
+
 }  // namespace
 
 struct UiBatch::Gpu {
     std::uint64_t generation = 0;
     GLuint program = 0;
     GLint screenLocation = -1;
+    GLuint plainProgram = 0;
+    GLint plainScreenLocation = -1;
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ebo = 0;
     std::size_t vboBytes = 0;
     std::size_t eboBytes = 0;
-    // The triangles drawn this frame and their commands, kept between frames.
+    // The triangles drawn this frame and their runs, kept between frames.
+    struct Run {
+        const Texture2D* texture = nullptr;
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+        Shading shading = Shading::Textured;
+    };
     std::vector<std::uint32_t> drawn;
-    std::vector<UiDrawCommand> commands;
+    std::vector<Run> runs;
+    OpaqueWhiteTexels white;
 
     void Release() {
         if (gl::IsCurrentGeneration(generation)) {
             glDeleteProgram(program);
+            glDeleteProgram(plainProgram);
             glDeleteVertexArrays(1, &vao);
             const GLuint buffers[2] = {vbo, ebo};
             glDeleteBuffers(2, buffers);
@@ -141,6 +180,8 @@ struct UiBatch::Gpu {
         screenLocation = glGetUniformLocation(program, "uScreen");
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+        plainProgram = gl::BuildProgram("ui plain", kUiVertex, kUiPlainFragment);
+        plainScreenLocation = glGetUniformLocation(plainProgram, "uScreen");
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ebo);
@@ -182,7 +223,9 @@ int UiBatch::Draw(const UiDrawList& list, const UiTextureUpdate& update, int wid
         const std::size_t rowBytes = static_cast<std::size_t>(update.texture->Width()) * 4;
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, update.rowBegin, update.texture->Width(), update.rowEnd - update.rowBegin,
                         GL_RGBA, GL_UNSIGNED_BYTE, update.texture->RawData().data() + rowBytes * update.rowBegin);
+        gpu.white.RowsChanged(*update.texture, update.rowBegin, update.rowEnd);
     }
+    gpu.white.NextRound();
 
     const auto vertices = list.Vertices();
     const auto listIndices = list.Indices();
@@ -208,18 +251,25 @@ int UiBatch::Draw(const UiDrawList& list, const UiTextureUpdate& update, int wid
         }
     }
     gpu.drawn.clear();
-    gpu.commands.clear();
+    gpu.runs.clear();
     for (std::size_t c = startCommand; c < commandsIn.size(); ++c) {
         const UiDrawCommand& command = commandsIn[c];
         if (command.indexCount == 0 || !command.texture) continue;
-        UiDrawCommand kept{command.texture, static_cast<std::uint32_t>(gpu.drawn.size()), 0};
+        // The GPU copy must be the CPU copy's pixels for the texels to tell what a fetch returns.
+        const bool whiteCapable = !command.texture->IsCompressed() && !gl::IsCompressedOnGpu(*command.texture);
         const std::uint32_t end = command.firstIndex + command.indexCount;
         for (std::uint32_t i = std::max(command.firstIndex, startIndex); i + 3 <= end; i += 3) {
-            if (Invisible(vertices, listIndices.data() + i)) continue;
-            gpu.drawn.insert(gpu.drawn.end(), listIndices.begin() + i, listIndices.begin() + i + 3);
-            kept.indexCount += 3;
+            const std::uint32_t* triangle = listIndices.data() + i;
+            if (Invisible(vertices, triangle)) continue;
+            const Shading shading = ShadingOf(vertices, triangle, *command.texture, whiteCapable, gpu.white);
+            // Plain triangles of different textures share a run: they fetch from none.
+            if (gpu.runs.empty() || gpu.runs.back().shading != shading ||
+                (shading == Shading::Textured && gpu.runs.back().texture != command.texture)) {
+                gpu.runs.push_back({command.texture, static_cast<std::uint32_t>(gpu.drawn.size()), 0, shading});
+            }
+            gpu.drawn.insert(gpu.drawn.end(), triangle, triangle + 3);
+            gpu.runs.back().indexCount += 3;
         }
-        if (kept.indexCount > 0) gpu.commands.push_back(kept);
     }
     if (cover) {
         const std::uint32_t c = *cover;
@@ -232,6 +282,8 @@ int UiBatch::Draw(const UiDrawList& list, const UiTextureUpdate& update, int wid
     const std::span<const std::uint32_t> indices = gpu.drawn;
     if (indices.empty()) return 0;
 
+    glUseProgram(gpu.plainProgram);
+    glUniform2f(gpu.plainScreenLocation, static_cast<float>(width), static_cast<float>(height));
     glUseProgram(gpu.program);
     glUniform2f(gpu.screenLocation, static_cast<float>(width), static_cast<float>(height));
     glBindVertexArray(gpu.vao);
@@ -256,11 +308,23 @@ int UiBatch::Draw(const UiDrawList& list, const UiTextureUpdate& update, int wid
     for (int plane = 0; plane < 4; ++plane) glEnable(GL_CLIP_DISTANCE0 + plane);
 
     int draws = 0;
-    for (const UiDrawCommand& command : gpu.commands) {
-        // The texture's GL half follows its CPU copy; the list hands the texture out const.
-        glBindTexture(GL_TEXTURE_2D, gl::TextureName(const_cast<Texture2D&>(*command.texture)));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(command.firstIndex) * sizeof(std::uint32_t)));
+    Shading bound = Shading::Textured;
+    const Texture2D* boundTexture = nullptr;
+    for (const Gpu::Run& run : gpu.runs) {
+        const bool plain = run.shading != Shading::Textured;
+        if (plain != (bound != Shading::Textured)) glUseProgram(plain ? gpu.plainProgram : gpu.program);
+        if ((run.shading == Shading::PlainOpaque) != (bound == Shading::PlainOpaque)) {
+            if (run.shading == Shading::PlainOpaque) glDisable(GL_BLEND);
+            else glEnable(GL_BLEND);
+        }
+        bound = run.shading;
+        if (!plain && run.texture != boundTexture) {
+            // The texture's GL half follows its CPU copy; the list hands the texture out const.
+            glBindTexture(GL_TEXTURE_2D, gl::TextureName(const_cast<Texture2D&>(*run.texture)));
+            boundTexture = run.texture;
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(run.firstIndex) * sizeof(std::uint32_t)));
         ++draws;
     }
 

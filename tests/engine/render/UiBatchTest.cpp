@@ -98,6 +98,81 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"invisible", false, 0, 0, kWidth, kHeight, 0, kUiNoClip, {{10, 10, 255, 0, 0}, kBlue}}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// 16 x 16 texels, opaque white but for a grey stripe (128) in columns 12 to 15.
+std::shared_ptr<Texture2D> WhiteAndGrey() {
+    auto texture = Texture2D::Create(16, 16, TextureFormat::RGBA32, Mipmaps::None);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) texture->SetPixel(x, y, x >= 12 ? Color32{128, 128, 128, 255} : Color32{255, 255, 255, 255});
+    }
+    texture->Apply();
+    return texture;
+}
+
+void AddRectAt(UiDrawList& list, const Texture2D& texture, float x0, float y0, float x1, float y1, std::uint32_t color,
+               glm::vec2 uv) {
+    const glm::vec2 corners[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+    const glm::vec2 uvs[4] = {uv, uv, uv, uv};
+    list.AddQuad(&texture, corners, uvs, color, kUiNoClip);
+}
+
+void ExpectPixel(int x, int y, int r, int g, int b) {
+    unsigned char pixel[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], r) << "red at " << x << "," << y;
+    EXPECT_EQ(pixel[1], g) << "green at " << x << "," << y;
+    EXPECT_EQ(pixel[2], b) << "blue at " << x << "," << y;
+}
+
+void ClearScreen() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// Plain-colour triangles (sampling only white) and textured ones of one texture interleave: each is
+// drawn over all that came before it, whether it samples, blends or neither.
+TEST(UiBatch, PlainAndTexturedTrianglesKeepTheirOrder) {
+    auto context = GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
+    auto texture = WhiteAndGrey();
+    const glm::vec2 white{4.5f / 16.0f, 8.0f / 16.0f}, grey{14.0f / 16.0f, 8.0f / 16.0f};
+    UiBatch batch;
+    UiDrawList list;
+    AddRectAt(list, *texture, 0, 0, 32, kHeight, Rgba(0, 255, 0, 255), grey);        // textured: half green
+    AddRectAt(list, *texture, 16, 0, 48, kHeight, Rgba(0, 0, 255, 255), white);      // plain opaque blue over it
+    AddRectAt(list, *texture, 40, 0, 64, kHeight, Rgba(255, 255, 255, 128), white);  // plain half-white over blue and red
+    AddRectAt(list, *texture, 44, 20, 52, 28, Rgba(255, 255, 255, 255), grey);       // textured grey on top
+    AddRectAt(list, *texture, 46, 22, 50, 26, Rgba(0, 0, 0, 255), white);            // plain black on top of that
+    ClearScreen();
+    batch.Draw(list, {}, kWidth, kHeight);
+    ExpectPixel(8, 10, 0, 128, 0);
+    ExpectPixel(20, 10, 0, 0, 255);
+    ExpectPixel(42, 10, 128, 128, 255);
+    ExpectPixel(56, 10, 255, 128, 128);
+    ExpectPixel(45, 21, 128, 128, 128);
+    ExpectPixel(48, 24, 0, 0, 0);
+}
+
+// Rows the UI rewrites and hands over as an update are what the next draw samples, even where they
+// sampled white before.
+TEST(UiBatch, RowsRewrittenByAnUpdateAreSampled) {
+    auto context = GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
+    auto texture = WhiteAndGrey();
+    const glm::vec2 white{4.5f / 16.0f, 8.0f / 16.0f};
+    UiBatch batch;
+    UiDrawList list;
+    AddRectAt(list, *texture, 0, 0, 32, kHeight, Rgba(0, 255, 0, 255), white);
+    ClearScreen();
+    batch.Draw(list, {}, kWidth, kHeight);
+    ExpectPixel(8, 10, 0, 255, 0);
+    for (int y = 6; y < 10; ++y) {
+        for (int x = 0; x < 12; ++x) texture->SetPixel(x, y, {128, 128, 128, 255});
+    }
+    ClearScreen();
+    batch.Draw(list, {texture.get(), 6, 10}, kWidth, kHeight);
+    ExpectPixel(8, 10, 0, 128, 0);
+}
+
 TEST(UiBatch, AnInvisibleListDrawsNothing) {
     auto context = GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
     auto white = Plain({255, 255, 255, 255});

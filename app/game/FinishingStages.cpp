@@ -104,6 +104,7 @@ EffectView* PreviewTemplate(engine::Compose& templates, const GameArt& art, Tuto
                                               {._picture = UiArt::RoundedRect(14), ._color = kTextColor,
                                                ._type = engine::Image::Type::Sliced, ._border = UiArt::RoundedBorder(14)},
                                               {._disabledTint = Color(1.0f, 1.0f, 1.0f, 0.4f)});
+    engine::Add<PressSpring>(button, {._button = button});
     engine::Image* photo = templates.Image(button, "Photo", Stretched(6.0f),
                                            {._color = kTextColor, ._preserveAspect = true, ._raycastTarget = false});
     auto* frame = engine::Add<ReferenceFrame>(button, {._referenceImage = photo, ._parentReference = RectOf(button)});

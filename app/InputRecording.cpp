@@ -27,6 +27,9 @@ constexpr long kMaxMicros = 3600L * 1000 * 1000;
 constexpr int kMinSide = 16;
 constexpr int kMaxSide = 16384;
 constexpr double kMaxCoordinate = 1e6;
+constexpr long kFlushFrames = 60;
+// Room kept for the end line.
+constexpr std::uintmax_t kEndLineReserve = 256;
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(engine::Key::Count)> kKeyNames = {
     "space", "enter", "escape", "left", "right", "up", "down", "plus", "minus",
@@ -263,10 +266,13 @@ RecordedEvent EventFrom(const json& line) {
 
 // ---- Recording ---------------------------------------------------------------------------------
 
-InputRecorder::InputRecorder(fs::path file, const RecordingStart& start) : _file(std::move(file)) {
+InputRecorder::InputRecorder(fs::path file, const RecordingStart& start, std::uintmax_t limit)
+    : _file(std::move(file)), _limit(limit) {
     _out.open(_file, std::ios::binary | std::ios::trunc);
     if (!_out) throw std::runtime_error("cannot write the input recording " + _file.string());
-    _out << StartLine(start) << '\n';
+    const std::string line = StartLine(start) + '\n';
+    _bytes = line.size();
+    _out << line;
     Flush();
 }
 
@@ -288,6 +294,8 @@ void InputRecorder::Take(const InputChange& change) {
     if (change.kind == InputChange::Kind::Latch) {
         WritePendingPosition();
         ++_frames;
+        // About once a second the lines reach the file, so a killed run leaves most of its input.
+        if (_frames % kFlushFrames == 0) Flush();
         return;
     }
     RecordedEvent event = Next(RecordedEvent::Kind::Input);
@@ -330,7 +338,19 @@ void InputRecorder::Size(int width, int height) {
 }
 
 void InputRecorder::Write(const RecordedEvent& event) {
-    if (!_finished) _out << EventLine(event) << '\n';
+    if (_finished) return;
+    const std::string line = EventLine(event) + '\n';
+    // A recording a replay would refuse as too big ends here instead, at the last whole frame: it
+    // still replays up to that frame.
+    if (_bytes + line.size() + kEndLineReserve > _limit) {
+        engine::LogError("The input recording " + _file.string() + " reached its limit of " +
+                         std::to_string(_limit) + " bytes at frame " + std::to_string(_frames) +
+                         "; the rest of the run is not recorded");
+        Finish("the recording reached its limit");
+        return;
+    }
+    _bytes += line.size();
+    _out << line;
 }
 
 void InputRecorder::Flush() {
@@ -374,7 +394,7 @@ Recording ReadRecording(const fs::path& file, const std::string& version) {
     while (std::getline(in, line)) {
         ++number;
         // A line cut short by a kill has no newline; it is not trusted even when it parses.
-        if (in.eof()) throw damaged("the line is cut short");
+        if (in.eof()) throw damaged("the line is cut short (a run that was killed leaves one); without it the lines before it replay");
         if (recording.ended) throw damaged("a line after the end line");
         try {
             if (number == 1) {

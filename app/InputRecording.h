@@ -33,7 +33,7 @@
 namespace Corvane::Covertake::App {
 
 // A replay file is read whole; a bigger one is refused.
-inline constexpr std::uintmax_t kMaxReplayBytes = 256u << 20;
+inline constexpr std::uintmax_t kMaxReplayBytes = 64u << 20;  // about 13 hours of a window run
 
 // How the recorded run started.
 struct RecordingStart {
@@ -68,12 +68,14 @@ RecordingStart ParseStart(const std::string& line);
 std::string EventLine(const RecordedEvent& event);
 RecordedEvent ParseEvent(const std::string& line);
 
-// Writes a run's recording as it goes. Lines are buffered and reach the file at each Flush and at
-// Finish; a recorder destroyed unfinished finishes with "stopped".
+// Writes a run's recording as it goes. Lines are buffered and reach the file about once a second,
+// at each Flush and at Finish; a recorder destroyed unfinished finishes with "stopped". A recording
+// that would pass kMaxReplayBytes finishes there (logged once).
 class InputRecorder {
 public:
-    // Throws std::runtime_error with one line when the file cannot be written.
-    InputRecorder(std::filesystem::path file, const RecordingStart& start);
+    // Throws std::runtime_error with one line when the file cannot be written. `limit`: the most
+    // bytes the file may take.
+    InputRecorder(std::filesystem::path file, const RecordingStart& start, std::uintmax_t limit = kMaxReplayBytes);
     ~InputRecorder();
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
@@ -102,6 +104,8 @@ private:
     std::ofstream _out;
     long _frames = 0;  // latches seen: the frames run
     long _lastMicros = -1;
+    std::uintmax_t _limit;
+    std::uintmax_t _bytes = 0;  // written so far
     std::optional<RecordedEvent> _pendingPosition;  // only the last move before a latch counts
     bool _finished = false;
     bool _failed = false;  // a write failed (logged once)

@@ -2,6 +2,7 @@
 // The game scene in a benchmark's own process, set up as the app does for a headless run: a save and
 // the SDK stand-ins in a scratch data folder, an offscreen GL surface, the renderer with the UI
 // overlay, a fixed step, the content and fonts of the source tree. Removes the scratch folder when done.
+// With `keepCovers` the finished covers are kept in the scratch folder, as the game keeps them.
 
 #include <unistd.h>
 
@@ -34,13 +35,14 @@ struct ScratchFolder {
 
 class GameHost {
 public:
-    GameHost(const std::string& name, int width, int height, double step)
+    GameHost(const std::string& name, int width, int height, double step, bool keepCovers = false)
         : _folder(name),
           _store(engine::SqliteStore::Open(_folder.path)),
           _currentStore(*_store),
           _sdks(_folder.path),
           _gl(MakeSurface(width, height)),
           _renderer(world, *_gl) {
+        world.Services().store = _store.get();
         engine::Random::Seed(1);
         engine::Screen::SetSize(_gl->Width(), _gl->Height());
         world.FixedStep(step);
@@ -48,7 +50,8 @@ public:
         const std::filesystem::path root = COVERTAKE_SOURCE_DIR;
         if (std::filesystem::exists(root / "assets" / "fonts")) engine::Fonts::AddSearchPath(root / "assets" / "fonts");
         Corvane::Covertake::App::SceneContext context{world, _gl->Width(), _gl->Height(), _gl.get(), &_renderer,
-                                                      root / "content", root / "assets", {}, false};
+                                                      root / "content", root / "assets",
+                                                      keepCovers ? _folder.path : std::filesystem::path(), keepCovers};
         world.GetScene().BeginLoad();
         scene = Corvane::Covertake::App::BuildGameScene(context);
         world.GetScene().EndLoad();

@@ -6,8 +6,9 @@
 // the full one. The first open of all runs with no thumbnail cached (each is made from its cover and
 // cached), the others find them cached. Then the grid is scrolled from the newest cover to the oldest
 // and back, twice: the textures held never exceed the pool of tiles, and the resident memory is
-// printed after each pass. Last, what keeping a cover costs the frames that draw it. Goal: an open of
-// the full folder under 300 ms.
+// printed after each pass. Last, what keeping a cover costs the frames that draw and write it,
+// against the plain frames around it and beside the plain frames' own noise. Goals: an open of the
+// full folder under 300 ms; a kept cover's frames within the noise.
 //
 // Usage: bench_gallery [covers] [opens]   (default 1000, 15)
 
@@ -15,6 +16,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -168,9 +170,12 @@ int main(int argc, char** argv) {
     gallery.Close();
 
     // What keeping a cover costs the frames after the verdict: the cover subtree (a full-screen
-    // photo and four items) is drawn a band a frame and read back through a fenced pixel buffer.
-    // Each frame is timed with the GPU finished (as the game's benchmark does), against plain frames
-    // of the same world taken between the covers.
+    // photo and four items) is drawn a band a frame and read back through a fenced pixel buffer,
+    // then encoded and written on the archive's thread. Each frame is timed with the GPU finished
+    // (as the game's benchmark does). A cover's frames run from the keep until its files are
+    // written; they are set against the plain frames of the same world just before and just after
+    // it, with nothing being kept or written meanwhile. The noise is the plain frames before a cover
+    // against those after it: a cover within the noise costs no more than that.
     {
         using namespace Corvane::Covertake::App;
         engine::Compose ui(galleries.host.world.GetScene());
@@ -183,42 +188,76 @@ int main(int argc, char** argv) {
             ui.Image(cover, "Item", engine::Centered({600.0f, 160.0f}, {0.0f, 700.0f - 400.0f * i}),
                      {._picture = engine::WholePicture(texture), ._preserveAspect = true});
         }
-        CoverKeeper* keeper = ui.Object<CoverKeeper>("Keeper", nullptr, {std::make_shared<CoverArchive>(folder.path / "kept")});
-        const auto timedFrame = [&] {
+        auto keptArchive = std::make_shared<CoverArchive>(folder.path / "kept");
+        CoverKeeper* keeper = ui.Object<CoverKeeper>("Keeper", nullptr, {keptArchive});
+        // Each frame's whole time goes to `whole`; the step alone, before waiting for the GPU (the
+        // main thread's own share, where a read-back that waits for the rasteriser shows), to `step`.
+        std::vector<double> stepDrawing, stepPlain;
+        const auto timedFrame = [&](std::vector<double>& whole, std::vector<double>* step) {
             const auto start = bench::Clock::now();
             galleries.host.world.Step();
+            const auto stepped = bench::Clock::now();
             glFinish();
-            return bench::Ms(start, bench::Clock::now());
+            whole.push_back(bench::Ms(start, bench::Clock::now()));
+            if (step) step->push_back(bench::Ms(start, stepped));
         };
-        std::vector<double> keepMs, coverFrameMs, plainMs, worstRatio;
-        int framesPerCover = 0;
-        for (int i = 0; i < 20; ++i) {
-            std::vector<double> plain;
-            for (int f = 0; f < 10; ++f) plain.push_back(timedFrame());
-            plainMs.insert(plainMs.end(), plain.begin(), plain.end());
+        constexpr int kCovers = 20;
+        constexpr int kPlainFrames = 16;
+        std::vector<std::vector<double>> plain(kCovers + 1);
+        std::vector<std::vector<double>> drawing(kCovers), writing(kCovers);
+        std::vector<double> keepMs;
+        for (int f = 0; f < kPlainFrames; ++f) timedFrame(plain[0], &stepPlain);
+        for (int i = 0; i < kCovers; ++i) {
             CoverRecord record;
             record.level = i + 1;
             const auto start = bench::Clock::now();
             keeper->Keep(*cover->GetSceneObject(), record);
             keepMs.push_back(bench::Ms(start, bench::Clock::now()));
-            double worst = 0.0;
-            framesPerCover = 0;
-            while (keeper->CoversInProgress() > 0) {
-                const double ms = timedFrame();
-                coverFrameMs.push_back(ms);
-                worst = std::max(worst, ms);
-                ++framesPerCover;
-            }
-            worstRatio.push_back(worst / bench::Summarise(plain).median);
+            while (keeper->CoversInProgress() > 0) timedFrame(drawing[i], &stepDrawing);
+            while (keptArchive->KeptThisRun() < i + 1 && writing[i].size() < 600) timedFrame(writing[i], nullptr);
+            for (int f = 0; f < kPlainFrames; ++f) timedFrame(plain[i + 1], &stepPlain);
         }
-        const bench::Figures k = bench::Summarise(keepMs), c = bench::Summarise(coverFrameMs), p = bench::Summarise(plainMs),
-                             w = bench::Summarise(worstRatio);
-        std::printf("keeping a cover: the call %.2f ms median; drawn over %d frames of median %.2f ms, p95 %.2f ms, p99 %.2f ms, "
-                    "against plain frames of median %.2f ms, p95 %.2f ms, p99 %.2f ms (median %.2fx, p95 %.2fx); the worst "
-                    "frame of each cover against the plain frames just before it: median %.2fx, p95 %.2fx\n",
-                    k.median, framesPerCover, c.median, c.p95, c.p99, p.median, p.p95, p.p99, c.median / p.median,
-                    c.p95 / p.p95, w.median, w.p95);
-        keeper->Archive()->Drain();
+        // Per cover: its frames' median and worst against the median of the plain frames around it,
+        // and the plain frames before it against those after it.
+        std::vector<double> drawRatio, writeRatio, worstRatio, noise, allDrawing, allWriting, allPlain;
+        std::size_t drawFrames = 0, writeFrames = 0;
+        for (int i = 0; i < kCovers; ++i) {
+            std::vector<double> around = plain[i];
+            around.insert(around.end(), plain[i + 1].begin(), plain[i + 1].end());
+            const double floor = bench::Summarise(around).median;
+            drawRatio.push_back(bench::Summarise(drawing[i]).median / floor);
+            if (!writing[i].empty()) writeRatio.push_back(bench::Summarise(writing[i]).median / floor);
+            double worst = 0.0;
+            for (double ms : drawing[i]) worst = std::max(worst, ms);
+            for (double ms : writing[i]) worst = std::max(worst, ms);
+            worstRatio.push_back(worst / bench::Summarise(around).p95);
+            noise.push_back(bench::Summarise(plain[i]).median / bench::Summarise(plain[i + 1]).median);
+            drawFrames = std::max(drawFrames, drawing[i].size());
+            writeFrames = std::max(writeFrames, writing[i].size());
+            allDrawing.insert(allDrawing.end(), drawing[i].begin(), drawing[i].end());
+            allWriting.insert(allWriting.end(), writing[i].begin(), writing[i].end());
+            allPlain.insert(allPlain.end(), plain[i].begin(), plain[i].end());
+        }
+        const auto range = [](const std::vector<double>& values) {
+            if (values.empty()) return std::string("none");
+            const auto [low, high] = std::minmax_element(values.begin(), values.end());
+            char text[64];
+            std::snprintf(text, sizeof text, "median %.2fx, range %.2f-%.2fx", bench::Summarise(values).median, *low, *high);
+            return std::string(text);
+        };
+        const bench::Figures d = bench::Summarise(allDrawing), w = bench::Summarise(allWriting), p = bench::Summarise(allPlain);
+        std::printf("keeping a cover: the call %.2f ms median; drawn over at most %zu frames (p50 %.2f ms, p95 %.2f ms), written "
+                    "while at most %zu more frames ran (p50 %.2f ms, p95 %.2f ms); plain frames p50 %.2f ms, p95 %.2f ms\n",
+                    bench::Summarise(keepMs).median, drawFrames, d.median, d.p95, writeFrames, w.median, w.p95, p.median, p.p95);
+        std::printf("  per cover, against the plain frames around it: drawing frames %s; writing frames %s; its worst frame "
+                    "against their p95 %s\n",
+                    range(drawRatio).c_str(), range(writeRatio).c_str(), range(worstRatio).c_str());
+        std::printf("  noise, the plain frames before a cover against those after it: %s\n", range(noise).c_str());
+        const bench::Figures sd = bench::Summarise(stepDrawing), sp = bench::Summarise(stepPlain);
+        std::printf("  the step alone, before waiting for the GPU: drawing frames p50 %.2f ms, p95 %.2f ms; plain frames p50 %.2f "
+                    "ms, p95 %.2f ms (p50 %.2fx, p95 %.2fx)\n",
+                    sd.median, sd.p95, sp.median, sp.p95, sd.median / sp.median, sd.p95 / sp.p95);
+        keptArchive->Drain();
     }
     return 0;
 }

@@ -5,8 +5,10 @@
 // short hand-over phases between stages are shown for information) and p50 against the bare frame's
 // median; then the worst frame of each level against that level's median (the retouch start and the
 // captures are the usual suspects), and levels per minute of wall time (the speed of the soak itself).
-// Last, the verdict's frames (the frame the verdict opens in and the ones after it, where the kept
-// cover is drawn) against the rest of the ending, in the same run.
+// Last, what keeping the finished cover costs the verdict: the covers are kept as the game keeps
+// them, on every other level only, and the verdict's frames (the frame it opens in and the ones
+// after it, where the cover is drawn and then written) of the levels that keep their cover are set
+// against those of the levels that keep none, in the same run.
 // Beside the times, the processor time of the median frame (every thread of the process: the step and
 // the rasteriser's threads), which a machine busy with other work moves much less than the wall
 // clock, and each stage's typical drawing work (the median frame's cameras, mesh draws, post
@@ -44,7 +46,7 @@ constexpr double kStep = 1.0 / 60.0;
 constexpr int kBareEvery = 10;
 constexpr double kPacingGoal = 2.0;
 constexpr std::size_t kStageFrames = 100;  // phases shorter than this are hand-overs, not stages
-constexpr int kVerdictFrames = 48;         // the verdict's frame and those after it, drawing the cover
+constexpr int kVerdictFrames = 90;         // the verdict's frame and those after it, drawing and writing the cover
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
 // The processor time of every thread of this process so far, in milliseconds.
@@ -120,7 +122,8 @@ int main(int argc, char** argv) {
     Corvane::Covertake::App::TuneHeap();
     Corvane::Covertake::App::HugePagesForHeap();
     engine::LogToStderr(false);
-    bench::GameHost host("covertake-bench-game", width, height, kStep);
+    bench::GameHost host("covertake-bench-game", width, height, kStep, true);
+    CoverKeeper& keeper = *host.scene->coverKeeper;
     AutoplayDriver driver(host.world, *host.scene, nullptr, {AutoplayPolicy::Perfect, levels, std::nullopt, 1});
     host.world.Driver([&driver] { driver.Frame(); });
 
@@ -132,8 +135,14 @@ int main(int argc, char** argv) {
     double gameMs = 0.0;
     long frames = 0;
     std::vector<double> visit;  // the traced stage's frames since it was entered
-    std::vector<double> verdictMs, restOfEndingMs;
-    int verdictLeft = 0;  // frames left in the current verdict's stretch
+    std::vector<double> verdictKeptMs, verdictPlainMs;
+    std::vector<int> framesToWrite;  // per kept cover: frames from the verdict until its files were written
+    int verdictLeft = 0;             // frames left in the current verdict's stretch
+    int verdictFrame = 0;
+    int keptBefore = 0;
+    bool written = false;
+    bool keepingThisVerdict = true;
+    keeper.Keeping(true);
     const auto endVisit = [&] {
         if (visit.empty()) return;
         std::printf("trace %s (%zu frames):", trace.c_str(), visit.size());
@@ -152,12 +161,25 @@ int main(int argc, char** argv) {
         cpuByPhase[phase].push_back(ProcessCpuMs() - cpuStart);
         gameMs += ms;
         byPhase[phase].push_back(ms);
-        if (phase != GamePhase::Ending && host.scene->game->Phase() == GamePhase::Ending) verdictLeft = kVerdictFrames;
+        if (phase != GamePhase::Ending && host.scene->game->Phase() == GamePhase::Ending) {
+            verdictLeft = kVerdictFrames;
+            verdictFrame = 0;
+            keptBefore = host.scene->covers->KeptThisRun();
+            written = false;
+        }
         if (verdictLeft > 0) {
-            verdictMs.push_back(ms);
-            --verdictLeft;
-        } else if (phase == GamePhase::Ending) {
-            restOfEndingMs.push_back(ms);
+            (keepingThisVerdict ? verdictKeptMs : verdictPlainMs).push_back(ms);
+            ++verdictFrame;
+            if (keepingThisVerdict && !written && host.scene->covers->KeptThisRun() > keptBefore) {
+                framesToWrite.push_back(verdictFrame);
+                written = true;
+            }
+            if (--verdictLeft == 0) {
+                // The next level keeps its cover if this one did not; none is being drawn by now.
+                if (keeper.CoversInProgress() > 0) std::printf("a cover was still being drawn %d frames after its verdict\n", kVerdictFrames);
+                keepingThisVerdict = !keepingThisVerdict;
+                keeper.Keeping(keepingThisVerdict);
+            }
         }
         const engine::Renderer::FrameStats& stats = host.Renderer().LastFrameStats();
         workByPhase[phase].push_back({stats.cameras, stats.drawCalls, stats.postPasses, stats.uiDrawCalls});
@@ -227,14 +249,17 @@ int main(int argc, char** argv) {
         std::printf("  level %2zu: worst %7.2f ms in %-20s median %6.2f ms  %6.2fx\n", i + 1, w.ms,
                     std::string(GamePhaseName(w.phase)).c_str(), median, ratio);
     }
-    if (!verdictMs.empty() && !restOfEndingMs.empty()) {
-        const bench::Figures v = bench::Summarise(verdictMs), r = bench::Summarise(restOfEndingMs);
-        const double vWorst = *std::max_element(verdictMs.begin(), verdictMs.end());
-        const double rWorst = *std::max_element(restOfEndingMs.begin(), restOfEndingMs.end());
-        std::printf("the verdict's first %d frames (%zu): p50 %.2f p99 %.2f worst %.2f ms; the rest of the ending (%zu): p50 %.2f "
-                    "p99 %.2f worst %.2f ms; ratios p50 %.2fx p99 %.2fx worst %.2fx\n",
-                    kVerdictFrames, verdictMs.size(), v.median, v.p99, vWorst, restOfEndingMs.size(), r.median, r.p99, rWorst,
-                    v.median / r.median, v.p99 / r.p99, vWorst / rWorst);
+    if (!verdictKeptMs.empty() && !verdictPlainMs.empty()) {
+        const bench::Figures k = bench::Summarise(verdictKeptMs), p = bench::Summarise(verdictPlainMs);
+        const double kWorst = *std::max_element(verdictKeptMs.begin(), verdictKeptMs.end());
+        const double pWorst = *std::max_element(verdictPlainMs.begin(), verdictPlainMs.end());
+        std::vector<double> toWrite(framesToWrite.begin(), framesToWrite.end());
+        std::printf("the verdict's first %d frames keeping the cover (%zu, written after %.0f frames at the median): p50 %.2f "
+                    "p95 %.2f p99 %.2f worst %.2f ms; keeping none (%zu): p50 %.2f p95 %.2f p99 %.2f worst %.2f ms; "
+                    "ratios p50 %.2fx p95 %.2fx p99 %.2fx worst %.2fx\n",
+                    kVerdictFrames, verdictKeptMs.size(), bench::Summarise(toWrite).median, k.median, k.p95, k.p99, kWorst,
+                    verdictPlainMs.size(), p.median, p.p95, p.p99, pWorst, k.median / p.median, k.p95 / p.p95, k.p99 / p.p99,
+                    kWorst / pWorst);
     }
     std::printf("levels per minute of wall time: %.2f (game frames alone: %.2f)\n", levels / wallMinutes,
                 levels / (gameMs / 60000.0));

@@ -28,9 +28,10 @@ void TextPlayer::Play(PlayerHand& hand) {
     TextItemView* item = offered.front();
     if (hand.IsRandom()) item = offered[hand.Pick(offered.size())];
     const engine::Rect area = cover.ScreenRect();
-    // The title near the top, the subtitles stacked below it.
-    const float along = placed == 0 ? 0.82f : std::max(0.12f, 0.58f - 0.14f * static_cast<float>(placed - 1));
-    glm::vec2 to{area.x + area.width * 0.5f, area.y + area.height * along};
+    // The title near the top (it snaps into a band), the subtitles down the side columns, taking turns.
+    const float along = placed == 0 ? 0.82f : std::max(0.2f, 0.62f - 0.11f * static_cast<float>((placed - 1) / 2));
+    const float across = placed == 0 ? 0.5f : (placed % 2 == 1 ? 0.2f : 0.8f);
+    glm::vec2 to{area.x + area.width * across, area.y + area.height * along};
     if (hand.IsRandom() && hand.Chance(0.2)) {
         // Dropped beside the cover: the item goes back to its slot.
         to = {std::max(4.0f, area.XMin() * 0.5f), area.y + area.height * 0.5f};

@@ -92,11 +92,12 @@ private:
         dragItem(0, at(0.5f, 0.885f), 40);
         Mark("title drag started");
         co_await Frames(60);
-        dragItem(0, at(0.27f, 0.63f), 20);
+        // The lines down the side columns (the tray shows four at a time).
+        dragItem(0, at(0.24f, 0.63f), 20);
         co_await Frames(35);
-        dragItem(3, at(0.27f, 0.49f), 20);
+        dragItem(3, at(0.24f, 0.49f), 20);
         co_await Frames(35);
-        dragItem(6, at(0.5f, 0.09f), 20);
+        dragItem(2, at(0.78f, 0.56f), 20);
         co_await Frames(30);
         Mark("cover laid out");
         co_await Frames(40);
@@ -122,6 +123,7 @@ std::unique_ptr<FinishingShowcaseScene> BuildFinishingShowcase(SceneContext& con
     // The cover texts are drawn on loading threads while the set is built.
     std::future<DrawnCoverTexts> coverTexts = DrawCoverTextsInBackground(context.contentDir);
     auto value = std::make_unique<FinishingShowcaseScene>();
+    value->servicesStore.emplace(context.world.Services(), value->store);
     value->set = BenchSet::Build(context.world.GetScene());
     // The rig holds still and the side camera rests: the stages capture the set as it stands.
     if (auto* glide = value->set.rig->GetComponent<BenchSet::RigGlide>()) glide->Enabled(false);

@@ -13,6 +13,8 @@
 #include "engine/math/FloatFormat.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Material.h"
+#include "engine/platform/Screen.h"
+#include "game/finishing/CoverLayout.h"
 #include "game/finishing/EffectView.h"
 #include "game/art/Sounds.h"
 #include "game/records/SaturatingSum.h"
@@ -232,7 +234,11 @@ engine::Task<void> GameService::PlayLevel() {
     _mainView->SetServicePassed(stages[4], true);
     _mainView->StampStage(stages[4], rewards.retouch == level.EffectsData().MaxReward(), "Wrong look");
 
-    // 14: the model leaves the set.
+    // 14: the model leaves the set; where its head was on the photo stays clear of the cover's title.
+    if (const engine::Ref<ShootingModel>& model = characterSelectionResult.SelectedModel; model && model->Animator()) {
+        _textService->KeepClear(CoverLayout::HeadOnPhoto(*model->Animator(), *_camera->Camera(), engine::Screen::Width(),
+                                                         engine::Screen::Height()));
+    }
     engine::Destroy(characterSelectionResult.SelectedModel->GetSceneObject());
 
     // 15: the cover.

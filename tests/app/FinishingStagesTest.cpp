@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/game/FinishingStages.h"
 #include "app/scenes/BenchSet.h"
@@ -13,6 +16,7 @@
 #include "engine/render/gl/Renderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerGestures.h"
+#include "game/finishing/CoverLayout.h"
 #include "game/finishing/TextItemView.h"
 #include "tests/support/TestWorld.h"
 
@@ -221,7 +225,13 @@ TEST_F(Finishing, TheTutorialLocksDoneUntilTheRightLookAndThenLocksThePreviews) 
         EXPECT_FALSE(view->IsInteractable());
         EXPECT_FALSE(view->IsTutorialEnabled());
     }
-    EXPECT_EQ(stages.retouchPointer->Target().Get(), engine::AsRectTransform(stages.retouchDone->GetTransform()));
+    // The hint points at DONE's right end, clear of its label.
+    const engine::Ref<engine::RectTransform> spot = stages.retouchPointer->Target();
+    ASSERT_TRUE(spot);
+    EXPECT_EQ(spot->Parent(), &stages.retouchDone->GetTransform());
+    const engine::Rect button = engine::AsRectTransform(stages.retouchDone->GetTransform())->ScreenRect();
+    EXPECT_GT(spot->ScreenRect().Center().x, button.Center().x + button.width * 0.3f);
+    EXPECT_TRUE(button.Contains(spot->ScreenRect().Center()));
     TapPreview(1);  // locked now
     EXPECT_EQ(stages.retouchPhoto->Picture(), views[4]->Sprite);
     Tap(*stages.retouchDone);
@@ -333,7 +343,8 @@ TEST_F(Finishing, ATitleThenCoverLinesMakeTheCoverAndNextCopiesIt) {
 
     DragItem(0, OnCover(0.5f, 0.88f));
     EXPECT_EQ(W().Logs().Count("childs count 1"), 1);
-    EXPECT_EQ(Text().OfferedItems().size(), stages.coverTexts->subtitles.size()) << "the subtitles replace the titles";
+    EXPECT_EQ(Text().OfferedItems().size(), std::min<std::size_t>(stages.coverTexts->subtitles.size(), 4))
+        << "the subtitles replace the titles, a few at a time";
     EXPECT_TRUE(stages.textTutorials[1]->ActiveSelf());
     EXPECT_FALSE(stages.textTutorials[0]->ActiveSelf());
     EXPECT_FALSE(stages.textNext->Interactable());
@@ -358,14 +369,21 @@ TEST_F(Finishing, ATitleThenCoverLinesMakeTheCoverAndNextCopiesIt) {
     EXPECT_FALSE(Text().GetSceneObject()->ActiveSelf());
 }
 
-TEST_F(Finishing, ATakenLineLeavesNoGapAndAPlacedLineCanBeMovedOrPutBack) {
+TEST_F(Finishing, ATakenLineMakesRoomForTheNextAndAPlacedLineCanBeMovedOrPutBack) {
     engine::Task<TextResult> task = StartText(true);
     DragItem(0, OnCover(0.5f, 0.88f));
-    const std::size_t offered = Text().OfferedItems().size();
+    const std::vector<std::shared_ptr<engine::Picture>> lines = Text().Settings()._subtitles;
+    ASSERT_GT(lines.size(), 5u);
+    const auto trayPictures = [&] {
+        std::vector<std::shared_ptr<engine::Picture>> shown;
+        for (TextItemView* item : Text().OfferedItems()) shown.push_back(item->InnerImage()->Picture());
+        return shown;
+    };
+    EXPECT_EQ(trayPictures(), std::vector(lines.begin(), lines.begin() + 4)) << "the first four lines, in offer order";
     const glm::vec3 firstSlot = Text().OfferedItems().at(0)->InnerImage()->GetTransform().Position();
     TextItemView* line = Text().OfferedItems().at(0);
     DragItem(0, OnCover(0.27f, 0.62f));
-    ASSERT_EQ(Text().OfferedItems().size(), offered - 1);
+    EXPECT_EQ(trayPictures(), std::vector(lines.begin() + 1, lines.begin() + 5)) << "the next waiting line joins the tray";
     // The next line moves up into the taken line's place.
     const glm::vec3 moved = Text().OfferedItems().at(0)->InnerImage()->GetTransform().Position();
     EXPECT_NEAR(moved.x, firstSlot.x, 0.5f);
@@ -376,27 +394,104 @@ TEST_F(Finishing, ATakenLineLeavesNoGapAndAPlacedLineCanBeMovedOrPutBack) {
         W().Pointer().Drag(engine::ScreenCenter(line->InnerImage()->GetRectTransform()), to, 8);
         W().Step(12);
     };
+    // Moved on the cover near the right column: it takes the column's edge at the height it was dropped.
+    W().Logs().Clear();
+    const glm::vec2 to = OnCover(0.75f, 0.3f);
+    dragPlaced(to);
+    EXPECT_EQ(line->InnerImage()->GetTransform().Parent(), &Text().Cover());
+    const engine::Rect cover = Text().Cover().ScreenRect();
+    const engine::Rect placed = line->InnerImage()->GetRectTransform().ScreenRect();
+    EXPECT_NEAR(placed.XMax(), cover.XMax() - CoverLayout::kMargin * cover.width, 1.0f);
+    EXPECT_NEAR(placed.Center().y, to.y, 1.0f);
+    EXPECT_EQ(W().Logs().Count("childs count"), 0) << "a second drop is no new placement";
+    EXPECT_EQ(Text().Cover().ChildCount(), 2);
+
+    // Dropped off the cover: back at the tray's front; the tray's last line waits again.
+    dragPlaced({60.0f, 1800.0f});
+    W().Step(2);
+    EXPECT_EQ(Text().Cover().ChildCount(), 1);
+    std::vector<std::shared_ptr<engine::Picture>> expected{lines[0]};
+    expected.insert(expected.end(), lines.begin() + 1, lines.begin() + 4);
+    EXPECT_EQ(trayPictures(), expected);
+    EXPECT_FALSE(stages.textNext->Interactable());
+
+    // Taken again and one more: the third item still enables next-step.
+    DragItem(0, OnCover(0.25f, 0.6f));
+    EXPECT_FALSE(stages.textNext->Interactable());
+    DragItem(0, OnCover(0.75f, 0.5f));
+    EXPECT_TRUE(stages.textNext->Interactable());
+    EXPECT_EQ(Text().OfferedItems().size(), 4u);
+}
+
+// The guides for the item in hand show while it is dragged: the bands for a title, the columns for a
+// line; none once it is dropped.
+TEST_F(Finishing, TheGuidesOfTheItemInHandShowWhileItIsDragged) {
+    engine::Task<TextResult> task = StartText(true);
+    const engine::Ref<engine::RectTransform> guides = Text().Settings()._guides;
+    ASSERT_TRUE(guides);
+    ASSERT_EQ(guides->ChildCount(), 4);
+    const auto shown = [&] {
+        std::vector<bool> active;
+        for (int i = 0; i < 4; ++i) active.push_back(guides->GetSceneObject()->ActiveInHierarchy() && guides->GetChild(i)->GetSceneObject()->ActiveSelf());
+        return active;
+    };
+    EXPECT_EQ(shown(), std::vector<bool>(4, false));
     struct Case {
         const char* what;
         glm::vec2 to;
-        bool staysWhereDropped;
-    } cases[] = {{"moved on the cover", OnCover(0.7f, 0.3f), true}, {"dropped off the cover", {60.0f, 1800.0f}, false}};
+        std::vector<bool> whileDragged;
+    } cases[] = {{"a title", OnCover(0.5f, 0.9f), {true, true, false, false}},
+                 {"a line", OnCover(0.25f, 0.5f), {false, false, true, true}}};
     for (const Case& c : cases) {
-        const glm::vec3 before = line->InnerImage()->GetTransform().Position();
-        W().Logs().Clear();
-        dragPlaced(c.to);
-        const glm::vec3 after = line->InnerImage()->GetTransform().Position();
-        EXPECT_EQ(line->InnerImage()->GetTransform().Parent(), &Text().Cover()) << c.what;
-        if (c.staysWhereDropped) {
-            EXPECT_NEAR(after.x, c.to.x, 1.0f) << c.what;
-            EXPECT_NEAR(after.y, c.to.y, 1.0f) << c.what;
-        } else {
-            EXPECT_EQ(after, before) << c.what << ": it goes back where it lay";
-        }
-        EXPECT_EQ(W().Logs().Count("childs count"), 0) << c.what << ": a second drop is no new placement";
-        EXPECT_EQ(Text().Cover().ChildCount(), 2) << c.what;
+        TextItemView* item = Text().OfferedItems().at(0);
+        W().Pointer().Drag(engine::ScreenCenter(item->InnerImage()->GetRectTransform()), c.to, 10);
+        W().Step(5);
+        EXPECT_EQ(shown(), c.whileDragged) << c.what;
+        W().Step(10);
+        EXPECT_TRUE(item->IsPlaced()) << c.what;
+        EXPECT_EQ(shown(), std::vector<bool>(4, false)) << c.what << ": dropped";
     }
-    EXPECT_FALSE(stages.textNext->Interactable()) << "moving a line does not make it a third";
+}
+
+// Titles stand at one height in the tray and on the cover, the widest fitting the cover; a title
+// dropped where the model's head is goes to the band clear of it.
+TEST_F(Finishing, TitlesShareOneHeightAndKeepClearOfTheHead) {
+    const auto heightsOf = [](const std::vector<TextItemView*>& items) {
+        std::vector<float> heights;
+        for (TextItemView* item : items) heights.push_back(item->InnerImage()->GetRectTransform().Size().y);
+        return heights;
+    };
+    struct Case {
+        const char* what;
+        std::optional<engine::Rect> head;
+        bool up;
+    } cases[] = {{"no head known", std::nullopt, true},
+                 {"the head at the top of the photo", engine::Rect{0.35f, 0.7f, 0.3f, 0.28f}, false},
+                 {"the head in the middle", engine::Rect{0.35f, 0.4f, 0.3f, 0.3f}, true}};
+    for (const Case& c : cases) {
+        Text().KeepClear(c.head);
+        engine::Task<TextResult> task = StartText(true);
+        const std::vector<float> tray = heightsOf(Text().OfferedItems());
+        ASSERT_GE(tray.size(), 2u);
+        for (float h : tray) EXPECT_NEAR(h, tray.front(), 0.5f) << c.what << ": one cap height in the tray";
+        TextItemView* title = Text().OfferedItems().at(0);
+        DragItem(0, OnCover(0.5f, 0.9f));
+        ASSERT_TRUE(title->IsPlaced()) << c.what;
+        const engine::Rect cover = Text().Cover().ScreenRect();
+        const engine::Rect placed = title->InnerImage()->GetRectTransform().ScreenRect();
+        EXPECT_LE(placed.width, cover.width * (1.0f - 2.0f * CoverLayout::kMargin) + 1.0f) << c.what;
+        EXPECT_NEAR(placed.Center().x, cover.Center().x, 1.0f) << c.what;
+        EXPECT_EQ(placed.Center().y > cover.Center().y, c.up) << c.what;
+        if (c.head) {
+            const engine::Rect head = CoverLayout::FromFraction(*c.head, cover);
+            EXPECT_FALSE(placed.Overlaps(head)) << c.what;
+        }
+        // Every title would stand at the same height on this cover.
+        const float scale = placed.height / title->InnerImage()->Picture()->Rect().height;
+        for (const auto& picture : Text().Settings()._titles) {
+            EXPECT_LE(picture->Rect().width * scale, cover.width * (1.0f - 2.0f * CoverLayout::kMargin) + 1.0f) << c.what;
+        }
+    }
 }
 
 TEST_F(Finishing, TheCoverCopyIsInert) {

@@ -159,6 +159,38 @@ TEST_F(InputRecordingTest, LinesReadBackAsWritten) {
     EXPECT_EQ(back.scene, "game");
 }
 
+// A recording that reaches its size limit ends at the last whole frame and still replays that far.
+TEST_F(InputRecordingTest, AFullRecordingEndsAtItsLastWholeFrame) {
+    constexpr std::uintmax_t kLimit = 2000;
+    std::vector<Frame> live;
+    {
+        Input input;
+        InputRecorder recorder(file, Start(), kLimit);
+        recorder.Attach(input);
+        for (int frame = 1; frame <= 200; ++frame) {
+            input.QueuePosition(InputSource::Device, {static_cast<float>(frame) + 0.5f, 3.0f});
+            input.QueueButton(InputSource::Device, 0, frame % 2 ? ButtonChange::Press : ButtonChange::Release);
+            input.BeginFrame();
+            live.push_back(Latched(input));
+        }
+    }
+    EXPECT_LE(fs::file_size(file), kLimit);
+    const Recording recording = ReadRecording(file, "1.2.3");
+    ASSERT_TRUE(recording.ended);
+    EXPECT_GT(recording.endFrame, 5);
+    EXPECT_LT(recording.endFrame, 200);
+    ReplayPlayer player(recording);
+    Input input;
+    input.Replaying(true);
+    for (long frame = 0; !player.Done(); ++frame) {
+        player.BeforeFrame(input);
+        input.BeginFrame();
+        player.AfterFrame();
+        ASSERT_EQ(Latched(input), live[static_cast<std::size_t>(frame)]) << "frame " << frame + 1;
+    }
+    EXPECT_EQ(player.Frames(), recording.endFrame);
+}
+
 TEST_F(InputRecordingTest, ARecordingWithoutItsEndRunsToItsLastEvent) {
     {
         std::ofstream out(file);

@@ -78,11 +78,11 @@ std::unique_ptr<PauseOverlay> BuildPauseOverlay(ScreenContext& context, engine::
     Keys(resume.button, {engine::Key::Escape});
 
     engine::RectTransform* confirm = ui.Rect(card, "Confirm", Stretched());
-    ui.Label(confirm, "Question", Anchored({0.5f, 1.0f}, {0.0f, -200.0f}, {620.0f, 80.0f}), art.Text("Reset progress?", kMoneySize));
-    ui.Label(confirm, "Detail", Anchored({0.5f, 1.0f}, {0.0f, -300.0f}, {620.0f, 50.0f}),
+    ui.Label(confirm, "Question", Anchored({0.5f, 1.0f}, {0.0f, -355.0f}, {620.0f, 80.0f}), art.Text("Reset progress?", kMoneySize));
+    ui.Label(confirm, "Detail", Anchored({0.5f, 1.0f}, {0.0f, -455.0f}, {620.0f, 50.0f}),
              art.Text("Level and money start again", kCaptionSize, kMutedTextColor));
-    const Pill yes = MakePill(context, confirm, "Yes", -520.0f, "YES, RESET", kWrongColor);
-    const Pill no = MakePill(context, confirm, "No", -680.0f, "NO", kSuccessColor);
+    const Pill yes = MakePill(context, confirm, "Yes", -675.0f, "YES, RESET", kWrongColor);
+    const Pill no = MakePill(context, confirm, "No", -835.0f, "NO", kSuccessColor);
     Keys(no.button, {engine::Key::Escape});
     confirm->GetSceneObject()->SetActive(false);
 

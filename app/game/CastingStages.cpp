@@ -40,6 +40,7 @@ engine::Button* ArrowButton(engine::Compose& ui, const GameArt& art, const engin
                   {._disabledTint = Color(1.0f, 1.0f, 1.0f, 0.4f)});
     engine::Label* label = ui.Label(button, "Glyph", Stretched(), art.Text(glyph, 60.0f));
     label->RaycastTarget(false);
+    engine::Add<PressSpring>(button, {._button = button});
     return button;
 }
 

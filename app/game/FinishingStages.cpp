@@ -46,11 +46,17 @@ engine::RectTransform* StageObject(engine::Compose& ui, engine::RectTransform* c
 }
 
 // Behind the retouch and the cover the set is put away: an opaque studio-dark wall over the whole
-// window, the first thing the screen draws, so that the prints are seen against calm and the live
-// model (cut by the bands) no longer competes with them. It stands still: nothing redraws per frame.
-void SetPutAway(engine::Compose& ui, engine::RectTransform* screen) {
+// window, the first thing the screen draws, and on it the photo as a blurred, dimmed still (the stage
+// gives it its picture), so that the prints are seen against calm and the live model (cut by the
+// bands) no longer competes with them. Both stand still: nothing redraws per frame. The still covers
+// the window at the photo's aspect; it stays off until it has a picture.
+engine::Image* SetPutAway(engine::Compose& ui, engine::RectTransform* screen) {
     const float width = std::max(1080.0f, 1920.0f * ScreenAspect()) + 8.0f;
     ui.Panel(screen, "SetPutAway", Centered({width, 1928.0f}), Color(0.09f, 0.10f, 0.14f, 1.0f), 0)->RaycastTarget(false);
+    const glm::vec2 cover{std::max(width, 1928.0f * PhotoAspect()), std::max(1928.0f, width / PhotoAspect())};
+    engine::Image* still = ui.Image(screen, "SetStill", Centered(cover), {._raycastTarget = false});
+    still->Enabled(false);
+    return still;
 }
 
 // A white-bordered card with a soft shadow that a ReferenceFrame sizes to its picture's aspect: the
@@ -83,6 +89,13 @@ engine::SceneObject* Marker(engine::Compose& ui, const GameArt& art, const engin
     return marker->GetSceneObject();
 }
 
+// Where a hint points on a primary button: a square at its right end, so the hand and the ring leave
+// the label readable.
+engine::RectTransform* HintSpot(engine::Compose& ui, engine::Button* button) {
+    const float side = kPrimaryButtonSize.y;
+    return ui.Rect(button, "HintSpot", Anchored({1.0f, 0.5f}, {-side * 0.5f - 10.0f, 0.0f}, {side, side}));
+}
+
 // ---- Retouch --------------------------------------------------------------------------------------
 
 EffectView* PreviewTemplate(engine::Compose& templates, const GameArt& art, TutorialPointer* pointer, float height) {
@@ -91,6 +104,7 @@ EffectView* PreviewTemplate(engine::Compose& templates, const GameArt& art, Tuto
                                               {._picture = UiArt::RoundedRect(14), ._color = kTextColor,
                                                ._type = engine::Image::Type::Sliced, ._border = UiArt::RoundedBorder(14)},
                                               {._disabledTint = Color(1.0f, 1.0f, 1.0f, 0.4f)});
+    engine::Add<PressSpring>(button, {._button = button});
     engine::Image* photo = templates.Image(button, "Photo", Stretched(6.0f),
                                            {._color = kTextColor, ._preserveAspect = true, ._raycastTarget = false});
     auto* frame = engine::Add<ReferenceFrame>(button, {._referenceImage = photo, ._parentReference = RectOf(button)});
@@ -107,7 +121,7 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
     engine::RectTransform* screen = StageObject(ui, context.canvasRoot, "RetouchService");
-    SetPutAway(ui, screen);
+    engine::Image* retouchStill = SetPutAway(ui, screen);
 
     // The big print on the left of the set band, sized to the photo's aspect within its box. On a
     // landscape screen with room beside the column, the print and the card stand on either side of
@@ -160,7 +174,7 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
                                        "Tap the look that matches the TARGET", kTutorialLineY);
     // The hand of the preview itself points at it; this step only speaks.
     seek->GetComponent<TutorialMarker>()->Enabled(false);
-    engine::SceneObject* finish = Marker(ui, art, screen, "TapDone", pointer, RectOf(done),
+    engine::SceneObject* finish = Marker(ui, art, screen, "TapDone", pointer, HintSpot(ui, done),
                                          "That's the one! Tap DONE", kTutorialLineY);
 
     EffectView* previewTemplate = PreviewTemplate(context.templates, art, pointer, previewHeight);
@@ -175,7 +189,8 @@ void BuildRetouch(ScreenContext& context, FinishingStages& stages) {
                         ._horizontalLayout = engine::AsRectTransform(row->GetTransform()),
                         ._completeButton = done,
                         ._mainImage = photo,
-                        ._prefabEffects = effectTemplates});
+                        ._prefabEffects = effectTemplates,
+                        ._setStill = retouchStill});
     service->SetStandartIcon(IconPicture(Icon::MagicWand, 96));
     screen->GetSceneObject()->SetActive(false);
 
@@ -209,7 +224,7 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
     engine::Compose& ui = context.ui;
     const GameArt& art = context.art;
     engine::RectTransform* screen = StageObject(ui, context.canvasRoot, "TextService");
-    SetPutAway(ui, screen);
+    engine::Image* textStill = SetPutAway(ui, screen);
 
     // The cover in the middle of the set band; the placeholders of the automatic cover hang off its
     // frame (not the cover image: its children are the placed items).
@@ -271,7 +286,7 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
         Marker(ui, art, screen, "DragTitle", pointer, firstTitle, "Drag a title onto the cover", captionY),
         Marker(ui, art, screen, "DragLine", pointer, firstLine, "Now drag a cover line onto it", captionY),
         Marker(ui, art, screen, "OneMore", pointer, firstLine, "One more line", captionY),
-        Marker(ui, art, screen, "TapNext", pointer, RectOf(next), "Looks great! Tap NEXT", captionY),
+        Marker(ui, art, screen, "TapNext", pointer, HintSpot(ui, next), "Looks great! Tap NEXT", captionY),
     };
 
     engine::SceneObject* titlePrefab = ItemTemplate(context.templates, "Title", kTitleSlot, {440.0f, 112.0f});
@@ -289,7 +304,8 @@ void BuildText(ScreenContext& context, FinishingStages& stages) {
                         ._tutorials = tutorials,
                         ._nextStepButton = next,
                         ._trayLines = kTrayLines,
-                        ._guides = guides});
+                        ._guides = guides,
+                        ._setStill = textStill});
     service->SetStandartIcon(IconPicture(Icon::Text, 96));
     screen->GetSceneObject()->SetActive(false);
 

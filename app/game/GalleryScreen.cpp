@@ -43,6 +43,7 @@ engine::Button* SecondaryButton(engine::Compose& ui, const GameArt& art, const e
                                         ._type = Image::Type::Sliced, ._border = UiArt::RoundedBorder(radius)},
                                        {._disabledTint = Color(1.0f, 1.0f, 1.0f, 0.4f)});
     ui.Label(button, "Label", Stretched(), art.Text(label, kButtonTextSize));
+    engine::Add<PressSpring>(button, {._button = button});
     return button;
 }
 

@@ -2,7 +2,8 @@
 // GameArt: the one look of the game's screens. Colours, type sizes and the pieces every stage screen
 // is made of: the control band, the primary pill button, round icon buttons, the hint line, the
 // reference card and the tutorial pointer. Stage builders use these instead of their own styling so
-// that seven screens built side by side read as one game.
+// that seven screens built side by side read as one game. Every button presses down under the finger
+// and springs back (a PressSpring beside it); a builder that makes a button of its own adds one too.
 
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Alignment.h"
 #include "game/art/Icon.h"
+#include "game/art/PressSpring.h"
 #include "game/art/TutorialPointer.h"
 #include "game/studio/ReferenceFrame.h"
 #include "game/studio/ShotRegion.h"

@@ -35,6 +35,7 @@ Pill MakePill(ScreenContext& context, const engine::Component* parent, std::stri
                                                {._disabledTint = Color(1.0f, 1.0f, 1.0f, 0.4f)});
     engine::Label* label = context.ui.Label(button, "Label", Stretched(), context.art.Text(text, kButtonTextSize));
     label->RaycastTarget(false);
+    engine::Add<PressSpring>(button, {._button = button});
     return {button, label};
 }
 
@@ -61,6 +62,7 @@ std::unique_ptr<PauseOverlay> BuildPauseOverlay(ScreenContext& context, engine::
                                      {._picture = UiArt::Disc(static_cast<int>(kGearSize)), ._color = kAccentColor});
     ui.Image(gear, "Glyph", Centered({56.0f, 56.0f}), {._picture = IconPicture(Icon::Gear, 64), ._color = kTextColor, ._raycastTarget = false});
     Keys(gear, {engine::Key::Escape});
+    engine::Add<PressSpring>(gear, {._button = gear});
 
     // The overlay: a scrim over everything (it takes every press), the menu card and the confirmation.
     engine::RectTransform* screen = ui.Rect(root, "PauseOverlay", Stretched());

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/compose/Compose.h"
+#include "game/finishing/BlurredStill.h"
 #include "game/studio/ShotRegion.h"
 #include "engine/async/Awaiters.h"
 #include "engine/core/Scene.h"
@@ -64,9 +65,14 @@ engine::Task<std::shared_ptr<engine::Picture>> RetouchService::InitializeFromMai
     _referenceFrame->GetSceneObject()->SetActive(false);
     _completeButton->GetSceneObject()->SetActive(false);
     _mainImage->GetSceneObject()->SetActive(false);
+    if (_setStill) _setStill->Enabled(false);
 
     auto texture = co_await mainCamera->CameraScrenCapture()->CaptureTextureAsyncV1();
     std::shared_ptr<engine::Picture> picture = ShotPicture(std::move(texture));
+    if (_setStill) {
+        _setStill->Picture(BlurredStill(picture.get()));
+        _setStill->Enabled(_setStill->Picture() != nullptr);
+    }
 
     _mainImage->Picture(picture);
     _mainImage->Enabled(true);

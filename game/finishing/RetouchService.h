@@ -54,6 +54,8 @@ class RetouchService final : public ServiceBase {
                             (Required, engine::Ref<engine::Button>, _completeButton),
                             (Required, engine::Ref<engine::Image>, _mainImage),
                             (Optional, EffectList, _prefabEffects),  // the looks on offer, in preview order
+                            // Behind the screen: the photo as a blurred, dimmed still once it is taken.
+                            (Optional, engine::Ref<engine::Image>, _setStill),
                             // Frames between the starts of two effect captures, so a stage start does not
                             // draw and compress every effect in one frame (0: all at once).
                             (Optional, int, _captureSpacingFrames, 2),

@@ -13,6 +13,7 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "game/art/Sounds.h"
+#include "game/finishing/BlurredStill.h"
 #include "game/finishing/CoverLayout.h"
 #include "game/finishing/TextItemView.h"
 #include "game/support/RandomizeUtility.h"
@@ -52,6 +53,10 @@ std::vector<TextItemView*> TextService::OfferedItems() const {
 }
 
 engine::Task<TextResult> TextService::StartTextService(std::shared_ptr<engine::Picture> mainImageSprite) {
+    if (_setStill && _textData.IsEnabled()) {
+        _setStill->Picture(BlurredStill(mainImageSprite.get()));
+        _setStill->Enabled(_setStill->Picture() != nullptr);
+    }
     _referenceFrame->SetupReferecne(std::move(mainImageSprite));
     if (!_textData.IsEnabled()) co_return co_await FakeStart();
     CountPlayAndDecideTutorial();

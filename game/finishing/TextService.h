@@ -64,7 +64,9 @@ class TextService final : public ServiceBase {
                             (Optional, int, _trayLines, 4),
                             // Shown while an item is dragged: over the cover, with the cover's rect;
                             // its children are the masthead, foot, left and right column guides.
-                            (Optional, engine::Ref<engine::RectTransform>, _guides))
+                            (Optional, engine::Ref<engine::RectTransform>, _guides),
+                            // Behind the screen: the photo as a blurred, dimmed still.
+                            (Optional, engine::Ref<engine::Image>, _setStill))
 
 public:
     TextService() : ServiceBase("TextService") {}

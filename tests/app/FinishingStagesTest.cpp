@@ -225,7 +225,13 @@ TEST_F(Finishing, TheTutorialLocksDoneUntilTheRightLookAndThenLocksThePreviews) 
         EXPECT_FALSE(view->IsInteractable());
         EXPECT_FALSE(view->IsTutorialEnabled());
     }
-    EXPECT_EQ(stages.retouchPointer->Target().Get(), engine::AsRectTransform(stages.retouchDone->GetTransform()));
+    // The hint points at DONE's right end, clear of its label.
+    const engine::Ref<engine::RectTransform> spot = stages.retouchPointer->Target();
+    ASSERT_TRUE(spot);
+    EXPECT_EQ(spot->Parent(), &stages.retouchDone->GetTransform());
+    const engine::Rect button = engine::AsRectTransform(stages.retouchDone->GetTransform())->ScreenRect();
+    EXPECT_GT(spot->ScreenRect().Center().x, button.Center().x + button.width * 0.3f);
+    EXPECT_TRUE(button.Contains(spot->ScreenRect().Center()));
     TapPreview(1);  // locked now
     EXPECT_EQ(stages.retouchPhoto->Picture(), views[4]->Sprite);
     Tap(*stages.retouchDone);

@@ -33,7 +33,7 @@
 namespace Corvane::Covertake::App {
 
 // A replay file is read whole; a bigger one is refused.
-inline constexpr std::uintmax_t kMaxReplayBytes = 256u << 20;
+inline constexpr std::uintmax_t kMaxReplayBytes = 64u << 20;  // about 13 hours of a window run
 
 // How the recorded run started.
 struct RecordingStart {

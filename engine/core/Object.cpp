@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -15,9 +16,12 @@ std::uint64_t NextInstanceId() {
 }
 
 // Lifetime blocks are never freed: a handle may still point at one after its object and everything
-// sharing the block are gone. A released block is cleared and waits here for the next object.
+// sharing the block are gone. A released block is cleared and waits here for the next object. Blocks
+// come in slabs, so that the ones kept do not lie scattered between the heap's other allocations.
 struct LifetimePool {
+    static constexpr std::size_t kSlab = 2048;
     std::mutex mutex;
+    std::vector<std::unique_ptr<Lifetime[]>> slabs;
     std::vector<Lifetime*> free;
 };
 
@@ -31,7 +35,10 @@ std::atomic<std::uint64_t> gNextSerial{1};
 void RecycleLifetime(Lifetime* block) {
     block->serial.store(0, std::memory_order_relaxed);
     block->object = nullptr;
-    static_cast<OwnerLifetime&>(*block) = OwnerLifetime{};
+    block->ended = false;
+    block->boundFrames = 0;
+    block->epitaph.clear();
+    block->routines.clear();
     LifetimePool& pool = Pool();
     std::lock_guard lock(pool.mutex);
     pool.free.push_back(block);
@@ -42,12 +49,13 @@ std::shared_ptr<Lifetime> AcquireLifetime() {
     {
         LifetimePool& pool = Pool();
         std::lock_guard lock(pool.mutex);
-        if (!pool.free.empty()) {
-            block = pool.free.back();
-            pool.free.pop_back();
+        if (pool.free.empty()) {
+            Lifetime* slab = pool.slabs.emplace_back(std::make_unique<Lifetime[]>(LifetimePool::kSlab)).get();
+            for (std::size_t i = LifetimePool::kSlab; i > 0; --i) pool.free.push_back(slab + i - 1);
         }
+        block = pool.free.back();
+        pool.free.pop_back();
     }
-    if (!block) block = new Lifetime;
     block->serial.store(gNextSerial.fetch_add(1, std::memory_order_relaxed), std::memory_order_relaxed);
     return std::shared_ptr<Lifetime>(block, RecycleLifetime);
 }

@@ -117,11 +117,30 @@ TEST(CommandLineTest, BadFlagsGiveOneClearMessage) {
         {{"--fps", "1001"}, "--fps needs a whole number"},
         {{"--fps", "29.97"}, "--fps needs a whole number"},
         {{"--headless", "--fps", "30"}, "--fps paces a window"},
+        {{"--record"}, "--record needs a file name"},
+        {{"--replay", "--headless"}, "--replay needs a recorded file"},
+        {{"--replay", "run.jsonl", "--seed", "2"}, "--replay takes --seed from the recording"},
+        {{"--replay", "run.jsonl", "--no-covers"}, "--replay takes --no-covers from the recording"},
+        {{"--fps", "30", "--replay", "run.jsonl"}, "--replay takes --fps from the recording"},
     };
     for (const Case& c : cases) {
         ParseResult r = ParseCommandLine(c.args);
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << "got: " << r.error;
     }
+}
+
+// A replay is headless and may still be given where its screenshot, sound and save go, and when it
+// stops; a live run may record into a file.
+TEST(CommandLineTest, ReplayAndRecord) {
+    ParseResult replay = ParseCommandLine({"--replay", "run.jsonl", "--data-dir", "d", "--screenshot", "s.png",
+                                           "--at-frame", "50", "--frames", "60", "--audio-out", "a.wav"});
+    ASSERT_EQ(replay.error, "");
+    EXPECT_TRUE(replay.options.headless);
+    EXPECT_EQ(replay.options.replay, std::filesystem::path("run.jsonl"));
+    ParseResult record = ParseCommandLine({"--record", "run.jsonl", "--seed", "4"});
+    ASSERT_EQ(record.error, "");
+    EXPECT_FALSE(record.options.headless);
+    EXPECT_EQ(record.options.record, std::filesystem::path("run.jsonl"));
 }
 
 }  // namespace

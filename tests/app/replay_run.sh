@@ -87,6 +87,12 @@ refuse "an empty file" "is empty"
 rm -f "$work/case.jsonl"; mkdir "$work/case.jsonl"
 refuse "a folder" "is not a regular file"
 rmdir "$work/case.jsonl"
+mkfifo "$work/case.jsonl"
+refuse "a pipe (it would block)" "is not a regular file"
+rm -f "$work/case.jsonl"
+truncate -s 65M "$work/case.jsonl"
+refuse "an endless file" "is above the limit of 64 MB"
+rm -f "$work/case.jsonl"
 refuse "a missing file" "does not exist"
 
 # The recording says how the run starts; the command line may not say it again.

@@ -115,7 +115,7 @@ const SceneBuilder& PickScene(const Options& options, std::string& name, const R
 fs::path PickDataDir(const Options& options) {
     fs::path folder;
     try {
-        folder = options.dataDir ? *options.dataDir : engine::DefaultDataDir("covertake");
+        folder = options.dataDir ? *options.dataDir : engine::DefaultDataDir(kProgramName);
     } catch (const std::exception& e) {
         throw Refusal(kExitBadArgument, e.what());
     }
@@ -681,9 +681,10 @@ int ReportScreenshots(const engine::Renderer& renderer, const Options& options) 
     return exitCode;
 }
 
-int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl, const engine::SqliteStore* store,
+int RunScene(const Options& options, const Plan& plan, engine::GlContext& gl, engine::SqliteStore* store,
              FrameSource source, bool& restart) {
     engine::World world;
+    world.Services().store = store;
     // Before the scene is built: a scene may already queue input (or listen to its script) then.
     if (source.replay) world.GetInput().Replaying(true);
     if (source.recorder) source.recorder->Attach(world.GetInput());
@@ -769,6 +770,7 @@ std::string SceneListText() {
 int RunApp(const Options& options) {
     bool logOpen = false;
     int exitCode = 0;
+    engine::Fonts::SearchPathVariable(kFontPathVariable);
     try {
         if (options.exportCovers) return ExportCovers(options);
         const Plan plan = CheckOptions(options);

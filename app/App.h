@@ -7,6 +7,11 @@
 
 namespace Corvane::Covertake::App {
 
+// The names the program gives the engine: its own (messages, the data folder) and the environment
+// variable that lists extra font folders.
+inline constexpr const char* kProgramName = "covertake";
+inline constexpr const char* kFontPathVariable = "COVERTAKE_FONT_PATH";
+
 // Runs the program; returns the exit code (0 fine, 1 a failure at start-up, 2 a bad argument).
 int RunApp(const Options& options);
 // "Scenes: ..." for --help.

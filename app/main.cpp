@@ -30,6 +30,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Before anything starts SDL, so SDL leaves these handlers in place.
-    engine::InstallStopSignals();
+    engine::InstallStopSignals(kProgramName);
     return RunApp(parsed.options);
 }

@@ -42,6 +42,7 @@ public:
           _sdks(_folder.path),
           _gl(MakeSurface(width, height)),
           _renderer(world, *_gl) {
+        world.Services().store = _store.get();
         engine::Random::Seed(1);
         engine::Screen::SetSize(_gl->Width(), _gl->Height());
         world.FixedStep(step);

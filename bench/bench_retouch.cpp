@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     store.SetInt("RetouchService_showedtutorialsCount", 10);  // DONE works without a tap
 
     engine::World world;
+    world.Services().store = &store;
     world.FixedStep(1.0 / 60.0);
     engine::Renderer renderer(world, *context);
     renderer.UiOverlay(std::make_shared<engine::UiRenderer>(world));

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     engine::LogCapture log;
     // Before SDL starts (it would turn the signals into quit events nobody reads here): SIGTERM or
     // SIGINT ends the run after the current frame, with the figures gathered so far.
-    engine::InstallStopSignals();
+    engine::InstallStopSignals("bench_soak");
 
     int exitCode = 0;
     std::vector<Checkpoint> checkpoints;

@@ -219,19 +219,23 @@ void BuildBriefing(ScreenContext& context, std::vector<BossPortraitPixels> portr
     Image* moneyCoin = Coin(ui, money, "Coin", Anchored({0.5f, 0.5f}, {-150.0f, 0.0f}, {64.0f, 64.0f}), 64.0f);
     engine::Label* moneyText = ui.Label(money, "MoneyText", Anchored({0.5f, 0.5f}, {60.0f, 0.0f}, {340.0f, 80.0f}),
                                         art.Text("0", kMoneySize, kMoneyColor, kLeft));
-    engine::Add<CoinBesideText>(money, {moneyCoin, moneyText});
+    engine::Add<CoinBesideText>(money, {._coin = moneyCoin, ._text = moneyText});
     ui.Label(card, "StagesCaption", Anchored({0.5f, 1.0f}, {0.0f, -320.0f}, {900.0f, 44.0f}),
              art.Text("THE STAGES", kCaptionSize, kMutedTextColor));
     auto* icons = ui.Row(card, "Stages", Anchored({0.5f, 1.0f}, {0.0f, -440.0f}, {900.0f, 170.0f}),
                          {._spacing = 18.0f, ._childAlignment = kCenter});
     ui.Label(card, "Tap", Anchored({0.5f, 0.0f}, {0.0f, 100.0f}, {900.0f, 60.0f}), art.Text("Tap to start", kHintSize));
 
-    auto* view = engine::Add<BossStartView>(screen, {stageElement, &icons->GetTransform(), moneyText, level, shootName});
+    auto* view = engine::Add<BossStartView>(screen, {._stageElementPrefab = stageElement,
+                                                     ._contentTransform = &icons->GetTransform(),
+                                                     ._playerMoney = moneyText,
+                                                     ._playerLevel = level,
+                                                     ._levelName = shootName});
     out.bossStartView = view;
     // A tap anywhere on the briefing starts the level; so do Space and Enter.
     auto* tapAnywhere = screen->GetSceneObject()->AddComponent<engine::EventTrigger>();
     engine::Add<engine::KeyShortcut>(screen, {._keys = {engine::Key::Space, engine::Key::Enter}});
-    out.bossStart = engine::Add<BossStartService>(screen, {view, tapAnywhere});
+    out.bossStart = engine::Add<BossStartService>(screen, {._bossStartView = view, ._tapAnywhere = tapAnywhere});
     out.startLevel = level;
     out.startShootName = shootName;
     out.startMoney = moneyText;
@@ -326,9 +330,13 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
     Coin(ui, counterRect, "Coin", Anchored({1.0f, 0.5f}, {-30.0f, 0.0f}, {60.0f, 60.0f}), 60.0f);
     engine::Label* counterText = ui.Label(counterRect, "Amount", Anchored({0.0f, 0.5f}, {145.0f, 0.0f}, {290.0f, 80.0f}),
                                           art.Text("0", kMoneySize - 6.0f, kMoneyColor, kRight));
-    auto* counter = engine::Add<MoneyCounter>(counterRect, {counterText});
+    auto* counter = engine::Add<MoneyCounter>(counterRect, {._amount = counterText});
     // The flight's points are in the control band's rect, whose bottom lies 48 units under the column's.
-    out.coins = engine::Add<CoinFlight>(flight, {coins, {850.0f, 298.0f}, {1000.0f, 1920.0f - 82.0f + 48.0f}, 0.6f, 0.06f});
+    out.coins = engine::Add<CoinFlight>(flight, {._coins = coins,
+                                                 ._from = {850.0f, 298.0f},
+                                                 ._to = {1000.0f, 1920.0f - 82.0f + 48.0f},
+                                                 ._flightTime = 0.6f,
+                                                 ._stagger = 0.06f});
     flight->GetSceneObject()->SetActive(false);
 
     // The stage recap under the photo and the cover: each stage's icon, stamped right or wrong.
@@ -337,15 +345,31 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
     recapRow->GetTransform().LocalScale({0.8f, 0.8f, 1.0f});
     StageElement* recapIcon = BuildStageElementTemplate(context.templates);
 
-    engine::Add<FramesFitTheirPictures>(screen, {photoRoot, photo, magazineRoot, placeholder, box});
+    engine::Add<FramesFitTheirPictures>(screen, {._print = photoRoot,
+                                                 ._photo = photo,
+                                                 ._cover = magazineRoot,
+                                                 ._placeholder = placeholder,
+                                                 ._box = box});
     auto* painter = ui.Object<VerdictPortraits>("VerdictPortraits", nullptr,
                                                 {portraits, {reactions[0].mood, reactions[1].mood, reactions[2].mood}});
-    engine::Add<PortraitsBeforeShowing>(screen, {painter});
+    engine::Add<PortraitsBeforeShowing>(screen, {._portraits = painter});
 
-    auto* view = engine::Add<BossEndView>(panel, {win, current, flight->GetSceneObject(), take});
+    auto* view = engine::Add<BossEndView>(panel, {._winMoney = win,
+                                                  ._currentMoney = current,
+                                                  ._money = flight->GetSceneObject(),
+                                                  ._take = take});
     out.bossEndView = view;
     out.bossEnd = engine::Add<BossEndService>(
-        screen, {placeholder, magazineTween, photo, photoTween, bag, view, bosses, &recapRow->GetTransform(), recapIcon, counter});
+        screen, {._magazinePlaceholder = placeholder,
+                 ._magazineRoot = magazineTween,
+                 ._photoImage = photo,
+                 ._photoRoot = photoTween,
+                 ._moneyBag = bag,
+                 ._bossEndView = view,
+                 ._boses = bosses,
+                 ._recapRow = &recapRow->GetTransform(),
+                 ._recapPrefab = recapIcon,
+                 ._moneyCounter = counter});
     out.moneyCounter = counter;
     out.photo = photo;
     out.magazinePlaceholder = placeholder;

@@ -229,7 +229,7 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     });
     auto scene = std::make_unique<GameScene>();
     scene->art = std::make_unique<GameArt>();
-    scene->playerData = std::make_unique<PlayerData>();
+    scene->playerData = std::make_unique<PlayerData>(engine::StoreOf(context.world.Services(), "The player's progress"));
     engine::Compose ui(context.world.GetScene());
     engine::Compose templates(context.world.Templates());
 

@@ -81,7 +81,8 @@ std::unique_ptr<BossShowcaseScene> BuildBossShowcase(SceneContext& context, floa
     value->store.SetInt(PlayerData::kMoneyKey, 500);
     value->store.SetInt(PlayerData::kLevelIndexKey, 2);
     value->art = std::make_unique<GameArt>();
-    value->playerData = std::make_unique<PlayerData>();
+    value->servicesStore.emplace(context.world.Services(), value->store);
+    value->playerData = std::make_unique<PlayerData>(value->store);
     engine::Compose ui(context.world.GetScene());
     engine::Compose templates(context.world.Templates());
     engine::RectTransform* root = &ui.Canvas("Canvas")->Root();

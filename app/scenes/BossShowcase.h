@@ -4,10 +4,12 @@
 // default: delighted). The scene keeps its money in a store of its own, never in the save.
 
 #include <memory>
+#include <optional>
 
 #include "app/SceneRegistry.h"
 #include "app/game/BossScreens.h"
 #include "app/game/GameArt.h"
+#include "engine/core/WorldServices.h"
 #include "engine/platform/PersistentStore.h"
 #include "game/records/PlayerData.h"
 
@@ -17,6 +19,7 @@ struct BossShowcaseScene final : SceneValue {
     BossShowcaseScene() : scopedStore(store) {}
     engine::MemoryStore store;
     engine::ScopedCurrentStore scopedStore;
+    std::optional<engine::ScopedServicesStore> servicesStore;  // the world's save is this scene's own while it runs
     std::unique_ptr<GameArt> art;
     std::unique_ptr<PlayerData> playerData;
     BossScreens screens;

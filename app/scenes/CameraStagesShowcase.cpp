@@ -116,6 +116,7 @@ CameraStagesScene::~CameraStagesScene() {
 std::unique_ptr<CameraStagesScene> BuildCameraStagesShowcase(SceneContext& context) {
     auto value = std::make_unique<CameraStagesScene>();
     value->scopedStore = std::make_unique<engine::ScopedCurrentStore>(value->store);
+    value->servicesStore.emplace(context.world.Services(), value->store);
     // The zoom stage plays without its tutorial (the script zooms straight to the framing); the
     // background stage shows its tutorial in the first three rounds.
     value->store.SetInt("ZoomService_showedtutorialsCount", 3);

@@ -14,6 +14,7 @@
 // and the hand moves to DONE. Round one ends at about frame 350; a round lasts about 390 frames.
 
 #include <memory>
+#include <optional>
 
 #include "app/SceneRegistry.h"
 #include "app/game/CameraStages.h"
@@ -21,6 +22,7 @@
 #include "engine/async/Task.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/WorldServices.h"
 #include "engine/platform/PersistentStore.h"
 #include "engine/platform/PointerScript.h"
 #include "engine/ui/Image.h"
@@ -66,6 +68,7 @@ struct CameraStagesScene final : SceneValue {
     ~CameraStagesScene() override;
     engine::MemoryStore store;
     std::unique_ptr<engine::ScopedCurrentStore> scopedStore;
+    std::optional<engine::ScopedServicesStore> servicesStore;  // the world's save is this scene's own while it runs
     engine::PointerScript script;
     std::unique_ptr<GameArt> art;
     std::unique_ptr<CastingContent> casting;

@@ -150,6 +150,7 @@ MainCamera* BuildRig(engine::Compose& build) {
 
 std::unique_ptr<CastingShowcaseScene> BuildCastingShowcase(SceneContext& context) {
     auto value = std::make_unique<CastingShowcaseScene>();
+    value->servicesStore.emplace(context.world.Services(), value->store);
     value->world = &context.world;
     value->art = std::make_unique<GameArt>();
     engine::Compose ui(context.world.GetScene());

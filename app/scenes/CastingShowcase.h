@@ -13,11 +13,13 @@
 //   380  the captured photo as a print
 
 #include <memory>
+#include <optional>
 
 #include "app/SceneRegistry.h"
 #include "app/game/CastingStages.h"
 #include "app/game/GameArt.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldServices.h"
 #include "engine/platform/PersistentStore.h"
 #include "engine/platform/PointerScript.h"
 #include "game/studio/MainCamera.h"
@@ -33,6 +35,7 @@ struct CastingShowcaseScene final : SceneValue {
     engine::World* world = nullptr;  // its driver plays `script`; cleared when the scene ends
     engine::MemoryStore store;
     engine::ScopedCurrentStore scopedStore;
+    std::optional<engine::ScopedServicesStore> servicesStore;  // the world's save is this scene's own while it runs
     engine::PointerScript script;
     std::unique_ptr<GameArt> art;
     CastingStages stages;

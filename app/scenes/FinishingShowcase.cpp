@@ -123,6 +123,7 @@ std::unique_ptr<FinishingShowcaseScene> BuildFinishingShowcase(SceneContext& con
     // The cover texts are drawn on loading threads while the set is built.
     std::future<DrawnCoverTexts> coverTexts = DrawCoverTextsInBackground(context.contentDir);
     auto value = std::make_unique<FinishingShowcaseScene>();
+    value->servicesStore.emplace(context.world.Services(), value->store);
     value->set = BenchSet::Build(context.world.GetScene());
     // The rig holds still and the side camera rests: the stages capture the set as it stands.
     if (auto* glide = value->set.rig->GetComponent<BenchSet::RigGlide>()) glide->Enabled(false);

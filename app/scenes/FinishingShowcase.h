@@ -14,11 +14,13 @@
 //   ~420  the two finished covers (laid out by the player, automatic) in their placeholders
 
 #include <memory>
+#include <optional>
 
 #include "app/SceneRegistry.h"
 #include "app/game/FinishingStages.h"
 #include "app/game/GameArt.h"
 #include "app/scenes/BenchSet.h"
+#include "engine/core/WorldServices.h"
 #include "engine/platform/PersistentStore.h"
 #include "engine/platform/PointerScript.h"
 
@@ -28,6 +30,7 @@ struct FinishingShowcaseScene final : SceneValue {
     FinishingShowcaseScene() : scopedStore(store) {}
     engine::MemoryStore store;  // a fresh tutorial counter on every run
     engine::ScopedCurrentStore scopedStore;
+    std::optional<engine::ScopedServicesStore> servicesStore;  // the world's save is this scene's own while it runs
     std::unique_ptr<GameArt> art;
     BenchSet::Handles set;
     FinishingStages stages;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 
 #include "engine/async/Task.h"
 #include "engine/platform/Input.h"
@@ -103,6 +104,7 @@ World::World()
       _scene(std::make_unique<Scene>(Scene::Kind::Live)),
       _hooks(std::make_shared<WorldHooks>()),
       _previous(gCurrent) {
+    _services.input = &_input;
     gCurrent = this;
     gWorlds.push_back(this);
     Input::MakeCurrent(&_input);
@@ -198,6 +200,14 @@ void World::Step() {
     // 13. Present.
     RunHooks(Phase::Present);
     ++_framesRun;
+}
+
+PersistentStore& StoreOf(const WorldServices& services, std::string_view user) {
+    if (!services.store) {
+        throw std::logic_error(std::string(user) + " keeps its state in the save, but this world has no store: put one "
+                                                   "into World::Services() (or hold a ScopedServicesStore) first.");
+    }
+    return *services.store;
 }
 
 }  // namespace engine

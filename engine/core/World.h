@@ -26,6 +26,7 @@
 
 #include "engine/async/Scheduler.h"
 #include "engine/core/Scene.h"
+#include "engine/core/WorldServices.h"
 #include "engine/platform/Input.h"
 
 namespace engine {
@@ -101,6 +102,10 @@ public:
 
     // The world's pointer input; Input's static readers read it while this world is current.
     Input& GetInput() { return _input; }
+    // The services record of this world (WorldServices.h); its input is GetInput(), its store is
+    // none until the program or a scene puts one in.
+    WorldServices& Services() { return _services; }
+    const WorldServices& Services() const { return _services; }
     // The driver slot: called once per frame after the time step and before input is latched, so a
     // driver (the autoplay bot, a test) can feed a PointerScript into GetInput(); such a driver also
     // makes the input listen to InputSource::Script, so stray window events cannot disturb it.
@@ -116,6 +121,7 @@ private:
     void RunHooks(Phase phase);
 
     Input _input;  // first in, last out: components may read it while the scene is torn down
+    WorldServices _services;
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<Scene> _templates;
     std::unique_ptr<Scene> _scene;

@@ -1,5 +1,6 @@
 #include "engine/platform/StopSignals.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
@@ -10,6 +11,8 @@ namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
 unsigned gDeadlineSeconds = 3;
+// "<program>: ", copied at install so the handler reads a plain buffer.
+char gPrefix[kMaxProgramName + 3] = {};
 
 // Only async-signal-safe calls from here on: write, alarm, _exit.
 void Say(const char* text) {
@@ -18,7 +21,7 @@ void Say(const char* text) {
 }
 
 [[noreturn]] void EndNow(const char* why) {
-    Say("covertake: ");
+    Say(gPrefix);
     Say(why);
     Say(", ending at once\n");
     ::_exit(128 + (gStopSignal != 0 ? gStopSignal : SIGTERM));
@@ -42,7 +45,10 @@ void Handle(int signal, void (*handler)(int)) {
 
 }  // namespace
 
-void InstallStopSignals(unsigned deadlineSeconds) {
+void InstallStopSignals(std::string_view programName, unsigned deadlineSeconds) {
+    const std::size_t length = std::min(programName.size(), kMaxProgramName);
+    std::memcpy(gPrefix, programName.data(), length);
+    std::memcpy(gPrefix + length, length > 0 ? ": " : "", length > 0 ? 3 : 1);
     gDeadlineSeconds = deadlineSeconds > 0 ? deadlineSeconds : 1;
     gStopSignal = 0;
     Handle(SIGALRM, OnDeadline);

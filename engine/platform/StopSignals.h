@@ -8,11 +8,17 @@
 // save commits each write as it is made and the log writes each line through.
 //
 // Install once, early in main(), before SDL is initialised (SDL then leaves the handlers alone).
+// The program's name starts the line printed when the process ends at once ("<name>: ..."); names
+// longer than kMaxProgramName bytes are cut.
+
+#include <cstddef>
+#include <string_view>
 
 namespace engine {
 
 // ---- Setting up -----------------------------------------------------------------------------
-void InstallStopSignals(unsigned deadlineSeconds = 3);
+inline constexpr std::size_t kMaxProgramName = 63;
+void InstallStopSignals(std::string_view programName, unsigned deadlineSeconds = 3);
 
 // ---- Reading (any thread, any time) ---------------------------------------------------------
 bool StopRequested();

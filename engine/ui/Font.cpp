@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -164,6 +165,11 @@ std::vector<std::filesystem::path>& ExtraPaths() {
     return paths;
 }
 
+std::string& PathVariable() {
+    static std::string name;
+    return name;
+}
+
 std::map<std::string, std::shared_ptr<Font>, std::less<>>& LoadedFonts() {
     static std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts;
     return fonts;
@@ -176,9 +182,14 @@ void Fonts::AddSearchPath(const std::filesystem::path& folder) {
     if (std::find(paths.begin(), paths.end(), folder) == paths.end()) paths.push_back(folder);
 }
 
+void Fonts::SearchPathVariable(std::string name) { PathVariable() = std::move(name); }
+
+const std::string& Fonts::SearchPathVariable() { return PathVariable(); }
+
 std::vector<std::filesystem::path> Fonts::SearchPaths() {
     std::vector<std::filesystem::path> paths;
-    if (const char* env = std::getenv("COVERTAKE_FONT_PATH")) {
+    const char* env = PathVariable().empty() ? nullptr : std::getenv(PathVariable().c_str());
+    if (env) {
         std::string_view rest(env);
         while (!rest.empty()) {
             const std::size_t colon = rest.find(':');
@@ -206,7 +217,7 @@ std::filesystem::path Fonts::Locate(std::string_view fileName) {
     const bool icons = fileName.find("fontawesome") != std::string_view::npos;
     message += icons ? ". It ships in the Debian package fonts-font-awesome."
                      : ". DejaVu fonts ship in the Debian package fonts-dejavu-core.";
-    message += " Set COVERTAKE_FONT_PATH to a folder that has it.";
+    if (!PathVariable().empty()) message += " Set " + PathVariable() + " to a folder that has it.";
     throw std::runtime_error(message);
 }
 

@@ -83,10 +83,11 @@ private:
 };
 
 // ---- Fonts ----------------------------------------------------------------------------------------
-// Font files by name. The search path is, in order: the folders in $COVERTAKE_FONT_PATH (colon
-// separated), the folders given to AddSearchPath (the app adds assets/fonts), then the Debian font
-// folders of fonts-dejavu-core and fonts-font-awesome. A missing file is an error that names the file,
-// every folder searched and the package that ships it.
+// Font files by name. The search path is, in order: the folders in the environment variable the
+// program names with SearchPathVariable (colon separated; none until named), the folders given to
+// AddSearchPath (the app adds assets/fonts), then the Debian font folders of fonts-dejavu-core and
+// fonts-font-awesome. A missing file is an error that names the file, every folder searched, the
+// package that ships it and the variable to set.
 class Fonts {
 public:
     static constexpr std::string_view kRegular = "DejaVuSans.ttf";
@@ -94,6 +95,9 @@ public:
     static constexpr std::string_view kIcons = "fontawesome-webfont.ttf";
 
     static void AddSearchPath(const std::filesystem::path& folder);
+    // The environment variable whose folders are searched first; empty: none.
+    static void SearchPathVariable(std::string name);
+    static const std::string& SearchPathVariable();
     static std::vector<std::filesystem::path> SearchPaths();
     // The full path of a font file; throws std::runtime_error when no folder has it.
     static std::filesystem::path Locate(std::string_view fileName);

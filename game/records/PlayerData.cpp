@@ -8,13 +8,13 @@
 
 namespace Corvane::Covertake {
 
-int PlayerData::LevelIndex() const { return engine::CurrentStore().GetInt(kLevelIndexKey, 0); }
-void PlayerData::LevelIndex(int value) { engine::CurrentStore().SetInt(kLevelIndexKey, value); }
-int PlayerData::Money() const { return engine::CurrentStore().GetInt(kMoneyKey, 0); }
-void PlayerData::Money(int value) { engine::CurrentStore().SetInt(kMoneyKey, value); }
+int PlayerData::LevelIndex() const { return _store->GetInt(kLevelIndexKey, 0); }
+void PlayerData::LevelIndex(int value) { _store->SetInt(kLevelIndexKey, value); }
+int PlayerData::Money() const { return _store->GetInt(kMoneyKey, 0); }
+void PlayerData::Money(int value) { _store->SetInt(kMoneyKey, value); }
 
 bool PlayerData::LevelPaid() const {
-    const engine::PersistentStore& store = engine::CurrentStore();
+    const engine::PersistentStore& store = *_store;
     return store.HasKey(kPaidLevelIndexKey) && store.GetInt(kPaidLevelIndexKey) == LevelIndex();
 }
 
@@ -27,7 +27,7 @@ int PlayerData::PayLevel(int reward) {
     }
     const int after = SaturatingAdd(before, reward);
     const engine::StoreWrite writes[] = {{kMoneyKey, after}, {kPaidLevelIndexKey, level}};
-    engine::CurrentStore().Commit(writes);
+    _store->Commit(writes);
     engine::Log(fmt::format("Paid {0} for level index {1}: money {2} -> {3}", reward, level, before, after));
     return reward;
 }
@@ -35,7 +35,7 @@ int PlayerData::PayLevel(int reward) {
 void PlayerData::CompleteLevel() {
     const engine::StoreWrite writes[] = {{kLevelIndexKey, SaturatingAdd(LevelIndex(), 1)},
                                          {kPaidLevelIndexKey, std::nullopt}};
-    engine::CurrentStore().Commit(writes);
+    _store->Commit(writes);
 }
 
 }  // namespace Corvane::Covertake

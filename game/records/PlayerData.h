@@ -4,10 +4,14 @@
 
 #include "engine/core/Object.h"
 
+namespace engine {
+class PersistentStore;
+}
+
 namespace Corvane::Covertake {
 
-// A data asset with no state of its own: the player's progress, read from and written to the
-// persistent store on every access (no cache).
+// A data asset with no state of its own: the player's progress, read from and written to the store
+// it is given on every access (no cache). The store must outlive it.
 //
 // A level's reward and the level it pays for are stored together: beside the money, the store
 // keeps the index of the level whose reward the money already holds. A level cut short after its
@@ -18,6 +22,8 @@ public:
     static constexpr const char* kLevelIndexKey = "LevelIndex";
     static constexpr const char* kMoneyKey = "Money";
     static constexpr const char* kPaidLevelIndexKey = "PaidLevelIndex";
+
+    explicit PlayerData(engine::PersistentStore& store) : _store(&store) {}
 
     // Zero-based; screens show it plus one.
     int LevelIndex() const;
@@ -32,6 +38,9 @@ public:
     int PayLevel(int reward);
     // The level is over: LevelIndex grows by one (saturating) and the paid mark goes, in one commit.
     void CompleteLevel();
+
+private:
+    engine::PersistentStore* _store;
 };
 
 }  // namespace Corvane::Covertake

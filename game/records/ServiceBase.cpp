@@ -1,5 +1,9 @@
 #include "game/records/ServiceBase.h"
 
+#include <stdexcept>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/platform/PersistentStore.h"
 #include "game/records/SaturatingSum.h"
 
@@ -7,9 +11,15 @@ namespace Corvane::Covertake {
 
 ServiceBase::ServiceBase(std::string serviceClassName) : _tutorialKey(std::move(serviceClassName) + "_showedtutorialsCount") {}
 
-int ServiceBase::_showedtutorialsCount() const { return engine::CurrentStore().GetInt(_tutorialKey, 0); }
+engine::PersistentStore& ServiceBase::Store() const {
+    const engine::World* world = GetSceneObject() ? engine::World::Of(GetSceneObject()->GetScene()) : nullptr;
+    if (!world) throw std::logic_error("The tutorial counter " + _tutorialKey + " is read outside a world");
+    return engine::StoreOf(world->Services(), "The tutorial counter " + _tutorialKey);
+}
 
-void ServiceBase::_showedtutorialsCount(int value) { engine::CurrentStore().SetInt(_tutorialKey, value); }
+int ServiceBase::_showedtutorialsCount() const { return Store().GetInt(_tutorialKey, 0); }
+
+void ServiceBase::_showedtutorialsCount(int value) { Store().SetInt(_tutorialKey, value); }
 
 TutorialState ServiceBase::CountPlayAndDecideTutorial() {
     // The count keeps growing past the limit; at the largest value it stays there, so a long-played

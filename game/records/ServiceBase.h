@@ -8,6 +8,7 @@
 #include "game/records/TutorialState.h"
 
 namespace engine {
+class PersistentStore;
 class Picture;
 }
 
@@ -15,8 +16,10 @@ namespace Corvane::Covertake {
 
 // The base of the six stage services: the stage's icon and the per-stage tutorial counter.
 //
-// The counter lives in the persistent store under "<service class name>_showedtutorialsCount"; each
-// service passes its class name to the constructor, so the key and the rule are written once here.
+// The counter lives in the save of the service's world (World::Services().store) under
+// "<service class name>_showedtutorialsCount"; each service passes its class name to the
+// constructor, so the key and the rule are written once here. Reading or counting in a world without
+// a store throws.
 class ServiceBase : public engine::Component {
     ENGINE_FIELDS((Optional, std::shared_ptr<engine::Picture>, _standartIcon))
 
@@ -44,6 +47,8 @@ public:
     void SetStandartIcon(std::shared_ptr<engine::Picture> icon) { _standartIcon = std::move(icon); }
 
 private:
+    engine::PersistentStore& Store() const;
+
     std::string _tutorialKey;
 };
 

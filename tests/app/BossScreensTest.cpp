@@ -44,7 +44,8 @@ struct BossScene {
     PlayerData playerData;
     std::vector<engine::Ref<Stage>> stages;
 
-    BossScene() {
+    // The player's progress is kept in `save` when given, else in the world's store.
+    explicit BossScene(engine::PersistentStore* save = nullptr) : playerData(save ? *save : world.Store()) {
         engine::Fonts::AddSearchPath(SourceDir() / "assets" / "fonts");
         art = std::make_unique<GameArt>();
         engine::Compose ui(world.GetScene());
@@ -247,15 +248,13 @@ TEST(BossVerdict, TheRecapIsStampedAndTheCounterCountsTheRewardIn) {
 TEST(BossVerdict, AnEndingCutShortAndPlayedAgainDoesNotPayTwice) {
     engine::MemoryStore save;
     {
-        BossScene scene;
-        engine::ScopedCurrentStore use(save);
+        BossScene scene(&save);
         scene.playerData.Money(500);
         auto task = scene.screens.bossEnd->ShowEnding(scene.MakeCover(), MakePicture(), 700, 1.0f, &scene.playerData);
         scene.StepUntilTakeIsOffered();
         EXPECT_EQ(save.GetInt("Money"), 1200);
     }  // closed before take
-    BossScene scene;
-    engine::ScopedCurrentStore use(save);
+    BossScene scene(&save);
     auto replay = scene.screens.bossEnd->ShowEnding(scene.MakeCover(), MakePicture(), 900, 1.0f, &scene.playerData);
     scene.StepUntilTakeIsOffered();
     EXPECT_EQ(save.GetInt("Money"), 1200);

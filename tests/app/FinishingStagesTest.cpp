@@ -423,6 +423,36 @@ TEST_F(Finishing, ATakenLineMakesRoomForTheNextAndAPlacedLineCanBeMovedOrPutBack
     EXPECT_EQ(Text().OfferedItems().size(), 4u);
 }
 
+// The guides for the item in hand show while it is dragged: the bands for a title, the columns for a
+// line; none once it is dropped.
+TEST_F(Finishing, TheGuidesOfTheItemInHandShowWhileItIsDragged) {
+    engine::Task<TextResult> task = StartText(true);
+    const engine::Ref<engine::RectTransform> guides = Text().Settings()._guides;
+    ASSERT_TRUE(guides);
+    ASSERT_EQ(guides->ChildCount(), 4);
+    const auto shown = [&] {
+        std::vector<bool> active;
+        for (int i = 0; i < 4; ++i) active.push_back(guides->GetSceneObject()->ActiveInHierarchy() && guides->GetChild(i)->GetSceneObject()->ActiveSelf());
+        return active;
+    };
+    EXPECT_EQ(shown(), std::vector<bool>(4, false));
+    struct Case {
+        const char* what;
+        glm::vec2 to;
+        std::vector<bool> whileDragged;
+    } cases[] = {{"a title", OnCover(0.5f, 0.9f), {true, true, false, false}},
+                 {"a line", OnCover(0.25f, 0.5f), {false, false, true, true}}};
+    for (const Case& c : cases) {
+        TextItemView* item = Text().OfferedItems().at(0);
+        W().Pointer().Drag(engine::ScreenCenter(item->InnerImage()->GetRectTransform()), c.to, 10);
+        W().Step(5);
+        EXPECT_EQ(shown(), c.whileDragged) << c.what;
+        W().Step(10);
+        EXPECT_TRUE(item->IsPlaced()) << c.what;
+        EXPECT_EQ(shown(), std::vector<bool>(4, false)) << c.what << ": dropped";
+    }
+}
+
 // Titles stand at one height in the tray and on the cover, the widest fitting the cover; a title
 // dropped where the model's head is goes to the band clear of it.
 TEST_F(Finishing, TitlesShareOneHeightAndKeepClearOfTheHead) {

@@ -11,6 +11,7 @@ TestWorld::TestWorld(TestWorldOptions options) : _fixedStep(options.fixedStep), 
     Random::Seed(options.seed);
     Screen::SetSize(options.screenWidth, options.screenHeight);
     _world = std::make_unique<World>();
+    _world->Services().store = &_store;
     _world->FixedStep(options.fixedStep);
     _world->GetInput().Listen(InputSource::Script);
 }

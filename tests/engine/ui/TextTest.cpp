@@ -2,6 +2,8 @@
 // canvas scale, and finding font files.
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -163,7 +165,34 @@ TEST(LabelText, PreferredSizeGrowsWithTheText) {
     EXPECT_FALSE(label->RaycastTarget());
 }
 
+// The folders of the named variable come first, in order, empty parts skipped; an unnamed variable
+// is not read at all, whatever the environment holds.
+TEST(FontFiles, TheNamedVariableListsTheFirstFolders) {
+    struct Case {
+        const char* variable;
+        const char* value;
+        std::vector<std::filesystem::path> first;
+    };
+    const Case cases[] = {
+        {"TEST_FONT_PATH", "/one:/two", {"/one", "/two"}},
+        {"TEST_FONT_PATH", "::/one::", {"/one"}},
+        {"", "/one:/two", {}},
+    };
+    for (const Case& c : cases) {
+        ::setenv("TEST_FONT_PATH", c.value, 1);
+        Fonts::SearchPathVariable(c.variable);
+        const std::vector<std::filesystem::path> paths = Fonts::SearchPaths();
+        ASSERT_GE(paths.size(), c.first.size()) << c.value;
+        EXPECT_EQ(std::vector<std::filesystem::path>(paths.begin(), paths.begin() + c.first.size()), c.first) << c.value;
+        EXPECT_EQ(std::count(paths.begin(), paths.end(), std::filesystem::path("/two")), c.first.size() == 2 ? 1 : 0)
+            << c.variable << " " << c.value;
+    }
+    ::unsetenv("TEST_FONT_PATH");
+    Fonts::SearchPathVariable("");
+}
+
 TEST(FontFiles, MissingFontNamesTheFileTheFoldersAndThePackage) {
+    Fonts::SearchPathVariable("TEST_FONT_PATH");
     try {
         Fonts::Locate("NoSuchFont-Regular.ttf");
         FAIL() << "expected an error";
@@ -171,8 +200,9 @@ TEST(FontFiles, MissingFontNamesTheFileTheFoldersAndThePackage) {
         const std::string message = e.what();
         EXPECT_NE(message.find("NoSuchFont-Regular.ttf"), std::string::npos);
         EXPECT_NE(message.find("fonts-dejavu-core"), std::string::npos);
-        EXPECT_NE(message.find("COVERTAKE_FONT_PATH"), std::string::npos);
+        EXPECT_NE(message.find("Set TEST_FONT_PATH to a folder"), std::string::npos);
     }
+    Fonts::SearchPathVariable("");
     EXPECT_THROW(Font::Load("no/such/file.ttf"), std::runtime_error);
     EXPECT_TRUE(Fonts::Icons()->HasCharacter(0xF030));  // camera
 }

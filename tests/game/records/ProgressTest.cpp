@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <stdexcept>
+#include <string>
 
+#include "engine/core/WorldServices.h"
+#include "engine/platform/PersistentStore.h"
 #include "game/records/PlayerData.h"
 #include "game/records/ServiceBase.h"
 #include "tests/support/TestWorld.h"
@@ -21,7 +25,7 @@ public:
 class ProgressTest : public ::testing::Test {
 protected:
     engine::test::TestWorld world;
-    PlayerData player;
+    PlayerData player{world.Store()};
 };
 
 TEST_F(ProgressTest, FreshInstallStartsAtZero) {
@@ -38,7 +42,7 @@ TEST_F(ProgressTest, PlayerDataReadsAndWritesTheStoreOnEveryAccess) {
     EXPECT_EQ(world.Store().GetInt("Money"), 1250);
     world.Store().SetInt("LevelIndex", 7);
     EXPECT_EQ(player.LevelIndex(), 7) << "no cache: a change in the store shows at once";
-    PlayerData other;
+    PlayerData other(world.Store());
     EXPECT_EQ(other.Money(), 1250);
 }
 
@@ -126,6 +130,50 @@ TEST_F(ProgressTest, TheBaseShowsNoIcon) {
     };
     auto* plain = world.Create("plain")->AddComponent<Plain>();
     EXPECT_EQ(plain->StandartIcon(), nullptr);
+}
+
+// The counters keep to the store of their service's world and the progress to the store it was
+// given, whatever store the process has made current: a scene playing on a store of its own (a
+// showcase) must never count into the player's save.
+TEST_F(ProgressTest, CountersAndProgressKeepToTheirOwnStoreNotTheProcessOne) {
+    engine::MemoryStore elsewhere;
+    engine::ScopedCurrentStore current(elsewhere);
+    auto* service = world.Create("zoom")->AddComponent<ZoomService>();
+    service->CountPlayAndDecideTutorial();
+    player.Money(40);
+    EXPECT_EQ(world.Store().GetInt(service->TutorialKey(), 0), 1);
+    EXPECT_EQ(world.Store().GetInt(PlayerData::kMoneyKey, 0), 40);
+    EXPECT_FALSE(elsewhere.HasKey(service->TutorialKey()));
+    EXPECT_FALSE(elsewhere.HasKey(PlayerData::kMoneyKey));
+}
+
+TEST_F(ProgressTest, AStoreSwappedIntoTheWorldTakesTheCountsUntilItGoes) {
+    auto* service = world.Create("zoom")->AddComponent<ZoomService>();
+    {
+        engine::MemoryStore own;
+        engine::ScopedServicesStore swap(world.GetWorld().Services(), own);
+        service->CountPlayAndDecideTutorial();
+        service->CountPlayAndDecideTutorial();
+        EXPECT_EQ(own.GetInt(service->TutorialKey(), 0), 2);
+    }
+    EXPECT_EQ(world.GetWorld().Services().store, &world.Store());
+    EXPECT_EQ(service->_showedtutorialsCount(), 0);
+    service->CountPlayAndDecideTutorial();
+    EXPECT_EQ(world.Store().GetInt(service->TutorialKey(), 0), 1);
+}
+
+// Without a store the counter refuses, naming itself, rather than dropping the count.
+TEST_F(ProgressTest, ACounterInAWorldWithoutAStoreRefusesNamingItself) {
+    auto* service = world.Create("zoom")->AddComponent<ZoomService>();
+    engine::WorldServices& services = world.GetWorld().Services();
+    services.store = nullptr;
+    try {
+        service->CountPlayAndDecideTutorial();
+        ADD_FAILURE() << "counted without a store";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("ZoomService_showedtutorialsCount"), std::string::npos) << e.what();
+    }
+    services.store = &world.Store();
 }
 
 }  // namespace

@@ -229,7 +229,8 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     });
     auto scene = std::make_unique<GameScene>();
     scene->art = std::make_unique<GameArt>();
-    scene->playerData = std::make_unique<PlayerData>(engine::StoreOf(context.world.Services(), "The player's progress"));
+    scene->save = &engine::StoreOf(context.world.Services(), "The player's progress");
+    scene->playerData = std::make_unique<PlayerData>(*scene->save);
     engine::Compose ui(context.world.GetScene());
     engine::Compose templates(context.world.Templates());
 
@@ -309,7 +310,7 @@ void GameScene::FocusLost() {
 void GameScene::FullscreenSwitched(bool on) {
     if (!pause || !pause->menu || pause->menu->FullscreenOn() == on) return;
     pause->menu->FullscreenOn(on);
-    engine::CurrentStore().SetInt(kFullscreenKey, on ? 1 : 0);
+    save->SetInt(kFullscreenKey, on ? 1 : 0);
 }
 
 SceneValue::Requests GameScene::TakeRequests() {

@@ -6,9 +6,9 @@
 //
 // Engine
 // - engine::CurrentStore (platform/PersistentStore.h): the save for code that has no world at hand
-//   (the pause overlay's settings, the fullscreen setting, the SDK stand-ins' outbox). The stage
-//   services' counters and the player's progress do not use it: they take the world's store.
-//   Stays while those few readers live outside any component.
+//   (the pause overlay's settings, the SDK stand-ins' outbox). The stage services' counters, the
+//   player's progress and the game scene's window settings do not use it: they take the world's
+//   store. Stays while those few readers live outside any component.
 // - engine::Time (platform/Time.h): one frame clock per process, advanced by the one frame loop.
 //   The world's services reach it as `clock`.
 // - engine::Random (platform/Random.h): one seeded sequence per run, so that a seed replays a run

@@ -18,6 +18,7 @@
 #include "app/game/GameArt.h"
 #include "app/game/PauseOverlay.h"
 #include "app/game/GalleryScreen.h"
+#include "engine/platform/PersistentStore.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "game/studio/MainCamera.h"
@@ -34,6 +35,7 @@ namespace Corvane::Covertake::App {
 struct GameScene final : SceneValue {
     std::unique_ptr<GameArt> art;
     std::unique_ptr<PlayerData> playerData;
+    engine::PersistentStore* save = nullptr;  // the world's store: the settings the window changes go here
     LevelsContent levels;
 
     CameraStages camera;

@@ -11,6 +11,7 @@
 #include "app/autoplay/AutoplayDriver.h"
 #include "app/game/GameScene.h"
 #include "engine/async/Task.h"
+#include "engine/platform/PersistentStore.h"
 #include "engine/platform/Random.h"
 #include "tests/app/GameSceneHost.h"
 #include "tests/support/TestWorld.h"
@@ -59,6 +60,21 @@ LevelFacts Facts(const LevelData& level) {
             static_cast<int>(level.ZoomData().TargetZoomLevel()), level.PhotographLevelData().AnimationData().Get(),
             level.BackgroundData().BackgroundModel().Get(), level.EffectsData().CameraEffect().Get(),
             level.TextData().IsEnabled(), level.TextData().MaxReward(), level.TextData().MinReward()};
+}
+
+// The window's own fullscreen switch (a window manager's key, say) is kept in the world's save, not
+// in whatever store the process has made current, and the pause menu shows it.
+TEST_F(GameSceneTest, TheWindowsFullscreenSwitchIsKeptInTheWorldsSave) {
+    world->Step(2);
+    ASSERT_TRUE(scene->pause && scene->pause->menu);
+    engine::MemoryStore elsewhere;
+    engine::ScopedCurrentStore current(elsewhere);
+    for (const bool on : {true, false, true}) {
+        scene->FullscreenSwitched(on);
+        EXPECT_EQ(Store().GetInt(kFullscreenKey, -1), on ? 1 : 0) << on;
+        EXPECT_EQ(scene->pause->menu->FullscreenOn(), on) << on;
+    }
+    EXPECT_FALSE(elsewhere.HasKey(kFullscreenKey));
 }
 
 TEST_F(GameSceneTest, AFreshInstallOpensOnTheBriefingOfLevelOneWithTheBarHidden) {

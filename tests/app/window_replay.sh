@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A player's run in a real window, recorded as it happens (real X clicks and keys, real-time frame
-# steps, the focus lost to other windows), replayed headless: the replay reaches the same save, byte
-# for byte. Skipped (exit 77) where no X server can start.
+# steps, the focus lost to other windows, a progress reset that builds the game afresh), replayed
+# headless: the replay reaches the same save, byte for byte. Skipped (exit 77) where no X server can start.
 set -u
 bin=$1
 work=$(mktemp -d)
@@ -21,15 +21,23 @@ for point in "130 800" "400 800" "270 480" "270 880"; do
     xdotool mousemove --window "$wid" $point click 1
     sleep 0.4
 done
-xdotool key Escape
-sleep 0.5
-xdotool key Escape
-sleep 0.3
 xdotool key space
 sleep 0.5
 xdotool mousemove --window "$wid" 100 100 mousedown 1 mousemove --window "$wid" 400 300 mouseup 1
 sleep 0.5
+# The pause menu's Reset progress and its Yes start the game afresh (a new scene, the same run and
+# recording); a click on the briefing starts level 1 once more. The canvas fits 1080x1920 into the
+# 540x960 window at half scale: Reset is drawn at y 597, the confirmation's Yes at y 442.
+xdotool key Escape
+sleep 1
+xdotool mousemove --window "$wid" 270 597 click 1
+sleep 1
+xdotool mousemove --window "$wid" 270 442 click 1
+sleep 1.5
+xdotool mousemove --window "$wid" 270 700 click 1
+sleep 1.5
 quit_game
+grep -q "Progress reset from the pause menu" "$data/covertake.log" || fail "the clicks on Reset progress and Yes did not reset"
 grep -q '"src":"device","key":"escape","down":true' "$work/run.jsonl" || fail "no Escape was recorded"
 grep -q '"src":"device","button":0,"down":true' "$work/run.jsonl" || fail "no click was recorded"
 grep -q '"us":' "$work/run.jsonl" || fail "the window run recorded no frame times"
@@ -41,6 +49,9 @@ SDL_VIDEODRIVER=offscreen "$bin" --replay "$work/run.jsonl" --data-dir "$work/re
     fail "the replay exited $?: $(tail -5 "$work/out")"
 cmp "$data/progress.db" "$work/replayed/progress.db" ||
     fail "the replay's save differs: $(sqlite3 "$data/progress.db" 'select * from ints') | $(sqlite3 "$work/replayed/progress.db" 'select * from ints')"
+grep -q "Progress reset from the pause menu" "$work/replayed/covertake.log" || fail "the replay did not reset the progress"
 frames=$(sed -n 's/^{"end":\([0-9]*\),.*/\1/p' "$work/run.jsonl")
-grep -q "Exited after $frames frames" "$work/replayed/covertake.log" || fail "the replay did not run the $frames recorded frames: $(grep Exited "$work/replayed/covertake.log")"
+# Frames are counted per scene: the two scenes of the run add up to the recorded frames.
+ran=$(sed -n 's/^\[debug\] Exited after \([0-9]*\) frames$/\1/p' "$work/replayed/covertake.log" | paste -sd+ | bc)
+[ "$ran" = "$frames" ] || fail "the replay ran $ran frames, the recording $frames"
 echo "window replay: $frames frames of a window run replayed headless to the same save"

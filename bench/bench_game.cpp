@@ -9,7 +9,9 @@
 // them, on every other level only, and the verdict's frames (the frame it opens in and the ones
 // after it, where the cover is drawn and then written) of the levels that keep their cover are set
 // against those of the levels that keep none, in the same run.
-// Beside the times, each stage's typical drawing work (the median frame's cameras, mesh draws, post
+// Beside the times, the processor time of the median frame (every thread of the process: the step and
+// the rasteriser's threads), which a machine busy with other work moves much less than the wall
+// clock, and each stage's typical drawing work (the median frame's cameras, mesh draws, post
 // passes and UI draws), and the frame budget of 60 frames a second: p99 <= 16.7 ms in every stage.
 //
 // Usage: bench_game [levels=13] [--size WxH] [--cores N] [--trace STAGE]
@@ -19,6 +21,7 @@
 
 #include <epoxy/gl.h>
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +48,13 @@ constexpr double kPacingGoal = 2.0;
 constexpr std::size_t kStageFrames = 100;  // phases shorter than this are hand-overs, not stages
 constexpr int kVerdictFrames = 90;         // the verdict's frame and those after it, drawing and writing the cover
 constexpr double kBudgetMs = 1000.0 / 60.0;
+
+// The processor time of every thread of this process so far, in milliseconds.
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // Keeps the process on the first `cores` of the cores it may use; false when it cannot.
 bool UseCores(int cores) {
@@ -118,6 +128,7 @@ int main(int argc, char** argv) {
     host.world.Driver([&driver] { driver.Frame(); });
 
     std::map<GamePhase, std::vector<double>> byPhase;
+    std::map<GamePhase, std::vector<double>> cpuByPhase;
     std::map<GamePhase, std::vector<Work>> workByPhase;
     std::vector<double> bare;
     std::vector<Worst> perLevel(1);
@@ -143,9 +154,11 @@ int main(int argc, char** argv) {
     while (!driver.Finished()) {
         const GamePhase phase = host.scene->game->Phase();
         const auto start = bench::Clock::now();
+        const double cpuStart = ProcessCpuMs();
         host.world.Step();
         glFinish();
         const double ms = bench::Ms(start, bench::Clock::now());
+        cpuByPhase[phase].push_back(ProcessCpuMs() - cpuStart);
         gameMs += ms;
         byPhase[phase].push_back(ms);
         if (phase != GamePhase::Ending && host.scene->game->Phase() == GamePhase::Ending) {
@@ -198,8 +211,8 @@ int main(int argc, char** argv) {
     const int usableCores = sched_getaffinity(0, sizeof(usable), &usable) == 0 ? CPU_COUNT(&usable) : 0;
     std::printf("bench_game: %d levels at %dx%d on %d cores, %ld frames; bare frame p50 %.2f ms\n", levels, width, height,
                 usableCores, frames, floor.median);
-    std::printf("%-22s %8s %8s %8s %8s %9s %9s   %s\n", "stage", "frames", "p50 ms", "p95 ms", "p99 ms", "p99/p50", "p50/bare",
-                "cameras draws post ui");
+    std::printf("%-22s %8s %8s %8s %8s %9s %9s %8s   %s\n", "stage", "frames", "p50 ms", "p95 ms", "p99 ms", "p99/p50", "p50/bare",
+                "cpu p50", "cameras draws post ui");
     bool met = true;
     int overBudget = 0;
     for (const auto& [phase, ms] : byPhase) {
@@ -220,8 +233,9 @@ int main(int argc, char** argv) {
                            : pacing > kPacingGoal    ? "  over the goal"
                            : f.p99 > kBudgetMs       ? "  over the budget"
                                                      : "";
-        std::printf("%-22s %8zu %8.2f %8.2f %8.2f %8.2fx %8.2fx   %7d %5d %4d %3d%s\n", std::string(GamePhaseName(phase)).c_str(),
-                    ms.size(), f.median, f.p95, f.p99, pacing, f.median / floor.median, MedianOf(cameras), MedianOf(draws),
+        std::printf("%-22s %8zu %8.2f %8.2f %8.2f %8.2fx %8.2fx %8.2f   %7d %5d %4d %3d%s\n", std::string(GamePhaseName(phase)).c_str(),
+                    ms.size(), f.median, f.p95, f.p99, pacing, f.median / floor.median, bench::Summarise(cpuByPhase[phase]).median,
+                    MedianOf(cameras), MedianOf(draws),
                     MedianOf(posts), MedianOf(uis), note);
     }
     std::printf("goal: p99 <= %.0f x p50 in every stage of at least %zu frames\n", kPacingGoal, kStageFrames);

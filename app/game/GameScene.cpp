@@ -20,8 +20,10 @@
 #include "engine/render/Mesh.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiArt.h"
+#include "engine/ui/UiTween.h"
 #include "game/art/CameraKick.h"
 #include "game/art/Icon.h"
+#include "game/art/Motion.h"
 #include "game/art/Sounds.h"
 #include "game/hud/StageElementTemplate.h"
 #include "game/support/AttributionObject.h"
@@ -120,6 +122,7 @@ void BuildSet(engine::Compose& ui, engine::Scene& live) {
 void BuildProgressBar(engine::Compose& ui, engine::Compose& templates, const GameArt& art, RectTransform* column,
                       GameScene& scene) {
     Image* hud = ui.Panel(column, "MainView", Anchored({0.5f, 1.0f}, {0.0f, -230.0f}, {1040.0f, 420.0f}), kPanelColor, 44);
+    engine::Add<engine::UiTween>(hud, Motion::kEntrance);  // each level, as the briefing hands over
     engine::Label* level = ui.Label(hud, "Level", Anchored({0.0f, 1.0f}, {250.0f, -62.0f}, {420.0f, 80.0f}),
                                     art.Text("LEVEL 1", kMoneySize, kTextColor, kLeft));
     // The money stands left of the gear (the pause button at the band's right edge).

@@ -5,7 +5,9 @@
 #include "engine/platform/PersistentStore.h"
 #include "engine/ui/KeyShortcut.h"
 #include "engine/ui/UiArt.h"
+#include "engine/ui/UiTween.h"
 #include "game/art/Icon.h"
+#include "game/art/Motion.h"
 
 namespace Corvane::Covertake::App {
 namespace {
@@ -68,6 +70,7 @@ std::unique_ptr<PauseOverlay> BuildPauseOverlay(ScreenContext& context, engine::
     engine::RectTransform* screen = ui.Rect(root, "PauseOverlay", Stretched());
     ui.Image(screen, "Scrim", Stretched(), {._color = kScrim});
     engine::RectTransform* card = ui.Rect(screen, "Card", Centered({680.0f, 1190.0f}));
+    engine::Add<engine::UiTween>(card, Motion::kOverlayEntrance);
     ui.Panel(card, "Panel", Stretched(), Color(kPanelColor.r, kPanelColor.g, kPanelColor.b, 1.0f), 48);
     engine::RectTransform* menu = ui.Rect(card, "Menu", Stretched());
     ui.Label(menu, "Title", Anchored({0.5f, 1.0f}, {0.0f, -90.0f}, {600.0f, 90.0f}), art.Text("PAUSED", kTitleSize));
@@ -80,11 +83,11 @@ std::unique_ptr<PauseOverlay> BuildPauseOverlay(ScreenContext& context, engine::
     Keys(resume.button, {engine::Key::Escape});
 
     engine::RectTransform* confirm = ui.Rect(card, "Confirm", Stretched());
-    ui.Label(confirm, "Question", Anchored({0.5f, 1.0f}, {0.0f, -200.0f}, {620.0f, 80.0f}), art.Text("Reset progress?", kMoneySize));
-    ui.Label(confirm, "Detail", Anchored({0.5f, 1.0f}, {0.0f, -300.0f}, {620.0f, 50.0f}),
+    ui.Label(confirm, "Question", Anchored({0.5f, 1.0f}, {0.0f, -355.0f}, {620.0f, 80.0f}), art.Text("Reset progress?", kMoneySize));
+    ui.Label(confirm, "Detail", Anchored({0.5f, 1.0f}, {0.0f, -455.0f}, {620.0f, 50.0f}),
              art.Text("Level and money start again", kCaptionSize, kMutedTextColor));
-    const Pill yes = MakePill(context, confirm, "Yes", -520.0f, "YES, RESET", kWrongColor);
-    const Pill no = MakePill(context, confirm, "No", -680.0f, "NO", kSuccessColor);
+    const Pill yes = MakePill(context, confirm, "Yes", -675.0f, "YES, RESET", kWrongColor);
+    const Pill no = MakePill(context, confirm, "No", -835.0f, "NO", kSuccessColor);
     Keys(no.button, {engine::Key::Escape});
     confirm->GetSceneObject()->SetActive(false);
 

@@ -14,7 +14,7 @@ OpaqueWhiteTexels::Rows& OpaqueWhiteTexels::RowsOf(const Texture2D& texture) {
         rows.content = texture.ContentVersion();
         rows.width = texture.Width();
         rows.height = texture.Height();
-        rows.notWhiteBefore.assign(static_cast<std::size_t>(rows.width + 1) * rows.height, 0);
+        rows.notWhiteBefore.reset(new std::uint16_t[static_cast<std::size_t>(rows.width + 1) * rows.height]);
         rows.read.assign(rows.height, false);
     }
     rows.lastUsed = _frame;
@@ -24,7 +24,7 @@ OpaqueWhiteTexels::Rows& OpaqueWhiteTexels::RowsOf(const Texture2D& texture) {
 void OpaqueWhiteTexels::ReadRow(const Texture2D& texture, Rows& rows, int row) {
     const int bytes = texture.Format() == TextureFormat::RGB24 ? 3 : 4;
     const std::uint8_t* texel = texture.RawData().data() + static_cast<std::size_t>(row) * rows.width * bytes;
-    std::uint16_t* counts = rows.notWhiteBefore.data() + static_cast<std::size_t>(row) * (rows.width + 1);
+    std::uint16_t* counts = rows.notWhiteBefore.get() + static_cast<std::size_t>(row) * (rows.width + 1);
     counts[0] = 0;
     for (int x = 0; x < rows.width; ++x, texel += bytes) {
         const bool white = texel[0] == 255 && texel[1] == 255 && texel[2] == 255 && (bytes == 3 || texel[3] == 255);
@@ -60,7 +60,7 @@ bool OpaqueWhiteTexels::AllWhite(const Texture2D& texture, glm::vec2 uvMin, glm:
     Rows& rows = RowsOf(texture);
     for (int y = y0; y <= y1; ++y) {
         if (!rows.read[y]) ReadRow(texture, rows, y);
-        const std::uint16_t* counts = rows.notWhiteBefore.data() + static_cast<std::size_t>(y) * (width + 1);
+        const std::uint16_t* counts = rows.notWhiteBefore.get() + static_cast<std::size_t>(y) * (width + 1);
         if (counts[x1 + 1] != counts[x0]) return false;
     }
     return true;

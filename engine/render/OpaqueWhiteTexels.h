@@ -15,6 +15,7 @@
 // not asked about for a while are forgotten.
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -41,8 +42,9 @@ private:
         int height = 0;
         std::uint64_t lastUsed = 0;
         // Per row, for each column c the count of texels in [0, c) that are not opaque white
-        // (width + 1 entries a row); a row is read when `read[row]` is unset.
-        std::vector<std::uint16_t> notWhiteBefore;
+        // (width + 1 entries a row); a row is read when `read[row]` is unset. Left uninitialised, so
+        // that only the memory of rows asked about is ever touched.
+        std::unique_ptr<std::uint16_t[]> notWhiteBefore;
         std::vector<bool> read;
     };
     Rows& RowsOf(const Texture2D& texture);

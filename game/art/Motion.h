@@ -18,6 +18,10 @@ namespace Corvane::Covertake::Motion {
 // A screen or a panel: 0.25 s ease-out, fading in while it grows from 0.94 to its size.
 inline const engine::UiTween::Setup kEntrance{._duration = 0.25f, ._fromScale = 0.94f, ._fromAlpha = 0.0f,
                                               ._ease = engine::Ease::OutCubic};
+// The same for what shows over a paused game (the pause menu's card): real time drives it, since the
+// game's time stands still meanwhile.
+inline const engine::UiTween::Setup kOverlayEntrance{._duration = 0.25f, ._fromScale = 0.94f, ._fromAlpha = 0.0f,
+                                                     ._ease = engine::Ease::OutCubic, ._unscaledTime = true};
 // A card set onto a screen (the target card, the briefing's card): a beat after its screen, from a
 // little smaller, settling with a slight overshoot so it lands.
 inline const engine::UiTween::Setup kCardEntrance{._duration = 0.3f, ._delay = 0.08f, ._fromScale = 0.88f,

@@ -10,7 +10,9 @@
 #include "app/autoplay/AutoplayDriver.h"
 #include "app/game/GameScene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiTween.h"
 #include "game/art/BossIdle.h"
 #include "game/art/ConfettiBurst.h"
 #include "tests/app/GameSceneHost.h"
@@ -78,6 +80,25 @@ TEST(GameMotionTest, LevelOneBreathesKicksAndThrowsConfetti) {
     EXPECT_TRUE(confettiGone) << "which is over before the player takes the reward";
     EXPECT_EQ(world.Logs().CountErrors(), 0);
     world.GetWorld().Driver({});
+}
+
+// The pause menu's card enters like any card, though the game's time stands still behind it.
+TEST(GameMotionTest, ThePauseMenuEntersWhileTheGameIsFrozen) {
+    test::GameSceneHost host(540, 960);
+    engine::test::TestWorld& world = *host.world;
+    GameScene& scene = *host.scene;
+    world.Step(5);
+    scene.pause->menu->Open();
+    ASSERT_EQ(engine::Time::TimeScale(), 0.0f);
+    auto* entrance = scene.pause->menu->GetSceneObject()->GetComponentInChildren<engine::UiTween>();
+    ASSERT_NE(entrance, nullptr);
+    world.Step(2);
+    EXPECT_GT(entrance->CurrentAlpha(), 0.0f);
+    EXPECT_LT(entrance->CurrentAlpha(), 1.0f) << "still on its way in";
+    world.Step(20);
+    EXPECT_FALSE(entrance->IsPlaying());
+    EXPECT_EQ(entrance->CurrentAlpha(), 1.0f);
+    EXPECT_EQ(entrance->GetTransform().LocalScale(), glm::vec3(1.0f));
 }
 
 }  // namespace

@@ -30,3 +30,5 @@
 // - CurrentAttributionSdk, CurrentAttributionSettings and CurrentSocialSdk (game/sdk): the stand-ins
 //   for platform SDKs, which are process-wide services on the platforms they stand in for;
 //   ScopedLocalSdks sets them.
+// - GamePaused (game/support/GamePause.h): whether the player has paused the game; the pause menu
+//   sets it and the timed interpolations read it, like the time scale the pause also sets.

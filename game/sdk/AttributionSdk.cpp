@@ -77,6 +77,18 @@ bool OutboxAttributionSdk::SendEvent(const std::string& eventName, const std::ma
     return true;
 }
 
+bool OutboxAttributionSdk::SendEventOnce(const std::string& eventName, const std::map<std::string, std::string>& parameters) {
+    std::ifstream in(_outbox);
+    for (std::string text; std::getline(in, text);) {
+        const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
+        if (line.is_object() && line.contains("event") && line["event"] == eventName) {
+            Log("Attribution SDK: event '" + eventName + "' was handed over before; not sent again");
+            return true;
+        }
+    }
+    return SendEvent(eventName, parameters);
+}
+
 AttributionSettings AttributionSettings::Load(const std::filesystem::path& dataDir) {
     AttributionSettings settings;
     const std::filesystem::path file = dataDir / kSettingsFileName;

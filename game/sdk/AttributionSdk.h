@@ -28,6 +28,10 @@ public:
     // Sends one event. True once the event is safely handed over (for the outbox: written and synced
     // to disk); false when it was not, so the caller can try again at a later start.
     virtual bool SendEvent(const std::string& eventName, const std::map<std::string, std::string>& parameters) = 0;
+    // Sends an event the receiver must get once per installation (the install itself): true when it
+    // is handed over now or was handed over before. A start cut short between the hand-over and the
+    // caller's record of it then does not send it twice.
+    virtual bool SendEventOnce(const std::string& eventName, const std::map<std::string, std::string>& parameters) = 0;
 };
 
 class OutboxAttributionSdk final : public AttributionSdk {
@@ -41,6 +45,8 @@ public:
     // Appends {"event": name, "parameters": {...}, "receiver": name} and fsyncs the file. A failure
     // (folder gone, disk full, not initialised) is logged without the key and returns false.
     bool SendEvent(const std::string& eventName, const std::map<std::string, std::string>& parameters) override;
+    // Looks for the event in the outbox first (unreadable or damaged lines count as other events).
+    bool SendEventOnce(const std::string& eventName, const std::map<std::string, std::string>& parameters) override;
 
     const std::filesystem::path& OutboxFile() const { return _outbox; }
 

@@ -16,7 +16,8 @@ void AttributionObject::OnStart() {
     sdk.Init(settings.developerKey, settings.receiverName);
     engine::PersistentStore& store = engine::StoreOf(*this, "The install mark");
     if (store.HasKey(kInstallKey)) return;
-    if (!sdk.SendEvent(AttributionEventName::install, {})) {
+    // Once: a start killed after the hand-over but before the mark below is stored sends no second one.
+    if (!sdk.SendEventOnce(AttributionEventName::install, {})) {
         engine::LogError("The install event was not sent; it is sent again at the next start");
         return;
     }

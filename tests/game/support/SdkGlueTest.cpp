@@ -96,6 +96,31 @@ TEST(AttributionGlue, TheInstallMarkIsKeptInTheWorldsSave) {
     EXPECT_FALSE(elsewhere.HasKey("Install"));
 }
 
+// A start killed after the install event reached the outbox but before its mark reached the save:
+// the next start finds the event there and only stores the mark.
+TEST(AttributionGlue, AStartCutBetweenTheEventAndItsMarkDoesNotSendItTwice) {
+    TempDir data;
+    const fs::path outbox = data.path / Corvane::Covertake::Sdk::OutboxAttributionSdk::kOutboxFileName;
+    {
+        engine::test::TestWorld first;
+        StartAttribution(first, data.path);
+        ASSERT_EQ(OutboxLines(outbox).size(), 1u);
+    }
+    // Other events and a line torn by a kill do not count as the install.
+    {
+        std::ofstream more(outbox, std::ios::app);
+        more << R"({"event":"level_end","parameters":{},"receiver":"AttributionObject"})" << "\n" << R"({"event":"ins)";
+    }
+    engine::test::TestWorld second;  // its save never got the mark
+    StartAttribution(second, data.path);
+    EXPECT_EQ(second.Store().GetInt("Install"), 1);
+    EXPECT_EQ(second.Logs().Count("handed over before"), 1);
+    const std::string text = ReadAll(outbox);
+    std::size_t installs = 0;
+    for (std::size_t at = text.find(R"("event":"install")"); at != std::string::npos; at = text.find(R"("event":"install")", at + 1)) ++installs;
+    EXPECT_EQ(installs, 1u);
+}
+
 TEST(AttributionGlue, AnEventThatCannotBeWrittenIsNotMarkedSentAndGoesOutAtTheNextStart) {
     TempDir data;
     const fs::path folder = data.path / "gone";  // the outbox's folder is missing at the first start

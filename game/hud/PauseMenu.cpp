@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Time.h"
+#include "game/support/GamePause.h"
 
 namespace Corvane::Covertake {
 namespace {
@@ -43,6 +44,8 @@ void PauseMenu::Open() {
     if (IsOpen()) return;
     _timeScaleBefore = engine::Time::TimeScale();
     engine::Time::TimeScale(0.0f);
+    SetGamePaused(true);
+    _holdsPause = true;
     if (engine::Audio* audio = WorldAudio(*this)) audio->Paused(true);
     ShowConfirm(false);
     GetSceneObject()->SetActive(true);
@@ -53,8 +56,14 @@ void PauseMenu::Close() {
     if (!IsOpen()) return;
     GetSceneObject()->SetActive(false);
     engine::Time::TimeScale(_timeScaleBefore);
+    SetGamePaused(false);
+    _holdsPause = false;
     if (engine::Audio* audio = WorldAudio(*this)) audio->Paused(false);
     engine::Log("Resumed");
+}
+
+void PauseMenu::OnDestroy() {
+    if (_holdsPause) SetGamePaused(false);
 }
 
 bool PauseMenu::IsOpen() const { return GetSceneObject()->ActiveSelf(); }

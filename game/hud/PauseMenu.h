@@ -1,6 +1,6 @@
 #pragma once
 // PauseMenu: the pause and settings overlay. Open() stops the game (time scale 0, so delays, tweens
-// and animation stand still; the sound pauses) and shows the menu: Resume, Sound on/off, Fullscreen,
+// and animation stand still; GamePaused, which holds the real-time interpolations; the sound pauses) and shows the menu: Resume, Sound on/off, Fullscreen,
 // Keep covers, Reset progress (behind a confirmation) and Quit. Close() (Resume) brings back the time
 // scale the game had. The settings shown are set by whoever owns them (SoundOn, FullscreenOn,
 // CoversOn); a change made here is raised as an event, so the owner can apply and store it. A
@@ -52,6 +52,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDestroy() override;  // a menu destroyed while open lets go of the pause
 
 private:
     void ShowConfirm(bool confirming);
@@ -61,6 +62,7 @@ private:
     bool _coversOn = true;
     bool _coversAvailable = true;
     float _timeScaleBefore = 1.0f;
+    bool _holdsPause = false;  // this menu paused the game and has not let go yet
 };
 
 }  // namespace Corvane::Covertake

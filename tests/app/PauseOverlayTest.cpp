@@ -11,6 +11,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Time.h"
+#include "game/support/GamePause.h"
 #include "tests/app/GameSceneHost.h"
 
 namespace Corvane::Covertake::App {
@@ -55,6 +56,7 @@ TEST_F(PauseOverlayTest, EscapeAndTheGearPauseTimeAndSoundAndEscapeResumes) {
         world->Step();
         ASSERT_TRUE(Menu().IsOpen());
         EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+        EXPECT_TRUE(GamePaused()) << "the real-time interpolations hold too";
         EXPECT_TRUE(audio.Paused());
         const float gameTime = engine::Time::TimeSinceStart();
         const GamePhase phase = scene->game->Phase();
@@ -69,6 +71,7 @@ TEST_F(PauseOverlayTest, EscapeAndTheGearPauseTimeAndSoundAndEscapeResumes) {
         world->Step();
         EXPECT_FALSE(Menu().IsOpen());
         EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+        EXPECT_FALSE(GamePaused());
         EXPECT_FALSE(audio.Paused());
         world->Step(2);
         EXPECT_GT(engine::Time::TimeSinceStart(), gameTime);
@@ -139,6 +142,7 @@ TEST_F(PauseOverlayTest, ResetAsksFirstThenClearsProgressKeepsSettingsAndAsksFor
     EXPECT_EQ(world->Store().GetInt(kCoversOffKey), 1) << "settings are not progress";
     EXPECT_TRUE(world->Store().HasKey(Quillrun::AttributionObject::kInstallKey)) << "a reset is not a new installation";
     EXPECT_FALSE(Menu().IsOpen());
+    EXPECT_FALSE(GamePaused()) << "the fresh start is not held by the pause";
     EXPECT_TRUE(scene->TakeRequests().restart);
     EXPECT_FALSE(scene->TakeRequests().restart) << "asked once";
 }

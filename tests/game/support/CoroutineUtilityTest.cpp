@@ -2,6 +2,7 @@
 
 #include "engine/platform/Time.h"
 #include "game/support/CoroutineUtility.h"
+#include "game/support/GamePause.h"
 #include "tests/support/TestWorld.h"
 
 namespace Stagecraft::Common {
@@ -11,6 +12,8 @@ class Host : public engine::Component {};
 
 class CoroutineUtilityTest : public ::testing::Test {
 protected:
+    ~CoroutineUtilityTest() override { Corvane::Covertake::SetGamePaused(false); }
+
     engine::test::TestWorld world;
     Host* host = world.Create("host")->AddComponent<Host>();
 };
@@ -28,24 +31,17 @@ TEST_F(CoroutineUtilityTest, LerpCallsOncePerFrameWithRisingFractionsAndEndsWith
     for (std::size_t i = 1; i + 1 < calls.size(); ++i) EXPECT_GT(calls[i], calls[i - 1]);
 }
 
-TEST_F(CoroutineUtilityTest, LerpTakesAsManyFramesAsItsGameTimeNeeds) {
-    struct Case {
-        const char* name;
-        float timeScale;
-        int minFrames, maxFrames;  // 0.1 s at 60 frames a second of real time
-    } const cases[] = {
-        {"normal speed", 1.0f, 6, 8},
-        {"half speed takes twice the frames", 0.5f, 12, 14},
-        {"double speed takes half", 2.0f, 3, 5},
-    };
-    for (const Case& c : cases) {
-        engine::Time::TimeScale(c.timeScale);
+TEST_F(CoroutineUtilityTest, LerpRunsInRealTimeWhateverTheTimeScale) {
+    const float scales[] = {1.0f, 0.5f, 2.0f, 0.0f};
+    for (float scale : scales) {
+        engine::Time::TimeScale(scale);
         float last = 0.0f;
         engine::RoutineRef ref = host->StartRoutine(CoroutineUtility::LerpCoroutine([&](float t) { last = t; }, 0.1f));
         const int frames = world.StepUntil([&] { return ref.IsDone(); }, 60);
-        EXPECT_GE(frames, c.minFrames) << c.name;
-        EXPECT_LE(frames, c.maxFrames) << c.name;
-        EXPECT_EQ(last, 1.0f) << c.name;
+        // 0.1 s at 60 frames a second of real time
+        EXPECT_GE(frames, 6) << "time scale " << scale;
+        EXPECT_LE(frames, 8) << "time scale " << scale;
+        EXPECT_EQ(last, 1.0f) << "time scale " << scale;
     }
 }
 
@@ -58,7 +54,9 @@ TEST_F(CoroutineUtilityTest, LerpHoldsStillWhileTheGameIsPausedAndGoesOnFromTher
     EXPECT_GT(atPause, 0.2f);
     EXPECT_LT(atPause, 0.5f);
 
+    // The pause menu's pause: time scale 0 and the player's pause together.
     engine::Time::TimeScale(0.0f);
+    Corvane::Covertake::SetGamePaused(true);
     world.Step(2);  // the frame the pause began in still counts the step before it
     const float frozen = calls.back();
     const std::size_t callsBefore = calls.size();
@@ -68,6 +66,7 @@ TEST_F(CoroutineUtilityTest, LerpHoldsStillWhileTheGameIsPausedAndGoesOnFromTher
     for (std::size_t i = callsBefore; i < calls.size(); ++i) EXPECT_EQ(calls[i], frozen) << "call " << i;
 
     engine::Time::TimeScale(1.0f);
+    Corvane::Covertake::SetGamePaused(false);
     const int rest = world.StepUntil([&] { return ref.IsDone(); }, 100);
     EXPECT_EQ(calls.back(), 1.0f);
     // About 30 frames in all were unpaused: the ones before the pause and the ones after it.

@@ -5,10 +5,10 @@
 // setup it was given. RunApp installs all of it, once per run; tests and benchmarks install their own.
 //
 // Engine
-// - engine::CurrentStore (platform/PersistentStore.h): the save for code that has no world at hand
-//   (the pause overlay's settings, the SDK stand-ins' outbox). The stage services' counters, the
-//   player's progress and the game scene's window settings do not use it: they take the world's
-//   store. Stays while those few readers live outside any component.
+// - engine::CurrentStore (platform/PersistentStore.h): the save for code that has no world at hand,
+//   now only the pause overlay's settings. The stage services' counters, the player's progress,
+//   the install mark and the game scene's window settings take the world's store instead. Stays
+//   while that reader lives outside any component.
 // - engine::Time (platform/Time.h): one frame clock per process, advanced by the one frame loop.
 //   The world's services reach it as `clock`.
 // - engine::Random (platform/Random.h): one seeded sequence per run, so that a seed replays a run
@@ -30,3 +30,5 @@
 // - CurrentAttributionSdk, CurrentAttributionSettings and CurrentSocialSdk (game/sdk): the stand-ins
 //   for platform SDKs, which are process-wide services on the platforms they stand in for;
 //   ScopedLocalSdks sets them.
+// - GamePaused (game/support/GamePause.h): whether the player has paused the game; the pause menu
+//   sets it and the timed interpolations read it, like the time scale the pause also sets.

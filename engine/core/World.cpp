@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/async/Task.h"
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Time.h"
@@ -208,6 +210,12 @@ PersistentStore& StoreOf(const WorldServices& services, std::string_view user) {
                                                    "into World::Services() (or hold a ScopedServicesStore) first.");
     }
     return *services.store;
+}
+
+PersistentStore& StoreOf(const Component& component, std::string_view user) {
+    const World* world = component.GetSceneObject() ? World::Of(component.GetSceneObject()->GetScene()) : nullptr;
+    if (!world) throw std::logic_error(std::string(user) + " keeps its state in the save, but it is in no world.");
+    return StoreOf(world->Services(), user);
 }
 
 }  // namespace engine

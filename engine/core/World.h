@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <typeindex>
 #include <type_traits>
 #include <utility>
@@ -31,6 +32,7 @@
 
 namespace engine {
 
+class Component;
 class World;
 struct WorldHooks;
 
@@ -152,5 +154,9 @@ template <typename T>
 T* World::FindSystem() const {
     return static_cast<T*>(FindSystem(std::type_index(typeid(T))));
 }
+
+// The store of the world `component` lives in (its live or template scene's); throws
+// std::logic_error naming `user` when the component is in no world or its world has no store.
+PersistentStore& StoreOf(const Component& component, std::string_view user);
 
 }  // namespace engine

@@ -1,8 +1,5 @@
 #include "game/records/ServiceBase.h"
 
-#include <stdexcept>
-
-#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/PersistentStore.h"
 #include "game/records/SaturatingSum.h"
@@ -12,9 +9,7 @@ namespace Corvane::Covertake {
 ServiceBase::ServiceBase(std::string serviceClassName) : _tutorialKey(std::move(serviceClassName) + "_showedtutorialsCount") {}
 
 engine::PersistentStore& ServiceBase::Store() const {
-    const engine::World* world = GetSceneObject() ? engine::World::Of(GetSceneObject()->GetScene()) : nullptr;
-    if (!world) throw std::logic_error("The tutorial counter " + _tutorialKey + " is read outside a world");
-    return engine::StoreOf(world->Services(), "The tutorial counter " + _tutorialKey);
+    return engine::StoreOf(*this, "The tutorial counter " + _tutorialKey);
 }
 
 int ServiceBase::_showedtutorialsCount() const { return Store().GetInt(_tutorialKey, 0); }

@@ -1,5 +1,6 @@
 #include "game/support/AttributionObject.h"
 
+#include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PersistentStore.h"
 #include "game/sdk/AttributionSdk.h"
@@ -13,7 +14,7 @@ void AttributionObject::OnStart() {
     const Corvane::Covertake::Sdk::AttributionSettings& settings = Corvane::Covertake::Sdk::CurrentAttributionSettings();
     sdk.SetDeveloperKey(settings.developerKey);
     sdk.Init(settings.developerKey, settings.receiverName);
-    engine::PersistentStore& store = engine::CurrentStore();
+    engine::PersistentStore& store = engine::StoreOf(*this, "The install mark");
     if (store.HasKey(kInstallKey)) return;
     if (!sdk.SendEvent(AttributionEventName::install, {})) {
         engine::LogError("The install event was not sent; it is sent again at the next start");

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/PersistentStore.h"
 #include "game/sdk/AttributionSdk.h"
 #include "game/sdk/SocialSdk.h"
 #include "game/support/AttributionObject.h"
@@ -82,6 +83,17 @@ TEST(AttributionGlue, TheInstallEventIsSentOnceOverTwoStarts) {
     EXPECT_EQ(lines[0]["event"], "install");
     EXPECT_TRUE(lines[0]["parameters"].empty());
     EXPECT_EQ(lines[0]["receiver"], AttributionSettings::kDefaultReceiverName);
+}
+
+// The mark goes to the save of the glue's world, whatever store the process has made current.
+TEST(AttributionGlue, TheInstallMarkIsKeptInTheWorldsSave) {
+    TempDir data;
+    engine::test::TestWorld world;
+    engine::MemoryStore elsewhere;
+    engine::ScopedCurrentStore current(elsewhere);
+    StartAttribution(world, data.path);
+    EXPECT_EQ(world.Store().GetInt("Install"), 1);
+    EXPECT_FALSE(elsewhere.HasKey("Install"));
 }
 
 TEST(AttributionGlue, AnEventThatCannotBeWrittenIsNotMarkedSentAndGoesOutAtTheNextStart) {

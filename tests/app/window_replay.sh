@@ -27,7 +27,8 @@ xdotool mousemove --window "$wid" 100 100 mousedown 1 mousemove --window "$wid" 
 sleep 0.5
 # The pause menu's Reset progress and its Yes start the game afresh (a new scene, the same run and
 # recording); a click on the briefing starts level 1 once more. The canvas fits 1080x1920 into the
-# 540x960 window at half scale: Reset is drawn at y 597, the confirmation's Yes at y 520.
+# 540x960 window at half scale: Reset sits 235 reference units below the centre (y 597), the
+# confirmation's Yes 80 below the centre (y 520).
 xdotool key Escape
 sleep 1
 xdotool mousemove --window "$wid" 270 597 click 1

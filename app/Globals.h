@@ -5,10 +5,10 @@
 // setup it was given. RunApp installs all of it, once per run; tests and benchmarks install their own.
 //
 // Engine
-// - engine::CurrentStore (platform/PersistentStore.h): the save for code that has no world at hand,
-//   now only the pause overlay's settings. The stage services' counters, the player's progress,
-//   the install mark and the game scene's window settings take the world's store instead. Stays
-//   while that reader lives outside any component.
+// - engine::CurrentStore (platform/PersistentStore.h): the process's save, installed by RunApp beside
+//   the world's own. No game or app code reads it any more: the stage services' counters, the
+//   player's progress, the install mark, the pause menu's settings and the game scene's window
+//   settings all take the world's store. Nothing in the program reads it; it can go with its setters.
 // - engine::Time (platform/Time.h): one frame clock per process, advanced by the one frame loop.
 //   The world's services reach it as `clock`.
 // - engine::Random (platform/Random.h): one seeded sequence per run, so that a seed replays a run

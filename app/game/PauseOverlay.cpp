@@ -1,6 +1,8 @@
 #include "app/game/PauseOverlay.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldServices.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PersistentStore.h"
 #include "engine/ui/KeyShortcut.h"
@@ -100,7 +102,7 @@ std::unique_ptr<PauseOverlay> BuildPauseOverlay(ScreenContext& context, engine::
     screen->GetSceneObject()->SetActive(false);
 
     // The stored settings, and what each choice does.
-    engine::PersistentStore& store = engine::CurrentStore();
+    engine::PersistentStore& store = engine::StoreOf(context.world.Services(), "The pause menu's settings");
     engine::Audio& audio = context.world.System<engine::Audio>();
     pause->SoundOn(store.GetInt(kSoundOffKey) == 0);
     pause->FullscreenOn(store.GetInt(kFullscreenKey) != 0);
@@ -115,20 +117,19 @@ std::unique_ptr<PauseOverlay> BuildPauseOverlay(ScreenContext& context, engine::
     gear->OnClick.Add([menuRef] {
         if (menuRef) menuRef->Open();
     });
-    pause->SoundChanged.Add([&audio](bool on) {
+    pause->SoundChanged.Add([&audio, &store](bool on) {
         audio.Muted(!on);
-        engine::CurrentStore().SetInt(kSoundOffKey, on ? 0 : 1);
+        store.SetInt(kSoundOffKey, on ? 0 : 1);
     });
-    pause->FullscreenChanged.Add([](bool on) { engine::CurrentStore().SetInt(kFullscreenKey, on ? 1 : 0); });
-    pause->CoversChanged.Add([keeperRef](bool on) {
+    pause->FullscreenChanged.Add([&store](bool on) { store.SetInt(kFullscreenKey, on ? 1 : 0); });
+    pause->CoversChanged.Add([keeperRef, &store](bool on) {
         if (keeperRef) keeperRef->Keeping(on);
-        engine::CurrentStore().SetInt(kCoversOffKey, on ? 0 : 1);
+        store.SetInt(kCoversOffKey, on ? 0 : 1);
         engine::Log(on ? "Keeping covers switched on" : "Keeping covers switched off");
     });
     PauseOverlay* out = overlay.get();
-    pause->ResetConfirmed.Add([out, menuRef] {
-        engine::PersistentStore& save = engine::CurrentStore();
-        save.DeleteAllExcept(kKeptByProgressReset);
+    pause->ResetConfirmed.Add([out, menuRef, &store] {
+        store.DeleteAllExcept(kKeptByProgressReset);
         engine::Log("Progress reset from the pause menu");
         if (menuRef) menuRef->Close();
         out->restartRequested = true;

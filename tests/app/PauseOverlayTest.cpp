@@ -10,6 +10,7 @@
 #include "app/game/GameScene.h"
 #include "engine/audio/Audio.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/PersistentStore.h"
 #include "engine/platform/Time.h"
 #include "game/support/GamePause.h"
 #include "tests/app/GameSceneHost.h"
@@ -111,6 +112,24 @@ TEST_F(PauseOverlayTest, SettingsAreStoredUnderTheirOwnKeysAndComeBackAtTheNextS
     test::GameSceneHost fresh(540, 960);
     EXPECT_TRUE(fresh.scene->pause->menu->SoundOn()) << "a save without the keys starts with sound";
     EXPECT_FALSE(fresh.scene->pause->menu->FullscreenOn());
+}
+
+// The settings and the reset go to the save of the game's world, whatever store the process has
+// made current meanwhile.
+TEST_F(PauseOverlayTest, SettingsAndTheResetUseTheWorldsSave) {
+    engine::MemoryStore elsewhere;
+    elsewhere.SetInt("LevelIndex", 7);
+    engine::ScopedCurrentStore current(elsewhere);
+    world->Store().SetInt("LevelIndex", 3);
+    world->PressKey(Key::Escape);
+    world->Step();
+    Click(*scene->pause->sound);
+    EXPECT_EQ(world->Store().GetInt(kSoundOffKey), 1);
+    EXPECT_FALSE(elsewhere.HasKey(kSoundOffKey));
+    Click(*scene->pause->reset);
+    Click(*scene->pause->confirmYes);
+    EXPECT_FALSE(world->Store().HasKey("LevelIndex"));
+    EXPECT_EQ(elsewhere.GetInt("LevelIndex"), 7) << "another store is left alone";
 }
 
 TEST_F(PauseOverlayTest, ResetAsksFirstThenClearsProgressKeepsSettingsAndAsksForAFreshStart) {

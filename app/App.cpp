@@ -129,7 +129,7 @@ fs::path PickDataDir(const Options& options) {
 std::shared_ptr<engine::DataDirLock> LockDataDir(const fs::path& folder) {
     std::unique_ptr<engine::DataDirLock> lock;
     try {
-        lock = engine::DataDirLock::TryAcquire(folder);
+        lock = engine::DataDirLock::TryAcquire(folder, kLockFileName);
     } catch (const std::exception& e) {
         throw Refusal(kExitBadArgument, "cannot use the data folder " + folder.string() + ": " + e.what(), true);
     }

@@ -11,6 +11,8 @@ namespace Corvane::Covertake::App {
 // variable that lists extra font folders.
 inline constexpr const char* kProgramName = "covertake";
 inline constexpr const char* kFontPathVariable = "COVERTAKE_FONT_PATH";
+// The lock file that keeps a second game out of a data folder while one runs.
+inline constexpr const char* kLockFileName = "covertake.lock";
 
 // Runs the program; returns the exit code (0 fine, 1 a failure at start-up, 2 a bad argument).
 int RunApp(const Options& options);

@@ -37,8 +37,8 @@ std::filesystem::path DefaultDataDir(const std::filesystem::path& programFolder)
 
 // ---- DataDirLock -----------------------------------------------------------------------------
 
-std::unique_ptr<DataDirLock> DataDirLock::TryAcquire(const std::filesystem::path& dataDir) {
-    const std::filesystem::path file = dataDir / kFileName;
+std::unique_ptr<DataDirLock> DataDirLock::TryAcquire(const std::filesystem::path& dataDir, std::string_view fileName) {
+    const std::filesystem::path file = dataDir / fileName;
     // Close-on-exec: a program the game starts must not keep the folder locked after the game ends.
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {

@@ -14,6 +14,7 @@ std::filesystem::path DefaultDataDir(const std::filesystem::path& programFolder)
 }  // namespace engine
 
 #include <memory>
+#include <string_view>
 
 namespace engine {
 
@@ -22,11 +23,10 @@ namespace engine {
 // a killed game never leaves its folder locked.
 class DataDirLock {
 public:
-    static constexpr const char* kFileName = "covertake.lock";
-
-    // Takes the folder's lock; nullptr when another holder has it. The folder must exist. Throws
-    // std::runtime_error, naming the file and the reason, when the lock file cannot be opened.
-    static std::unique_ptr<DataDirLock> TryAcquire(const std::filesystem::path& dataDir);
+    // Takes the folder's lock through the lock file `fileName` in it (the program names it); nullptr
+    // when another holder has it. The folder must exist. Throws std::runtime_error, naming the file
+    // and the reason, when the lock file cannot be opened.
+    static std::unique_ptr<DataDirLock> TryAcquire(const std::filesystem::path& dataDir, std::string_view fileName);
 
     ~DataDirLock();
     DataDirLock(const DataDirLock&) = delete;

@@ -26,7 +26,7 @@ struct GlContextOptions {
     bool headless = false;
     int width = 1080;
     int height = 1920;
-    std::string title = "Covertake";
+    std::string title{};  // the window's title, which the program names
     bool vsync = true;
     bool resizable = false;
     // The smallest size a window manager lets the player give the window (0: no minimum).

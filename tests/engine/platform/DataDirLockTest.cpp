@@ -17,6 +17,7 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+constexpr const char* kLockFile = "game.lock";
 
 // A child process that takes the folder's lock, reports through a pipe and waits to be killed.
 pid_t HoldInChild(const fs::path& folder) {
@@ -26,7 +27,7 @@ pid_t HoldInChild(const fs::path& folder) {
     if (child == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::close(fds[0]);
-        auto lock = DataDirLock::TryAcquire(folder);
+        auto lock = DataDirLock::TryAcquire(folder, kLockFile);
         const char held = lock ? 'y' : 'n';
         if (::write(fds[1], &held, 1) != 1) ::_exit(3);
         for (;;) ::pause();
@@ -46,30 +47,30 @@ pid_t HoldInChild(const fs::path& folder) {
 TEST(DataDirLock, IsExclusiveWhileHeldAndFreeOnceItsHolderEnds) {
     test::StoreTestDir dir;
     {
-        auto first = DataDirLock::TryAcquire(dir.Path());
+        auto first = DataDirLock::TryAcquire(dir.Path(), kLockFile);
         ASSERT_NE(first, nullptr);
-        EXPECT_TRUE(fs::is_regular_file(dir.Path() / DataDirLock::kFileName));
-        EXPECT_EQ(DataDirLock::TryAcquire(dir.Path()), nullptr) << "a second holder in the same process";
+        EXPECT_TRUE(fs::is_regular_file(dir.Path() / kLockFile));
+        EXPECT_EQ(DataDirLock::TryAcquire(dir.Path(), kLockFile), nullptr) << "a second holder in the same process";
     }
-    EXPECT_NE(DataDirLock::TryAcquire(dir.Path()), nullptr) << "released when the first holder went";
+    EXPECT_NE(DataDirLock::TryAcquire(dir.Path(), kLockFile), nullptr) << "released when the first holder went";
 
     const pid_t child = HoldInChild(dir.Path());
     ASSERT_GT(child, 0) << "the child could not take the free lock";
-    EXPECT_EQ(DataDirLock::TryAcquire(dir.Path()), nullptr) << "another process holds it";
+    EXPECT_EQ(DataDirLock::TryAcquire(dir.Path(), kLockFile), nullptr) << "another process holds it";
     ::kill(child, SIGKILL);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-    EXPECT_NE(DataDirLock::TryAcquire(dir.Path()), nullptr) << "a killed holder leaves it free";
+    EXPECT_NE(DataDirLock::TryAcquire(dir.Path(), kLockFile), nullptr) << "a killed holder leaves it free";
 }
 
 TEST(DataDirLock, AFolderWithoutRoomForTheLockFileIsReportedNamingTheFile) {
     test::StoreTestDir dir;
     const fs::path missing = dir.Path() / "missing";
     try {
-        DataDirLock::TryAcquire(missing);
+        DataDirLock::TryAcquire(missing, kLockFile);
         FAIL() << "locked a folder that does not exist";
     } catch (const std::runtime_error& error) {
         const std::string message = error.what();
-        EXPECT_NE(message.find((missing / DataDirLock::kFileName).string()), std::string::npos) << message;
+        EXPECT_NE(message.find((missing / kLockFile).string()), std::string::npos) << message;
         EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/math/Scalar.h"
+#include "engine/ui/UiTween.h"
 #include "game/support/CoroutineUtility.h"
 
 namespace Corvane::Covertake {
@@ -43,7 +44,7 @@ engine::Routine StageElement::Stamp(bool isRight) {
     badge->GetTransform().LocalScale(glm::vec3(kStampScale));
     co_yield CoroutineUtility::LerpCoroutine(
         [badge](float t) {
-            const float eased = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+            const float eased = engine::Evaluate(engine::Ease::OutCubic, t);
             if (badge) badge->GetTransform().LocalScale(glm::vec3(engine::Lerp(kStampScale, 1.0f, eased)));
         },
         kStampTime);

@@ -27,8 +27,7 @@ engine::Routine StageElement::SetSuccess(bool isSucces) {
     const float largeSize = kPulseScale;
     co_yield CoroutineUtility::LerpCoroutine(
         [this, largeSize](float t) { GetTransform().LocalScale(glm::vec3(engine::Lerp(1.0f, largeSize, t))); }, 0.4f);
-    _successImage->GetSceneObject()->SetActive(isSucces);
-    if (_wrongImage) _wrongImage->GetSceneObject()->SetActive(!isSucces);
+    Mark(isSucces);
     co_yield CoroutineUtility::LerpCoroutine(
         [this, largeSize](float t) { GetTransform().LocalScale(glm::vec3(engine::Lerp(largeSize, 1.0f, t))); }, 0.2f);
 }

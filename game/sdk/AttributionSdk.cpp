@@ -25,6 +25,13 @@ AttributionSettings& Settings() {
     return settings;
 }
 
+// A settings file's field replaces the build's value only when it is a string that is not empty.
+void TakeNonEmptyString(const nlohmann::json& json, const char* field, std::string& value) {
+    if (auto found = json.find(field); found != json.end() && found->is_string() && !found->get<std::string>().empty()) {
+        value = found->get<std::string>();
+    }
+}
+
 // Writes all of `text` to the file descriptor; false on any short or failed write.
 bool WriteAll(int fd, const std::string& text) {
     std::size_t done = 0;
@@ -101,12 +108,8 @@ AttributionSettings AttributionSettings::Load(const std::filesystem::path& dataD
         if (!in || json.is_discarded() || !json.is_object()) {
             LogError("Attribution settings: " + file.string() + " is not a JSON object; using the build's settings");
         } else {
-            if (auto key = json.find("developerKey"); key != json.end() && key->is_string() && !key->get<std::string>().empty()) {
-                settings.developerKey = key->get<std::string>();
-            }
-            if (auto name = json.find("receiverName"); name != json.end() && name->is_string() && !name->get<std::string>().empty()) {
-                settings.receiverName = name->get<std::string>();
-            }
+            TakeNonEmptyString(json, "developerKey", settings.developerKey);
+            TakeNonEmptyString(json, "receiverName", settings.receiverName);
         }
     }
     if (const char* key = std::getenv(kKeyVariable); key && *key) settings.developerKey = key;

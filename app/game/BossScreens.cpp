@@ -80,15 +80,6 @@ private:
     }
 };
 
-// The portrait column: 1080 units across, the full height of the screen, centred.
-RectTransform* Column(engine::Compose& ui, const engine::Component* parent) {
-    engine::RectPlacement placement;
-    placement.anchorMin = {0.5f, 0.0f};
-    placement.anchorMax = {0.5f, 1.0f};
-    placement.sizeDelta = {1080.0f, 0.0f};
-    return ui.Rect(parent, "Column", placement);
-}
-
 // The verdict's three moods are seen only when a level ends. Their pictures are made with the screen,
 // blank at the size they will have, and painted on a loading thread once the first frame is out (at the
 // second update); opening the verdict waits for the paint (or paints, if it has not begun) before the
@@ -200,7 +191,7 @@ void BuildBriefing(ScreenContext& context, std::vector<BossPortraitPixels> portr
     const GameArt& art = context.art;
     RectTransform* screen = ui.Rect(screenRoot, "BossStart", Stretched());
     ui.Image(screen, "Backdrop", Stretched(), {._color = kBackdropColor});
-    RectTransform* column = Column(ui, screen);
+    RectTransform* column = PortraitColumn(ui, screen, "Column");
     engine::Add<engine::UiTween>(column, Motion::kEntrance);
 
     // The boss at the top, a speech line under him.
@@ -248,7 +239,7 @@ void BuildVerdict(ScreenContext& context, RectTransform* screenRoot, BossScreens
     const GameArt& art = context.art;
     RectTransform* screen = ui.Rect(screenRoot, "BossEnd", Stretched());
     ui.Image(screen, "Backdrop", Stretched(), {._color = kBackdropColor});
-    RectTransform* column = Column(ui, screen);
+    RectTransform* column = PortraitColumn(ui, screen, "Column");
 
     // Three reactions, one shown at a time.
     struct Reaction {

@@ -26,27 +26,6 @@ constexpr float kTopBand = 280.0f;       // title and count
 constexpr glm::vec2 kTile{300.0f, 533.0f};
 constexpr glm::vec2 kGap{36.0f, 36.0f};
 
-RectTransform* Column(engine::Compose& ui, const engine::Component* parent) {
-    engine::RectPlacement placement;
-    placement.anchorMin = {0.5f, 0.0f};
-    placement.anchorMax = {0.5f, 1.0f};
-    placement.sizeDelta = {1080.0f, 0.0f};
-    return ui.Rect(parent, "Column", placement);
-}
-
-// A pill in the accent colour, for the way back and for opening the gallery.
-engine::Button* SecondaryButton(engine::Compose& ui, const GameArt& art, const engine::Component* parent, std::string name,
-                                const engine::RectPlacement& placement, const std::string& label) {
-    const int radius = static_cast<int>(placement.sizeDelta.y * 0.5f);
-    engine::Button* button = ui.Button(parent, std::move(name), placement,
-                                       {._picture = UiArt::RoundedRect(radius), ._color = kAccentColor,
-                                        ._type = Image::Type::Sliced, ._border = UiArt::RoundedBorder(radius)},
-                                       {._disabledTint = Color(1.0f, 1.0f, 1.0f, 0.4f)});
-    ui.Label(button, "Label", Stretched(), art.Text(label, kButtonTextSize));
-    engine::Add<PressSpring>(button, {._button = button});
-    return button;
-}
-
 // The grid's window: between the top band and the control band, masked so rows scroll out cleanly.
 RectTransform* Viewport(engine::Compose& ui, const engine::Component* column) {
     engine::RectPlacement placement;
@@ -66,7 +45,7 @@ GalleryScreen BuildGalleryScreen(ScreenContext& context, RectTransform* screenRo
     GalleryScreen out;
     RectTransform* screen = ui.Rect(screenRoot, "Gallery", Stretched());
     ui.Image(screen, "Backdrop", Stretched(), {._color = kBackdropColor});
-    RectTransform* column = Column(ui, screen);
+    RectTransform* column = PortraitColumn(ui, screen, "Column");
     engine::Add<engine::UiTween>(column, {._duration = 0.25f, ._fromScale = 0.94f, ._fromAlpha = 0.0f});
 
     ui.Label(column, "Title", Anchored({0.5f, 1.0f}, {0.0f, -110.0f}, {1000.0f, 100.0f}), art.Text("YOUR COVERS", kTitleSize));
@@ -101,7 +80,7 @@ GalleryScreen BuildGalleryScreen(ScreenContext& context, RectTransform* screenRo
     Image* band = art.ControlBand(ui, column);
     engine::Label* hint = ui.Label(band, "Hint", Anchored({0.5f, 1.0f}, {0.0f, -80.0f}, {1000.0f, 60.0f}),
                                    art.Text("Tap a cover to see it whole", kHintSize, kMutedTextColor));
-    engine::Button* back = SecondaryButton(ui, art, band, "Back", Anchored({0.0f, 1.0f}, {200.0f, -230.0f}, {300.0f, 120.0f}), "BACK");
+    engine::Button* back = art.SecondaryButton(ui, band, "Back", Anchored({0.0f, 1.0f}, {200.0f, -230.0f}, {300.0f, 120.0f}), "BACK");
 
     // The full-size view.
     RectTransform* full = ui.Rect(column, "Full", Stretched());
@@ -112,7 +91,7 @@ GalleryScreen BuildGalleryScreen(ScreenContext& context, RectTransform* screenRo
     RectTransform* coverBox = ui.Rect(full, "CoverBox", Anchored({0.5f, 1.0f}, {0.0f, -230.0f - 1230.0f * 0.5f}, {1000.0f, 1230.0f}));
     Image* cover = ui.Image(coverBox, "Cover", Stretched(), {._preserveAspect = true, ._raycastTarget = false});
     Image* fullBand = art.ControlBand(ui, full);
-    engine::Button* fullBack = SecondaryButton(ui, art, fullBand, "Back", Anchored({0.0f, 1.0f}, {200.0f, -230.0f}, {300.0f, 120.0f}), "BACK");
+    engine::Button* fullBack = art.SecondaryButton(ui, fullBand, "Back", Anchored({0.0f, 1.0f}, {200.0f, -230.0f}, {300.0f, 120.0f}), "BACK");
     engine::Button* save = art.PrimaryButton(ui, fullBand, "Save", Anchored({1.0f, 1.0f}, {-330.0f, -230.0f}, {560.0f, 120.0f}),
                                              "SAVE TO PICTURES");
     Image* toastPill = ui.Panel(full, "Toast", Anchored({0.5f, 0.0f}, {0.0f, kControlBandHeight + 80.0f}, {1040.0f, 130.0f}),
@@ -153,7 +132,7 @@ GalleryScreen BuildGalleryScreen(ScreenContext& context, RectTransform* screenRo
 void AddCoversButton(ScreenContext& context, const BossScreens& boss, GalleryScreen& screen) {
     // Centred under the briefing's card, drawn over the briefing whatever its own layout.
     RectTransform* briefing = engine::AsRectTransform(boss.bossStart->GetTransform());
-    engine::Button* open = SecondaryButton(context.ui, context.art, briefing, "Covers",
+    engine::Button* open = context.art.SecondaryButton(context.ui, briefing, "Covers",
                                            Anchored({0.5f, 0.0f}, {0.0f, 160.0f}, {360.0f, 110.0f}), "COVERS");
     engine::Ref<CoverGallery> gallery = screen.gallery;
     open->OnClick.Add([gallery] {

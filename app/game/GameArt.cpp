@@ -21,6 +21,14 @@ float ColumnSideRoom() {
     return std::max(0.0f, (1920.0f * aspect - 1080.0f) * 0.5f);
 }
 
+engine::RectTransform* PortraitColumn(engine::Compose& ui, const engine::Component* parent, std::string name) {
+    engine::RectPlacement placement;
+    placement.anchorMin = {0.5f, 0.0f};
+    placement.anchorMax = {0.5f, 1.0f};
+    placement.sizeDelta = {1080.0f, 0.0f};
+    return ui.Rect(parent, std::move(name), placement);
+}
+
 GameArt::GameArt() : _bold(engine::Fonts::Bold()), _regular(engine::Fonts::Regular()) {}
 
 engine::Label::Setup GameArt::Text(std::string text, float size, engine::Color color, engine::Alignment alignment) const {
@@ -42,9 +50,19 @@ engine::Image* GameArt::ControlBand(engine::Compose& ui, const engine::Component
 
 engine::Button* GameArt::PrimaryButton(engine::Compose& ui, const engine::Component* parent, std::string name,
                                        const engine::RectPlacement& placement, const std::string& label) const {
+    return PillButton(ui, parent, std::move(name), placement, label, kSuccessColor);
+}
+
+engine::Button* GameArt::SecondaryButton(engine::Compose& ui, const engine::Component* parent, std::string name,
+                                         const engine::RectPlacement& placement, const std::string& label) const {
+    return PillButton(ui, parent, std::move(name), placement, label, kAccentColor);
+}
+
+engine::Button* GameArt::PillButton(engine::Compose& ui, const engine::Component* parent, std::string name,
+                                    const engine::RectPlacement& placement, const std::string& label, engine::Color color) const {
     const int radius = static_cast<int>(placement.sizeDelta.y * 0.5f);
     engine::Button* button = ui.Button(parent, std::move(name), placement,
-                                       {._picture = UiArt::RoundedRect(radius), ._color = kSuccessColor,
+                                       {._picture = UiArt::RoundedRect(radius), ._color = color,
                                         ._type = engine::Image::Type::Sliced, ._border = UiArt::RoundedBorder(radius)},
                                        {._disabledTint = engine::Color(1.0f, 1.0f, 1.0f, 0.4f)});
     ui.Label(button, "Label", Stretched(), Text(label, kButtonTextSize));

@@ -49,6 +49,9 @@ inline constexpr float kReferenceCardWidth = 300.0f;  // the reference card on a
 // sides of the set on a landscape one (the canvas keeps its reference height there).
 float ColumnSideRoom();
 
+// The portrait column under `parent`: 1080 units across, its full height, centred.
+engine::RectTransform* PortraitColumn(engine::Compose& ui, const engine::Component* parent, std::string name);
+
 // A card on a landscape screen is placed beside the column when its side has this much room.
 inline constexpr float kMinSideRoom = 440.0f;
 // The widest a card beside the column grows.
@@ -73,6 +76,10 @@ public:
     engine::Button* PrimaryButton(engine::Compose& ui, const engine::Component* parent, std::string name,
                                   const engine::RectPlacement& placement, const std::string& label) const;
 
+    // The same pill in the accent colour, for a secondary action ("BACK", "COVERS").
+    engine::Button* SecondaryButton(engine::Compose& ui, const engine::Component* parent, std::string name,
+                                    const engine::RectPlacement& placement, const std::string& label) const;
+
     // A round blue icon button, 132 units across, centred at `placement`'s position.
     engine::Button* RoundButton(engine::Compose& ui, const engine::Component* parent, std::string name,
                                 const engine::RectPlacement& placement, Icon icon) const;
@@ -94,6 +101,9 @@ public:
     TutorialPointer* Pointer(engine::Compose& ui, const engine::Component* canvasRoot, std::string name) const;
 
 private:
+    engine::Button* PillButton(engine::Compose& ui, const engine::Component* parent, std::string name,
+                               const engine::RectPlacement& placement, const std::string& label, engine::Color color) const;
+
     std::shared_ptr<engine::Font> _bold;
     std::shared_ptr<engine::Font> _regular;
 };

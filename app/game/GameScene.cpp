@@ -62,14 +62,6 @@ protected:
     }
 };
 
-RectTransform* PortraitColumn(engine::Compose& ui, const engine::Component* root) {
-    engine::RectPlacement placement;
-    placement.anchorMin = {0.5f, 0.0f};
-    placement.anchorMax = {0.5f, 1.0f};
-    placement.sizeDelta = {1080.0f, 0.0f};
-    return ui.Rect(root, "Screens", placement);
-}
-
 // The rig: the player's camera with its smoothing and capture, at the rest pose (framing 0), and the
 // hack camera under it with the same settings, on only while a capture has the rig drawing off-screen.
 void BuildRig(engine::Compose& ui, const CameraStages& camera, GameScene& scene) {
@@ -242,7 +234,7 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     events->Clicked.Add([](engine::SceneObject& target) {
         if (target.GetComponent<engine::Button>()) engine::PlaySound(Sounds::kTap);
     });
-    RectTransform* column = PortraitColumn(ui, root);
+    RectTransform* column = PortraitColumn(ui, root, "Screens");
     scene->column = column;
     ScreenContext screens{context.world, ui, templates, column, context.contentDir, context.assetsDir, *scene->art};
 

@@ -126,12 +126,8 @@ std::unique_ptr<CameraStagesScene> BuildCameraStagesShowcase(SceneContext& conte
     engine::Compose templates(context.world.Templates());
 
     // The screens live in a portrait column centred on the canvas, as in the game.
-    engine::RectPlacement column;
-    column.anchorMin = {0.5f, 0.0f};
-    column.anchorMax = {0.5f, 1.0f};
-    column.sizeDelta = {1080.0f, 0.0f};
     engine::RectTransform* canvasRoot = &ui.Canvas("Canvas")->Root();
-    engine::RectTransform* root = ui.Rect(canvasRoot, "Screens", column);
+    engine::RectTransform* root = PortraitColumn(ui, canvasRoot, "Screens");
     ui.Object<engine::EventSystem>("EventSystem");
     ScreenContext screens{context.world, ui, templates, root, context.contentDir, context.assetsDir, *value->art};
     value->stages = BuildCameraStages(screens);

@@ -24,16 +24,8 @@ void Input::DoListen(InputSource source) {
     if (source == _source) return;
     // The new source starts from a pointer that is up: a button the old source left down is released
     // in the next frame, so readers see a whole press; whatever else the old source queued is dropped.
-    for (auto* states : {&_buttons[0], &_keys[0]}) {
-        const std::size_t count = states == &_buttons[0] ? _buttons.size() : _keys.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            ButtonState& b = states[i];
-            const bool latchedDown = b.held && !b.wentUp;
-            b.physicallyDown = false;
-            b.queuedPress = false;
-            b.queuedRelease = latchedDown;
-        }
-    }
+    for (ButtonState& b : _buttons) DropQueued(b);
+    for (ButtonState& k : _keys) DropQueued(k);
     _queuedPosition = _position;
     _queuedWheel = 0.0f;
     _source = source;
@@ -45,12 +37,7 @@ void Input::QueueButton(InputSource from, int button, ButtonChange change) {
 }
 
 void Input::DoQueueButton(InputSource from, int button, ButtonChange change) {
-    if (from != _source || !Valid(button)) return;
-    const bool down = change == ButtonChange::Press;
-    ButtonState& b = _buttons[button];
-    if (down == b.physicallyDown) return;
-    b.physicallyDown = down;
-    (down ? b.queuedPress : b.queuedRelease) = true;
+    if (from != _source || !Valid(button) || !Queue(_buttons[button], change)) return;
     Tell(Press(InputChange::Kind::Button, from, button, change));
 }
 
@@ -59,12 +46,7 @@ void Input::QueueKey(InputSource from, Key key, ButtonChange change) {
 }
 
 void Input::DoQueueKey(InputSource from, Key key, ButtonChange change) {
-    if (from != _source || !ValidKey(key)) return;
-    const bool down = change == ButtonChange::Press;
-    ButtonState& k = _keys[Index(key)];
-    if (down == k.physicallyDown) return;
-    k.physicallyDown = down;
-    (down ? k.queuedPress : k.queuedRelease) = true;
+    if (from != _source || !ValidKey(key) || !Queue(_keys[Index(key)], change)) return;
     Tell(Press(InputChange::Kind::Key, from, static_cast<int>(key), change));
 }
 
@@ -117,6 +99,21 @@ void Input::Latch(ButtonState& b) {
     b.wentUp = b.queuedRelease;
     b.held = b.physicallyDown || b.wentDown;
     b.queuedPress = b.queuedRelease = false;
+}
+
+void Input::DropQueued(ButtonState& b) {
+    const bool latchedDown = b.held && !b.wentUp;
+    b.physicallyDown = false;
+    b.queuedPress = false;
+    b.queuedRelease = latchedDown;
+}
+
+bool Input::Queue(ButtonState& b, ButtonChange change) {
+    const bool down = change == ButtonChange::Press;
+    if (down == b.physicallyDown) return false;
+    b.physicallyDown = down;
+    (down ? b.queuedPress : b.queuedRelease) = true;
+    return true;
 }
 
 void Input::Reset() {

@@ -123,6 +123,10 @@ private:
     static bool ValidKey(Key key) { return key >= Key::Space && key < Key::Count; }
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
     static void Latch(ButtonState& state);
+    // Drops what a button's old source queued; one it left down is released in the next frame.
+    static void DropQueued(ButtonState& state);
+    // Queues the change; false when the button is already in that state.
+    static bool Queue(ButtonState& state, ButtonChange change);
     static inline Input* gCurrent = nullptr;
     void DoListen(InputSource source);
     void DoQueueButton(InputSource from, int button, ButtonChange change);

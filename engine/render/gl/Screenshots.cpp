@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 
 #include "engine/platform/Log.h"
+#include "engine/render/PngImage.h"
 #include "engine/render/gl/GlContext.h"
 
 namespace engine {
@@ -30,10 +32,8 @@ Color32 ScreenImage::Pixel(int x, int y) const {
 
 void WritePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgbaBottomUp) {
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    // Bottom-up rows: start at the last row and walk back with a negative stride.
-    const std::uint8_t* topRow = rgbaBottomUp + stride * static_cast<std::size_t>(height - 1);
-    std::vector<std::uint8_t> flipped(stride * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) std::memcpy(flipped.data() + stride * y, topRow - stride * y, stride);
+    const std::vector<std::uint8_t> flipped =
+        FlipRows(std::span(rgbaBottomUp, stride * static_cast<std::size_t>(height)), width, height);
     const auto fail = [&](int reason) {
         throw std::runtime_error("Cannot write PNG \"" + file.string() + "\"" +
                                  (reason ? std::string(": ") + std::strerror(reason) : std::string()));

@@ -10,9 +10,7 @@
 #include <stdexcept>
 
 namespace engine {
-namespace {
 
-// An empty or relative value is ignored, as the XDG base directory rules ask.
 const char* AbsoluteEnv(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || value[0] != '/') {
@@ -20,8 +18,6 @@ const char* AbsoluteEnv(const char* name) {
     }
     return value;
 }
-
-}  // namespace
 
 std::filesystem::path DefaultDataDir(const std::filesystem::path& programFolder) {
     if (const char* xdg = AbsoluteEnv("XDG_DATA_HOME")) {

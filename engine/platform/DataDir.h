@@ -11,6 +11,10 @@ namespace engine {
 // SqliteStore::Open creates it.
 std::filesystem::path DefaultDataDir(const std::filesystem::path& programFolder);
 
+// The environment variable `name` when it holds an absolute path; nullptr when it is unset, empty or
+// relative (such values are ignored, as the XDG base directory rules ask).
+const char* AbsoluteEnv(const char* name);
+
 }  // namespace engine
 
 #include <memory>

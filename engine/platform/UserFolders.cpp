@@ -1,5 +1,7 @@
 #include "engine/platform/UserFolders.h"
 
+#include "engine/platform/DataDir.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -72,8 +74,8 @@ std::optional<std::string> RunForOutput(const std::vector<std::string>& argv) {
 }
 
 std::filesystem::path PicturesFolder() {
-    const char* home = std::getenv("HOME");
-    const std::filesystem::path homeFolder = home && home[0] == '/' ? std::filesystem::path(home) : std::filesystem::path();
+    const char* home = AbsoluteEnv("HOME");
+    const std::filesystem::path homeFolder = home ? std::filesystem::path(home) : std::filesystem::path();
     if (std::optional<std::string> output = RunForOutput({"xdg-user-dir", "PICTURES"})) {
         while (!output->empty() && (output->back() == '\n' || output->back() == '\r')) output->pop_back();
         const std::filesystem::path folder(*output);

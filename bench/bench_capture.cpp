@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
     // ---- Captures and floor in interleaved blocks ---------------------------------------------------
     // The capture: its tail (read-back, apply, compress) between the end of the drawing and the present
     // of the frame it completes in. The floor: the same target read back and compressed, nothing else.
-    std::vector<double> captureMs, worstMs, floorMs, readMs;
+    std::vector<double> captureMs, worstMs, floorMs, readMs, baseWaitMs, smallerWaitMs, readTailMs;
     std::shared_ptr<engine::Texture2D> last;
     // The capture's cost on the main thread: the end-of-frame tails of all the frames it runs over,
     // added up; `worst` gets the largest single tail (what one frame pays).
@@ -186,13 +186,15 @@ int main(int argc, char** argv) {
         int frames = 0;
         double sum = 0.0;
         worst = 0.0;
+        double tail = 0.0;
         while (!task.IsDone()) {
             world.Step();
             ++frames;
-            const double tail = Ms(renderEnd, presentStart);
+            tail = Ms(renderEnd, presentStart);
             sum += tail;
             worst = std::max(worst, tail);
         }
+        readTailMs.push_back(tail);
         if (frames != 2) std::printf("warning: capture took %d frames\n", frames);
         last = task.Result();
         awaitingTakeIn = last;
@@ -201,6 +203,8 @@ int main(int argc, char** argv) {
         worst = std::max(worst, takeInMs + Ms(renderEnd, presentStart));
         world.Step();
         sum += smallerMs;
+        baseWaitMs.push_back(takeInMs);
+        smallerWaitMs.push_back(smallerMs);
         worst = std::max(worst, smallerMs + Ms(renderEnd, presentStart));
         return sum;
     };
@@ -354,6 +358,8 @@ int main(int argc, char** argv) {
 
     bench::PrintFigures("capture V1 tail", capture, "(main thread: read-back and hand-over, the waits for the blocks at the next two frames' drawing)");
     bench::PrintFigures("  worst frame", worstFrame, "(the largest single frame tail of a capture)");
+    std::printf("  parts (medians)  read-back frame's tail %.3f ms   wait for level 0 %.3f ms   for the smaller levels %.3f ms\n",
+                Summarise(readTailMs).median, Summarise(baseWaitMs).median, Summarise(smallerWaitMs).median);
     char floorNote[96];
     std::snprintf(floorNote, sizeof floorNote, "(read-back %.3f ms + compression on %d threads)", readBack.median,
                   engine::WorkerPool::Shared().Size());

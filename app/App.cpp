@@ -16,6 +16,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/FailureReport.h"
+#include "app/FirstFrameReport.h"
 #include "app/InputRecording.h"
 #include "app/SceneRegistry.h"
 #include "app/autoplay/AutoplayDriver.h"
@@ -628,6 +629,7 @@ LoopEnd RunFrames(engine::World& world, engine::GlContext& gl, const Options& op
             if (source.recorder) source.recorder->Step(micros);
         }
         world.Step();
+        ReportFirstFramePresented();
         ++end.frames;
         if (source.replay) source.replay->AfterFrame();
         if (watch) watch->AfterFrame();

@@ -1,7 +1,8 @@
 // Cost of one CaptureTextureAsyncV1 at 1080x1920 on the main thread (read-back of the 702x1248
 // target at the end of its second frame, where it completes; compression on background threads from
-// there; the blocks taken in by the texture's first read at the start of the next frame's drawing,
-// where a renderer first uploads it: the end-of-frame tails of its frames and that wait added up)
+// there; level 0's blocks taken in by the texture's first read at the start of the next frame's
+// drawing, where a renderer first uploads it, the smaller levels' a frame later, where it adds
+// them: the end-of-frame tails of its frames and those two waits added up)
 // beside its floor measured in the same run, the two in
 // interleaved blocks of up to 5: a bare read-back of the same target plus stb_dxt high-quality
 // compression of that image split over all usable cores. Goal: capture <= 1.3 x floor, identical bytes whatever the thread count, mean
@@ -132,15 +133,23 @@ int main(int argc, char** argv) {
     // hook goes in before the renderer's so it runs first.
     Clock::time_point renderEnd, presentStart;
     const engine::HookHandle presentHook = world.AddHook(engine::World::Phase::Present, [&] { presentStart = Clock::now(); });
-    // Goes in before the renderer's hook: the texture's first read at the start of the drawing.
-    std::shared_ptr<engine::Texture2D> awaitingTakeIn;
-    double takeInMs = 0.0;
+    // Goes in before the renderer's hook: the texture's reads at the start of the drawing, as a
+    // renderer's upload reads it: level 0 in the frame after the capture, the smaller levels in the
+    // frame after that.
+    std::shared_ptr<engine::Texture2D> awaitingTakeIn, awaitingSmaller;
+    double takeInMs = 0.0, smallerMs = 0.0;
     const engine::HookHandle takeInHook = world.AddHook(engine::World::Phase::Render, [&] {
+        if (awaitingSmaller) {
+            const auto start = Clock::now();
+            if (awaitingSmaller->StoredLevelCount() != awaitingSmaller->MipmapCount()) std::printf("warning: levels missing\n");
+            smallerMs = Ms(start, Clock::now());
+            awaitingSmaller.reset();
+        }
         if (!awaitingTakeIn) return;
         const auto start = Clock::now();
-        if (awaitingTakeIn->StoredLevelCount() != awaitingTakeIn->MipmapCount()) std::printf("warning: levels missing\n");
+        if (awaitingTakeIn->RawData().empty()) std::printf("warning: level 0 missing\n");
         takeInMs = Ms(start, Clock::now());
-        awaitingTakeIn.reset();
+        awaitingSmaller = std::move(awaitingTakeIn);
     });
     engine::Renderer renderer(world, *context);
     const engine::HookHandle renderHook = world.AddHook(engine::World::Phase::Render, [&] {
@@ -168,7 +177,7 @@ int main(int argc, char** argv) {
     // ---- Captures and floor in interleaved blocks ---------------------------------------------------
     // The capture: its tail (read-back, apply, compress) between the end of the drawing and the present
     // of the frame it completes in. The floor: the same target read back and compressed, nothing else.
-    std::vector<double> captureMs, worstMs, floorMs, readMs;
+    std::vector<double> captureMs, worstMs, floorMs, readMs, baseWaitMs, smallerWaitMs, readTailMs;
     std::shared_ptr<engine::Texture2D> last;
     // The capture's cost on the main thread: the end-of-frame tails of all the frames it runs over,
     // added up; `worst` gets the largest single tail (what one frame pays).
@@ -177,19 +186,26 @@ int main(int argc, char** argv) {
         int frames = 0;
         double sum = 0.0;
         worst = 0.0;
+        double tail = 0.0;
         while (!task.IsDone()) {
             world.Step();
             ++frames;
-            const double tail = Ms(renderEnd, presentStart);
+            tail = Ms(renderEnd, presentStart);
             sum += tail;
             worst = std::max(worst, tail);
         }
+        readTailMs.push_back(tail);
         if (frames != 2) std::printf("warning: capture took %d frames\n", frames);
         last = task.Result();
         awaitingTakeIn = last;
         world.Step();
         sum += takeInMs;
         worst = std::max(worst, takeInMs + Ms(renderEnd, presentStart));
+        world.Step();
+        sum += smallerMs;
+        baseWaitMs.push_back(takeInMs);
+        smallerWaitMs.push_back(smallerMs);
+        worst = std::max(worst, smallerMs + Ms(renderEnd, presentStart));
         return sum;
     };
     auto floorOnce = [&](double& readBackMs) {
@@ -340,8 +356,10 @@ int main(int argc, char** argv) {
     const double fastMipsMs = mipLevelsMs(engine::DxtQuality::Fast);
     const double normalMipsMs = mipLevelsMs(engine::DxtQuality::Normal);
 
-    bench::PrintFigures("capture V1 tail", capture, "(main thread: read-back and hand-over, the wait for the blocks at the next frame's drawing)");
+    bench::PrintFigures("capture V1 tail", capture, "(main thread: read-back and hand-over, the waits for the blocks at the next two frames' drawing)");
     bench::PrintFigures("  worst frame", worstFrame, "(the largest single frame tail of a capture)");
+    std::printf("  parts (medians)  read-back frame's tail %.3f ms   wait for level 0 %.3f ms   for the smaller levels %.3f ms\n",
+                Summarise(readTailMs).median, Summarise(baseWaitMs).median, Summarise(smallerWaitMs).median);
     char floorNote[96];
     std::snprintf(floorNote, sizeof floorNote, "(read-back %.3f ms + compression on %d threads)", readBack.median,
                   engine::WorkerPool::Shared().Size());

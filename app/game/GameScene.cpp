@@ -47,9 +47,12 @@ constexpr engine::Alignment kRight = engine::Alignment::MiddleRight;
 constexpr float kFieldOfView = 36.0f;
 
 // Switches the rig's camera off while a screen that covers the whole window shows (the boss briefing
-// and verdict): nothing of the set is seen then, so it is not drawn. Checked after each frame's
-// updates, so the camera draws again in the very frame such a screen closes. (Camera::CopyFrom copies
-// settings, not this switch, so cameras made from the rig's are not affected.)
+// and verdict, and the retouch and text stages over their opaque backdrop): nothing of the set is
+// seen then, so it is not drawn. A capture that has the camera drawing into its own target keeps it
+// on, as that picture is seen (the retouch stage's photo is taken with its screen already up).
+// Checked after each frame's updates, so the camera draws again in the very frame such a screen
+// closes or a capture starts. (Camera::CopyFrom copies settings, not this switch, so cameras made
+// from the rig's, like the retouch previews', are not affected.)
 class DrawnWhenUncovered final : public engine::Component {
     using Screens = std::vector<engine::Ref<engine::SceneObject>>;
     ENGINE_FIELDS((Required, engine::Ref<engine::Camera>, _camera), (Required, Screens, _covering))
@@ -58,7 +61,8 @@ protected:
     void OnLateUpdate() override {
         bool covered = false;
         for (const auto& screen : _covering) covered = covered || screen->ActiveInHierarchy();
-        if (_camera->Enabled() == covered) _camera->Enabled(!covered);
+        const bool drawn = !covered || _camera->TargetTexture() != nullptr;
+        if (_camera->Enabled() != drawn) _camera->Enabled(drawn);
     }
 };
 
@@ -254,7 +258,9 @@ std::unique_ptr<GameScene> BuildGameScene(SceneContext& context) {
     scene->boss = BuildBossScreens(screens, root, BuildStageElementTemplate(templates), std::move(portraits));
 
     ui.Object<DrawnWhenUncovered>("DrawnWhenUncovered", nullptr,
-                                  {scene->rig->Camera(), {scene->boss.bossStart->GetSceneObject(), scene->boss.bossEnd->GetSceneObject()}});
+                                  {scene->rig->Camera(),
+                                   {scene->boss.bossStart->GetSceneObject(), scene->boss.bossEnd->GetSceneObject(),
+                                    scene->finishing.retouch->GetSceneObject(), scene->finishing.text->GetSceneObject()}});
 
     // ---- The covers folder ------------------------------------------------------------------------------
     if (context.keepCovers && !context.dataDir.empty()) scene->covers = std::make_shared<CoverArchive>(context.dataDir / "covers");

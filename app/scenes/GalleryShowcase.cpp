@@ -4,8 +4,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/async/Awaiters.h"
 #include "engine/compose/Compose.h"
@@ -36,8 +41,103 @@ private:
 };
 
 const char* const kNames[] = {"First day", "Close in", "Colour it", "The look", "Front page", "Night shoot", "Summer issue", "Gold"};
+constexpr int kStandInWidth = 270;
+constexpr int kStandInHeight = 480;
 
 }  // namespace
+
+std::vector<CoverRecord> StandInRecords(int count) {
+    std::vector<CoverRecord> records;
+    for (int i = 0; i < count; ++i) {
+        CoverRecord record;
+        record.level = i + 1;
+        record.name = kNames[i % std::size(kNames)];
+        record.time = "2027-01-0" + std::to_string(1 + i % 9) + "T1" + std::to_string(i % 10) + ":3" + std::to_string(i % 10) + ":00+0000";
+        record.stagesCount = std::min(6, 2 + i % 5);
+        record.rightStages = record.stagesCount - i % 3;
+        record.share = static_cast<float>(record.rightStages) / static_cast<float>(record.stagesCount);
+        record.reward = 100 * (record.rightStages + record.stagesCount);
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+namespace {
+
+void KeepStandInCovers(const fs::path& coversFolder, const std::vector<CoverRecord>& records) {
+    CoverArchive archive(coversFolder);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        archive.Keep(records[i], PaintStandInCover(static_cast<int>(i), kStandInWidth, kStandInHeight));
+    }
+    archive.Drain();
+}
+
+std::string StandInFingerprint(const std::vector<CoverRecord>& records) {
+    // FNV-1a over what the folder is made of: the records, a small painting of each cover (any change
+    // to the painting shows there too) and the sizes.
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto add = [&hash](const void* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            hash ^= static_cast<const std::uint8_t*>(data)[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    const int sizes[] = {kStandInWidth, kStandInHeight, kThumbnailWidth, kThumbnailHeight};
+    add(sizes, sizeof sizes);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::string line = CoverRecordLine(records[i]);
+        add(line.data(), line.size());
+        const engine::RgbaImage sample = PaintStandInCover(static_cast<int>(i), 9, 16);
+        add(sample.pixels.data(), sample.pixels.size());
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// Whether `coversFolder` holds every record's cover and thumbnail (a temporary folder's cleaner may
+// have taken some).
+bool HoldsAll(const fs::path& coversFolder, std::size_t count) {
+    const CoverListing listing = ReadCoverIndex(coversFolder);
+    if (listing.covers.size() != count || !listing.problems.empty()) return false;
+    std::error_code error;
+    return std::all_of(listing.covers.begin(), listing.covers.end(), [&](const CoverRecord& record) {
+        return fs::exists(coversFolder / record.file, error) && fs::exists(CoverThumbnailFile(coversFolder, record), error);
+    });
+}
+
+}  // namespace
+
+fs::path SharedStandInCovers(const fs::path& parent, const std::vector<CoverRecord>& records, const fs::path& fallback) {
+    const fs::path shared = parent / ("covertake-stand-in-covers-" + StandInFingerprint(records));
+    const fs::path covers = shared / "covers";
+    if (HoldsAll(covers, records.size())) return covers;
+    std::error_code ignored;
+    fs::remove_all(shared, ignored);
+    // Made under a name of its own and renamed into place whole, so a run beside this one never reads
+    // a half-made folder; the one that loses the race uses its own copy this once.
+    const fs::path making = parent / (shared.filename().string() + ".making-" + std::to_string(::getpid()));
+    fs::remove_all(making, ignored);
+    KeepStandInCovers(making / "covers", records);
+    if (!HoldsAll(making / "covers", records.size())) {
+        // Not written whole (a full disk): the scene writes its own covers as it would without a share.
+        fs::remove_all(making, ignored);
+        KeepStandInCovers(fallback, records);
+        return fallback;
+    }
+    std::error_code renamed;
+    fs::rename(making, shared, renamed);
+    if (!renamed) return covers;
+    if (HoldsAll(covers, records.size())) {  // a run beside this one made it first
+        fs::remove_all(making, ignored);
+        return covers;
+    }
+    fs::create_directories(fallback.parent_path(), ignored);
+    fs::rename(making / "covers", fallback, renamed);
+    fs::remove_all(making, ignored);
+    if (renamed) KeepStandInCovers(fallback, records);
+    return fallback;
+}
 
 engine::RgbaImage PaintStandInCover(int index, int width, int height) {
     engine::RgbaImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
@@ -73,27 +173,23 @@ GalleryShowcaseScene::~GalleryShowcaseScene() {
     if (!folder.empty()) fs::remove_all(folder, ignored);
 }
 
-std::unique_ptr<GalleryShowcaseScene> BuildGalleryShowcase(SceneContext& context, GallerySetting setting, int count) {
+std::unique_ptr<GalleryShowcaseScene> BuildGalleryShowcase(SceneContext& context, GallerySetting setting, int count,
+                                                           StandInCovers covers) {
     auto value = std::make_unique<GalleryShowcaseScene>();
     value->art = std::make_unique<GameArt>();
     const fs::path base = context.dataDir.empty() ? fs::temp_directory_path() : context.dataDir;
     value->folder = base / ("gallery-showcase-" + std::to_string(::getpid()));
     std::error_code ignored;
     fs::remove_all(value->folder, ignored);
-    value->archive = std::make_shared<CoverArchive>(value->folder / "covers");
     if (count == 0) count = setting == GallerySetting::Empty ? 0 : setting == GallerySetting::Many ? 150 : 7;
-    for (int i = 0; i < count; ++i) {
-        CoverRecord record;
-        record.level = i + 1;
-        record.name = kNames[i % std::size(kNames)];
-        record.time = "2027-01-0" + std::to_string(1 + i % 9) + "T1" + std::to_string(i % 10) + ":3" + std::to_string(i % 10) + ":00+0000";
-        record.stagesCount = std::min(6, 2 + i % 5);
-        record.rightStages = record.stagesCount - i % 3;
-        record.share = static_cast<float>(record.rightStages) / static_cast<float>(record.stagesCount);
-        record.reward = 100 * (record.rightStages + record.stagesCount);
-        value->archive->Keep(record, PaintStandInCover(i, 270, 480));
+    const std::vector<CoverRecord> records = StandInRecords(count);
+    fs::path coversFolder = value->folder / "covers";
+    if (covers == StandInCovers::Shared && count > 0) {
+        coversFolder = SharedStandInCovers(fs::temp_directory_path(), records, value->folder / "covers");
+    } else {
+        KeepStandInCovers(coversFolder, records);
     }
-    value->archive->Drain();
+    value->archive = std::make_shared<CoverArchive>(coversFolder);
 
     engine::Compose ui(context.world.GetScene());
     engine::Compose templates(context.world.Templates());
@@ -110,7 +206,9 @@ std::unique_ptr<GalleryShowcaseScene> BuildGalleryShowcase(SceneContext& context
 
 namespace {
 
-std::unique_ptr<SceneValue> Build(SceneContext& context, GallerySetting setting) { return BuildGalleryShowcase(context, setting); }
+std::unique_ptr<SceneValue> Build(SceneContext& context, GallerySetting setting) {
+    return BuildGalleryShowcase(context, setting, 0, StandInCovers::Shared);
+}
 
 SceneRegistration few{"gallery", [](SceneContext& c) { return Build(c, GallerySetting::Few); }};
 SceneRegistration empty{"gallery-empty", [](SceneContext& c) { return Build(c, GallerySetting::Empty); }};

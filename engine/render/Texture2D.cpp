@@ -52,11 +52,14 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, Mipmaps mipmap
 
 void Texture2D::Materialize() const {
     if (_compressionError) std::rethrow_exception(_compressionError);
-    if (_pendingLevels.valid()) {
+    if (_pendingBase.valid()) {
         try {
-            std::vector<ByteBuffer> levels = _pendingLevels.get();
-            CheckCompressedLevels(levels, StoredFormat(_format));
-            _levels = std::move(levels);
+            ByteBuffer base = _pendingBase.get();
+            if (base.size() != DxtByteSize(_width, _height, StoredFormat(_format))) {
+                throw std::invalid_argument("Texture2D \"" + Name() + "\": the encoder gave level 0 " +
+                                            std::to_string(base.size()) + " bytes");
+            }
+            _levels.assign(1, std::move(base));
         } catch (...) {
             // The pixels went to the encoder: every later read reports the same failure.
             _compressionError = std::current_exception();
@@ -68,6 +71,22 @@ void Texture2D::Materialize() const {
     _pendingClear = false;
     // All zero: transparent black, or opaque black for RGB24, which stores no alpha.
     std::fill(_levels[0].begin(), _levels[0].end(), std::uint8_t{0});
+}
+
+void Texture2D::MaterializeAllLevels() const {
+    Materialize();
+    if (!_pendingSmaller.valid()) return;
+    try {
+        std::vector<ByteBuffer> levels;
+        levels.reserve(static_cast<std::size_t>(MipmapCount()));
+        levels.push_back(std::move(_levels.front()));
+        for (ByteBuffer& level : _pendingSmaller.get()) levels.push_back(std::move(level));
+        CheckCompressedLevels(levels, StoredFormat(_format));
+        _levels = std::move(levels);
+    } catch (...) {
+        _compressionError = std::current_exception();
+        throw;
+    }
 }
 
 Texture2D::~Texture2D() = default;
@@ -90,8 +109,9 @@ void Texture2D::Wrap(WrapMode mode) {
 }
 
 std::span<const std::uint8_t> Texture2D::LevelData(int level) const {
-    Materialize();
-    if (level < 0 || level >= StoredLevelCount()) {
+    if (level == 0) Materialize();
+    else MaterializeAllLevels();
+    if (level < 0 || level >= static_cast<int>(_levels.size())) {
         throw std::out_of_range("Texture2D \"" + Name() + "\": no stored level " + std::to_string(level));
     }
     return _levels[static_cast<std::size_t>(level)];
@@ -221,7 +241,9 @@ void Texture2D::CompressInBackground(CompressionQuality compression) {
     // The encoder owns the pixels from here; the texture holds only the promise of its blocks.
     ByteBuffer pixels = std::move(_levels[0]);
     _levels.clear();
-    _pendingLevels = CompressDxtWithMipmapsInBackground(std::move(pixels), _width, _height, bpp, dxt, quality);
+    PendingDxtLevels pending = CompressDxtWithMipmapsInBackground(std::move(pixels), _width, _height, bpp, dxt, quality);
+    _pendingBase = std::move(pending.base);
+    _pendingSmaller = std::move(pending.smaller);
     _format = CompressedFormat(dxt);
     ++_contentVersion;
 }

@@ -81,7 +81,7 @@ public:
     // Stored data of a mip level; only compressed textures keep levels above 0 on the CPU.
     std::span<const std::uint8_t> LevelData(int level) const;
     int StoredLevelCount() const {
-        Materialize();
+        MaterializeAllLevels();
         return static_cast<int>(_levels.size());
     }
     // The pixel at (x, y) (clamped to the texture); decodes compressed data.
@@ -114,11 +114,16 @@ public:
     // Compress, with the encoding off the calling thread (CompressDxtWithMipmapsInBackground): the
     // texture is compressed from this call on (format, size and versions as after Compress), and
     // the first read of its data, by the caller or by a renderer's upload, waits for the encoder if it
-    // has not finished; a failure of the encoder is rethrown there. Without mipmaps it compresses
-    // at once. No effect on a texture that is already compressed.
+    // has not finished; a failure of the encoder is rethrown there. Level 0 is encoded first: a read
+    // of level 0 alone (RawData, GetPixel, GetPixelsRGBA, LevelData(0)) waits for that level only,
+    // while a read of a smaller level or of the level count waits for them all. Without mipmaps it
+    // compresses at once. No effect on a texture that is already compressed.
     void CompressInBackground(CompressionQuality quality);
     // Whether a background compression has not been taken in yet (its data is read at the next access).
-    bool CompressionPending() const { return _pendingLevels.valid(); }
+    bool CompressionPending() const { return _pendingBase.valid() || _pendingSmaller.valid(); }
+    // Whether the smaller levels of a background compression have not been taken in yet (level 0 may
+    // have been). A renderer that meets such a texture may draw it from level 0 alone for now.
+    bool SmallerLevelsPending() const { return _pendingSmaller.valid(); }
 
     // Takes blocks compressed elsewhere (CompressDxtWithMipmapsInBackground of this texture's
     // pixels) as its content: DXT5 for an RGBA32 texture, DXT1 for RGB24, one level per mip level of
@@ -144,6 +149,8 @@ private:
     // A new texture's pixels are cleared on first use, unless a write covering all of them comes
     // first; a background compression's blocks are taken in (waiting for them) on first use.
     void Materialize() const;
+    // Materialize, and the smaller levels of a background compression taken in too.
+    void MaterializeAllLevels() const;
     // Throws std::invalid_argument naming the texture unless `levels` are its mip levels in `dxt`.
     void CheckCompressedLevels(const std::vector<ByteBuffer>& levels, DxtFormat dxt) const;
 
@@ -155,8 +162,10 @@ private:
     WrapMode _wrap = WrapMode::Clamp;
     mutable std::vector<ByteBuffer> _levels;
     mutable bool _pendingClear = true;  // level 0 is logically transparent black but not yet written
-    // Blocks still being encoded by CompressInBackground; only this texture's owner thread takes them.
-    mutable std::future<std::vector<ByteBuffer>> _pendingLevels;
+    // Blocks still being encoded by CompressInBackground, level 0 and the smaller levels; only this
+    // texture's owner thread takes them.
+    mutable std::future<ByteBuffer> _pendingBase;
+    mutable std::future<std::vector<ByteBuffer>> _pendingSmaller;
     mutable std::exception_ptr _compressionError;
 
     std::unique_ptr<GpuResource> _gpu;

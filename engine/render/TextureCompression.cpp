@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <memory>
 #include <thread>
@@ -255,9 +256,13 @@ void BoxRows(const std::uint8_t* src, int w, int h, int bpp, std::uint8_t* dst, 
 }
 }  // namespace
 
-std::vector<ByteBuffer> CompressDxtWithMipmaps(const std::uint8_t* pixels, int width, int height,
-                                                              int bytesPerPixel, DxtFormat format, DxtQuality quality,
-                                                              int threads, WorkerPool* pool) {
+namespace {
+// Levels [firstLevel, lastLevel) of the image's mip chain (lastLevel -1: down to 1x1), compressed in
+// one hand-out to the pool; the returned vector holds those levels only. A level L >= 2 is built
+// from level L - 1, so a range that starts above level 1 is not asked for.
+std::vector<ByteBuffer> CompressChainLevels(const std::uint8_t* pixels, int width, int height, int bytesPerPixel,
+                                            DxtFormat format, DxtQuality quality, int firstLevel, int lastLevel,
+                                            int threads, WorkerPool* pool) {
     if (width <= 0 || height <= 0) {
         throw std::invalid_argument("CompressDxt: invalid image size " + std::to_string(width) + "x" + std::to_string(height));
     }
@@ -271,11 +276,11 @@ std::vector<ByteBuffer> CompressDxtWithMipmaps(const std::uint8_t* pixels, int w
     while (sizes.back().first > 1 || sizes.back().second > 1) {
         sizes.emplace_back(std::max(1, sizes.back().first / 2), std::max(1, sizes.back().second / 2));
     }
-    const int levels = static_cast<int>(sizes.size());
+    const int levels = lastLevel < 0 ? static_cast<int>(sizes.size()) : std::min(lastLevel, static_cast<int>(sizes.size()));
     std::vector<ByteBuffer> out(static_cast<std::size_t>(levels));
     std::vector<ByteBuffer> pixelsOf(static_cast<std::size_t>(levels));
     for (int i = 0; i < levels; ++i) {
-        out[static_cast<std::size_t>(i)].resize(DxtByteSize(sizes[i].first, sizes[i].second, format));
+        if (i >= firstLevel) out[static_cast<std::size_t>(i)].resize(DxtByteSize(sizes[i].first, sizes[i].second, format));
         if (i > 0) pixelsOf[static_cast<std::size_t>(i)].resize(static_cast<std::size_t>(sizes[i].first) * sizes[i].second * bpp);
     }
     auto rowBytes = [&](int level) { return static_cast<std::size_t>((sizes[level].first + 3) / 4) * blockBytes; };
@@ -301,11 +306,13 @@ std::vector<ByteBuffer> CompressDxtWithMipmaps(const std::uint8_t* pixels, int w
                                                          static_cast<std::size_t>((sizes[level].second + 3) / 4);
     }
     auto blockRows = [&](int level) { return (sizes[level].second + 3) / 4; };
-    if (levels > 1) {
+    if (levels > 1 && firstLevel <= 1) {
         for (int row = 0; row < blockRows(1); ++row) order.push_back({1, row});
     }
-    for (int row = 0; row < blockRows(0); ++row) order.push_back({0, row});
-    for (int level = 2; level < levels; ++level) {
+    if (firstLevel == 0) {
+        for (int row = 0; row < blockRows(0); ++row) order.push_back({0, row});
+    }
+    for (int level = std::max(2, firstLevel); level < levels; ++level) {
         for (int row = 0; row < blockRows(level); ++row) order.push_back({level, row});
     }
     std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[firstFlag.back()]);
@@ -333,7 +340,15 @@ std::vector<ByteBuffer> CompressDxtWithMipmaps(const std::uint8_t* pixels, int w
         }
         done[firstFlag[static_cast<std::size_t>(level)] + static_cast<std::size_t>(task.row)].store(true, std::memory_order_release);
     }, threads);
+    out.erase(out.begin(), out.begin() + std::min(firstLevel, levels));
     return out;
+}
+}  // namespace
+
+std::vector<ByteBuffer> CompressDxtWithMipmaps(const std::uint8_t* pixels, int width, int height,
+                                                              int bytesPerPixel, DxtFormat format, DxtQuality quality,
+                                                              int threads, WorkerPool* pool) {
+    return CompressChainLevels(pixels, width, height, bytesPerPixel, format, quality, 0, -1, threads, pool);
 }
 
 ByteBuffer CompressDxt(const std::uint8_t* pixels, int width, int height, int bytesPerPixel,
@@ -422,12 +437,14 @@ namespace {
 // queued jobs before the process ends.
 class BackgroundCompressor {
 public:
+    using Job = std::packaged_task<void(WorkerPool&)>;
+
     static BackgroundCompressor& Shared() {
         static BackgroundCompressor compressor;
         return compressor;
     }
 
-    void Post(std::packaged_task<std::vector<ByteBuffer>(WorkerPool&)> job) {
+    void Post(Job job) {
         {
             std::lock_guard lock(_mutex);
             _jobs.push_back(std::move(job));
@@ -450,7 +467,7 @@ private:
     void Loop() {
         WorkerPool pool(UsableCoreCount());
         for (;;) {
-            std::packaged_task<std::vector<ByteBuffer>(WorkerPool&)> job;
+            Job job;
             {
                 std::unique_lock lock(_mutex);
                 _wake.wait(lock, [&] { return _stopping || !_jobs.empty(); });
@@ -464,26 +481,45 @@ private:
 
     std::mutex _mutex;
     std::condition_variable _wake;
-    std::deque<std::packaged_task<std::vector<ByteBuffer>(WorkerPool&)>> _jobs;
+    std::deque<Job> _jobs;
     bool _stopping = false;
     std::thread _thread;  // last: starts once the members above exist
 };
 
 }  // namespace
 
-std::future<std::vector<ByteBuffer>> CompressDxtWithMipmapsInBackground(ByteBuffer pixels, int width, int height,
-                                                                        int bytesPerPixel, DxtFormat format,
-                                                                        DxtQuality quality) {
-    std::packaged_task<std::vector<ByteBuffer>(WorkerPool&)> job(
-        [pixels = std::move(pixels), width, height, bytesPerPixel, format, quality](WorkerPool& pool) mutable {
-            auto levels = CompressDxtWithMipmaps(pixels.data(), width, height, bytesPerPixel, format, quality, 0, &pool);
-            // Done with the pixels: the next texture of their size reads into them.
+PendingDxtLevels CompressDxtWithMipmapsInBackground(ByteBuffer pixels, int width, int height, int bytesPerPixel,
+                                                    DxtFormat format, DxtQuality quality) {
+    auto base = std::make_shared<std::promise<ByteBuffer>>();
+    auto smaller = std::make_shared<std::promise<std::vector<ByteBuffer>>>();
+    PendingDxtLevels pending{base->get_future(), smaller->get_future()};
+    BackgroundCompressor::Job job(
+        [pixels = std::move(pixels), width, height, bytesPerPixel, format, quality, base, smaller](WorkerPool& pool) mutable {
+            // Level 0 first, in a hand-out of its own, so whoever waits for it does not wait for the rest.
+            try {
+                auto levels = CompressChainLevels(pixels.data(), width, height, bytesPerPixel, format, quality, 0, 1, 0, &pool);
+                base->set_value(std::move(levels.front()));
+            } catch (...) {
+                const std::exception_ptr failure = std::current_exception();
+                base->set_exception(failure);
+                smaller->set_exception(failure);
+                GiveBackByteBuffer(std::move(pixels));
+                return;
+            }
+            std::vector<ByteBuffer> levels;
+            std::exception_ptr failure;
+            try {
+                levels = CompressChainLevels(pixels.data(), width, height, bytesPerPixel, format, quality, 1, -1, 0, &pool);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            // Done with the pixels, before anyone hears of it: the next texture of their size reads into them.
             GiveBackByteBuffer(std::move(pixels));
-            return levels;
+            if (failure) smaller->set_exception(failure);
+            else smaller->set_value(std::move(levels));
         });
-    std::future<std::vector<ByteBuffer>> result = job.get_future();
     BackgroundCompressor::Shared().Post(std::move(job));
-    return result;
+    return pending;
 }
 
 }  // namespace engine

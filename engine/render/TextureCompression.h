@@ -107,11 +107,16 @@ std::vector<ByteBuffer> CompressDxtWithMipmaps(const std::uint8_t* pixels, int w
 // CompressDxtWithMipmaps off the main thread, for work that must not stall a frame: the jobs run one
 // after another, in the order given, on a thread of their own that shares each job out over a pool
 // of its own (as many threads as usable cores: the job runs between frames, while the rasteriser
-// waits for the next one), never the shared pool. The job owns `pixels`.
-// The same bytes as CompressDxtWithMipmaps; a failure is rethrown by the future's get().
-std::future<std::vector<ByteBuffer>> CompressDxtWithMipmapsInBackground(ByteBuffer pixels, int width, int height,
-                                                                        int bytesPerPixel, DxtFormat format,
-                                                                        DxtQuality quality);
+// waits for the next one), never the shared pool. The job owns `pixels`. Level 0 comes first, in a
+// hand-out of its own, so a texture can be drawn from it while the smaller levels are still encoded.
+// The same bytes as CompressDxtWithMipmaps; a failure is rethrown by the futures' get() (both of
+// them when level 0 failed).
+struct PendingDxtLevels {
+    std::future<ByteBuffer> base;                  // level 0
+    std::future<std::vector<ByteBuffer>> smaller;  // levels 1 and below, from level 1 down
+};
+PendingDxtLevels CompressDxtWithMipmapsInBackground(ByteBuffer pixels, int width, int height, int bytesPerPixel,
+                                                    DxtFormat format, DxtQuality quality);
 
 // Decodes a compressed image into width * height RGBA pixels.
 std::vector<std::uint8_t> DecodeDxt(const std::uint8_t* blocks, int width, int height, DxtFormat format);

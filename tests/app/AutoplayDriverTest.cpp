@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "app/autoplay/AutoplayDriver.h"
 #include "app/game/GameScene.h"
@@ -85,6 +86,47 @@ TEST_F(AutoplayDriverTest, ALevelJudgedUnderPerfectBelowShareOneFailsTheRunWithI
     EXPECT_EQ(driver.ExitCode(), AutoplayDriver::kExitExpectationMissed);
     EXPECT_NE(SummaryLine(driver.Summaries()[0]).find("EXPECTATION MISSED"), std::string::npos);
     EXPECT_NE(driver.Report().find("1 levels missed the policy's expectation"), std::string::npos);
+}
+
+// The retouch and text screens hide the set behind their opaque backdrop: the rig's camera is off
+// there, except while the retouch stage's photo is taken through it, and the photo and the previews
+// (made through cameras copied from the rig's) still show the set.
+TEST_F(AutoplayDriverTest, TheSetIsNotDrawnBehindTheFinishingScreensYetTheirPhotosShowIt) {
+    world->Store().SetInt("LevelIndex", 4);  // level 5: with a retouch and a text stage
+    AutoplayDriver& driver = StartBot(AutoplayPolicy::Perfect, 1);
+    const engine::Ref<engine::Camera> camera = scene->rig->Camera();
+    int retouchFrames = 0, retouchOff = 0, textFrames = 0, textOff = 0;
+    std::shared_ptr<engine::Picture> photo;  // as taken, before a preview's look replaces it
+    ASSERT_GE(world->StepUntil([&] {
+        const GamePhase phase = scene->game->Phase();
+        if (phase == GamePhase::Retouch) {
+            if (!photo) photo = scene->finishing.retouchPhoto->Picture();
+            ++retouchFrames;
+            retouchOff += camera->Enabled() ? 0 : 1;
+        } else if (phase == GamePhase::Text) {
+            ++textFrames;
+            textOff += camera->Enabled() ? 0 : 1;
+        }
+        return bot->Finished();
+    }, 6000), 0) << driver.Report();
+    EXPECT_TRUE(driver.Summaries().at(0).expectationMet) << SummaryLine(driver.Summaries()[0]);
+    ASSERT_GT(retouchFrames, 20);
+    ASSERT_GT(textFrames, 20);
+    EXPECT_GE(retouchOff, retouchFrames - 4) << "on only for the photo's capture";
+    EXPECT_GE(textOff, textFrames - 1);
+
+    // A picture of the set has many colours; one taken with the camera off would be one flat colour.
+    auto colours = [](const std::shared_ptr<engine::Picture>& picture) {
+        std::set<std::uint32_t> seen;
+        if (!picture || !picture->Texture()) return seen;
+        const auto pixels = picture->Texture()->GetPixelsRGBA();
+        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4 * 97) {
+            seen.insert(pixels[i] | (pixels[i + 1] << 8) | (pixels[i + 2] << 16));
+        }
+        return seen;
+    };
+    EXPECT_GT(colours(photo).size(), 50u) << "the photo the retouch stage took";
+    EXPECT_GT(colours(scene->finishing.retouchReference->ReferenceImage()->Picture()).size(), 50u) << "a preview";
 }
 
 TEST_F(AutoplayDriverTest, AScreenThatNeverLetsTheBotActStallsTheRunAfterSixtySecondsOfGameTime) {

@@ -24,6 +24,7 @@ namespace engine::gl {
 namespace {
 
 LiveObjectCounts gLive;  // the GL backend runs on one thread
+std::uint64_t gFrame = 0;  // frames begun by a renderer (BeginFrame)
 
 struct GlTexture final : GpuResource {
     GLuint name = 0;
@@ -31,6 +32,11 @@ struct GlTexture final : GpuResource {
     std::uint64_t uploadedContent = 0;
     std::uint64_t uploadedSampler = 0;
     bool compressed = false;
+    // Levels on the GPU; a texture whose smaller levels were still being encoded at its upload gets
+    // them in a later frame than the one of that upload (`baseFrame`).
+    int levels = 0;
+    bool smallerToCome = false;
+    std::uint64_t baseFrame = 0;
     GlTexture() { ++gLive.textures; }
     ~GlTexture() override {
         --gLive.textures;
@@ -39,6 +45,46 @@ struct GlTexture final : GpuResource {
 };
 
 GlTexture* HalfOf(const Texture2D& texture) { return static_cast<GlTexture*>(texture.GpuHalf()); }
+
+// Sampler state for the bound texture, following the levels it has on the GPU.
+void SetSampler(const Texture2D& texture, int levelsOnGpu) {
+    const bool mips = levelsOnGpu > 1;
+    GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
+    switch (texture.Filter()) {
+        case FilterMode::Point:
+            minFilter = mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+            magFilter = GL_NEAREST;
+            break;
+        case FilterMode::Bilinear:
+            minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+            break;
+        case FilterMode::Trilinear:
+            minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+            break;
+    }
+    const GLint wrap = texture.Wrap() == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+// Compressed levels [first, last) of the bound texture, as blocks or, without S3TC, decoded.
+void UploadCompressedLevels(const Texture2D& texture, int first, int last) {
+    const bool dxt5 = texture.Format() == TextureFormat::DXT5;
+    const GLenum internal = dxt5 ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
+    for (int level = first; level < last; ++level) {
+        const int w = std::max(1, texture.Width() >> level), h = std::max(1, texture.Height() >> level);
+        const auto data = texture.LevelData(level);
+        if (HasS3tc()) {
+            glCompressedTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, static_cast<GLsizei>(data.size()), data.data());
+        } else {
+            // No S3TC in this driver: show the decoded blocks, so the picture looks the same.
+            const auto rgba = DecodeDxt(data.data(), w, h, dxt5 ? DxtFormat::DXT5 : DxtFormat::DXT1);
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        }
+    }
+}
 
 void Upload(Texture2D& texture, GlTexture& half) {
     bool fresh = false;
@@ -58,29 +104,20 @@ void Upload(Texture2D& texture, GlTexture& half) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     int levelsOnGpu = 1;
+    half.smallerToCome = false;
     if (texture.IsCompressed()) {
-        const bool dxt5 = format == TextureFormat::DXT5;
-        int w = width, h = height;
-        levelsOnGpu = texture.StoredLevelCount();
-        if (HasS3tc()) {
-            const GLenum internal = dxt5 ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
-            for (int level = 0; level < levelsOnGpu; ++level) {
-                const auto data = texture.LevelData(level);
-                glCompressedTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, static_cast<GLsizei>(data.size()), data.data());
-                w = std::max(1, w / 2);
-                h = std::max(1, h / 2);
-            }
-            half.compressed = true;
+        // Smaller levels still being encoded come in a later frame (CompleteLevels), so that the frame
+        // that first draws a capture waits for its level 0 alone. Decided by whether they were taken
+        // in, never by whether they happen to be ready, so runs draw alike.
+        if (texture.SmallerLevelsPending()) {
+            levelsOnGpu = 1;
+            half.smallerToCome = true;
+            half.baseFrame = gFrame;
         } else {
-            // No S3TC in this driver: show the decoded blocks, so the picture looks the same.
-            for (int level = 0; level < levelsOnGpu; ++level) {
-                const auto rgba = DecodeDxt(texture.LevelData(level).data(), w, h, dxt5 ? DxtFormat::DXT5 : DxtFormat::DXT1);
-                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-                w = std::max(1, w / 2);
-                h = std::max(1, h / 2);
-            }
-            half.compressed = false;
+            levelsOnGpu = texture.StoredLevelCount();
         }
+        UploadCompressedLevels(texture, 0, levelsOnGpu);
+        half.compressed = HasS3tc();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levelsOnGpu - 1);
     } else {
         const bool rgb = format == TextureFormat::RGB24;
@@ -109,31 +146,28 @@ void Upload(Texture2D& texture, GlTexture& half) {
         half.compressed = false;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    {
-        // Sampler state follows the levels just uploaded.
-        const bool mips = levelsOnGpu > 1;
-        GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
-        switch (texture.Filter()) {
-            case FilterMode::Point:
-                minFilter = mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
-                magFilter = GL_NEAREST;
-                break;
-            case FilterMode::Bilinear:
-                minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
-                break;
-            case FilterMode::Trilinear:
-                minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
-                break;
-        }
-        const GLint wrap = texture.Wrap() == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    }
+    SetSampler(texture, levelsOnGpu);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    half.levels = levelsOnGpu;
     half.uploadedContent = texture.ContentVersion();
     half.uploadedSampler = texture.SamplerVersion();
+}
+
+// The smaller levels of a texture uploaded from level 0 alone, waiting for their encoder if need be.
+void CompleteLevels(Texture2D& texture, GlTexture& half) {
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, half.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    const int levels = texture.StoredLevelCount();
+    UploadCompressedLevels(texture, half.levels, levels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    SetSampler(texture, levels);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    half.levels = levels;
+    half.smallerToCome = false;
 }
 
 }  // namespace
@@ -149,9 +183,13 @@ GLuint TextureName(Texture2D& texture) {
     if (!half->name || !IsCurrentGeneration(half->generation) || half->uploadedContent != texture.ContentVersion() ||
         half->uploadedSampler != texture.SamplerVersion()) {
         Upload(texture, *half);
+    } else if (half->smallerToCome && gFrame > half->baseFrame) {
+        CompleteLevels(texture, *half);
     }
     return half->name;
 }
+
+void BeginFrame() { ++gFrame; }
 
 bool IsCompressedOnGpu(const Texture2D& texture) {
     const GlTexture* half = HalfOf(texture);

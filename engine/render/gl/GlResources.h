@@ -22,8 +22,13 @@ namespace engine::gl {
 
 // ---- Texture2D ----------------------------------------------------------------------------------
 // The texture's GL name, uploading first when the CPU copy, the mipmaps wanted or the sampler
-// settings changed since the last upload.
+// settings changed since the last upload. A compressed texture whose smaller levels are still being
+// encoded in the background (Texture2D::SmallerLevelsPending) is uploaded from level 0 alone and
+// sampled from it for the rest of that frame; its first use in a later frame adds the smaller levels,
+// waiting for their encoder if it has not finished.
 GLuint TextureName(Texture2D& texture);
+// A renderer's frame begins (what "a later frame" above counts).
+void BeginFrame();
 // True when the GPU holds the texture in a compressed format (after its first upload).
 bool IsCompressedOnGpu(const Texture2D& texture);
 

@@ -158,6 +158,7 @@ Renderer::CameraView Renderer::ViewOf(const Camera& camera, int width, int heigh
 void Renderer::RenderFrame() {
     Gpu& gpu = *_gpu;
     ++gpu.frame;
+    gl::BeginFrame();
     _stats = {};
     _inFrame = true;
     CollectCameras();

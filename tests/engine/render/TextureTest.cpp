@@ -1,5 +1,6 @@
 #include "tests/engine/render/RenderFixture.h"
 
+#include <algorithm>
 #include <array>
 #include <epoxy/gl.h>
 
@@ -26,7 +27,16 @@ std::array<double, 4> MeanError(const std::vector<std::uint8_t>& a, const std::v
     return sum;
 }
 
+// Every level of a background compression, level 0 first.
+std::vector<ByteBuffer> Joined(PendingDxtLevels pending) {
+    std::vector<ByteBuffer> levels;
+    levels.push_back(pending.base.get());
+    for (ByteBuffer& level : pending.smaller.get()) levels.push_back(std::move(level));
+    return levels;
+}
+
 // A photo-like test image: smooth gradients, a few hard edges and mild noise.
+
 std::vector<std::uint8_t> TestImage(int width, int height) {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
     std::mt19937 random(7);
@@ -94,9 +104,8 @@ TEST(TextureCompression, MipmapsBuiltInsideTheTasksMatchTheChainBuiltFirst) {
         EXPECT_EQ(CompressDxtWithMipmaps(image.data(), w, h, 4, DxtFormat::DXT5, DxtQuality::High), expected) << w << "x" << h;
         EXPECT_EQ(CompressDxtWithMipmaps(image.data(), w, h, 4, DxtFormat::DXT5, DxtQuality::High, 1), expected) << w << "x" << h;
         // Off the main thread, on the background compressor's own pool: the very same bytes.
-        EXPECT_EQ(CompressDxtWithMipmapsInBackground(ByteBuffer(image.begin(), image.end()), w, h, 4, DxtFormat::DXT5,
-                                                     DxtQuality::High)
-                      .get(),
+        EXPECT_EQ(Joined(CompressDxtWithMipmapsInBackground(ByteBuffer(image.begin(), image.end()), w, h, 4,
+                                                            DxtFormat::DXT5, DxtQuality::High)),
                   expected)
             << w << "x" << h;
     }
@@ -106,9 +115,8 @@ TEST(TextureCompression, MipmapsBuiltInsideTheTasksMatchTheChainBuiltFirst) {
 // refused with the texture's name when they do not.
 TEST(TextureCompression, CompressedLevelsFromTheBackgroundFitTheTextureOrAreRefused) {
     const auto image = TestImage(37, 13);
-    auto blocks = CompressDxtWithMipmapsInBackground(ByteBuffer(image.begin(), image.end()), 37, 13, 4, DxtFormat::DXT5,
-                                                     DxtQuality::High)
-                      .get();
+    auto blocks = Joined(CompressDxtWithMipmapsInBackground(ByteBuffer(image.begin(), image.end()), 37, 13, 4,
+                                                            DxtFormat::DXT5, DxtQuality::High));
     auto texture = Texture2D::Create(37, 13, TextureFormat::RGBA32, Mipmaps::Full);
     texture->Name("Background Blocks");
     auto missingLevel = blocks;
@@ -182,7 +190,7 @@ TEST(TextureCompression, LargePixelBuffersComeBackForTheNextTextureOfTheirSize) 
     const auto image = TestImage(w, h);
     ByteBuffer pixels(image.begin(), image.end());
     const std::uint8_t* where = pixels.data();
-    const auto blocks = CompressDxtWithMipmapsInBackground(std::move(pixels), w, h, 4, DxtFormat::DXT5, DxtQuality::Fast).get();
+    const auto blocks = Joined(CompressDxtWithMipmapsInBackground(std::move(pixels), w, h, 4, DxtFormat::DXT5, DxtQuality::Fast));
     EXPECT_EQ(blocks, CompressDxtWithMipmaps(image.data(), w, h, 4, DxtFormat::DXT5, DxtQuality::Fast));
     ASSERT_EQ(PooledByteBuffers(), 1);
     EXPECT_NE(TakeByteBuffer(bytes + 4).data(), where) << "another size gets a buffer of its own";
@@ -333,6 +341,59 @@ TEST_F(RenderTest, CompressingARenderedFrameKeepsItRecognisableAndIsReallyCompre
     const Color32 shown = ScreenPixel(128, 192);
     const Color32 source = texture->GetPixel(128, 192);
     EXPECT_TRUE(Near(shown, source, 12));
+}
+
+// A capture compressed in the background is drawn in the frame after the capture from its level 0
+// alone (that frame waits for level 0 only), and gets its smaller levels at its first use a frame
+// later: then the GPU holds the same blocks as a texture compressed at once, sampled with mipmaps.
+TEST_F(RenderTest, BackgroundCompressedTextureIsDrawnFromLevelZeroFirstAndCompletedAFrameLater) {
+    Open(64, 64);
+    MakeCamera("Camera")->GetTransform().Position({0, 0, -5});
+    constexpr int w = 96, h = 72;
+    const auto image = TestImage(w, h);
+    auto now = Texture2D::Create(w, h);
+    now->SetPixels(image);
+    now->Compress(CompressionQuality::High);
+    auto later = Texture2D::Create(w, h);
+    later->SetPixels(image);
+    later->Apply();
+    later->CompressInBackground(CompressionQuality::High);
+    MeshRenderer* quad = MakeQuad("Photo", Color::kWhite, {0, 0, 0}, 1.0f);
+    quad->Material()->MainTexture(later);
+
+    struct OnGpu {
+        GLint maxLevel = -1, minFilter = 0;
+        std::vector<std::uint8_t> level1;
+    };
+    auto onGpu = [&] {
+        OnGpu seen;
+        glBindTexture(GL_TEXTURE_2D, gl::TextureName(*later));
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &seen.maxLevel);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &seen.minFilter);
+        if (seen.maxLevel >= 1) {
+            seen.level1.resize(DxtByteSize(w / 2, h / 2, DxtFormat::DXT5));
+            glGetCompressedTexImage(GL_TEXTURE_2D, 1, seen.level1.data());
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return seen;
+    };
+
+    World().Step();  // the first frame that draws it uploads level 0
+    EXPECT_TRUE(later->SmallerLevelsPending());
+    const OnGpu first = onGpu();  // still that frame: no new frame has begun
+    EXPECT_EQ(first.maxLevel, 0);
+    EXPECT_EQ(first.minFilter, GL_LINEAR);
+    const auto level0 = later->LevelData(0);
+    EXPECT_TRUE(std::ranges::equal(level0, now->LevelData(0)));
+    EXPECT_TRUE(later->SmallerLevelsPending()) << "reading level 0 leaves the smaller levels coming";
+
+    World().Step();  // the next frame's draw adds the smaller levels
+    EXPECT_FALSE(later->CompressionPending());
+    const OnGpu second = onGpu();
+    EXPECT_EQ(second.maxLevel, now->MipmapCount() - 1);
+    EXPECT_EQ(second.minFilter, GL_LINEAR_MIPMAP_NEAREST);
+    EXPECT_TRUE(std::ranges::equal(second.level1, now->LevelData(1)));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST(Texture2D, PixelsFormatsAndPictures) {

@@ -39,6 +39,7 @@
 #include "engine/render/gl/Renderer.h"
 #include "game/sdk/AttributionSdk.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/UiArt.h"
 #include "engine/ui/UiRenderer.h"
 #include "game/gallery/CoverExport.h"
 #include "game/support/AttributionObject.h"
@@ -357,11 +358,24 @@ void SetUpEngine(engine::World& world, engine::Renderer& renderer, const Options
     }
 }
 
+// While a scene is built, its UI art is painted on a thread beside the builder (see UiArt.h); the
+// paint is finished when the build ends, however it ends.
+struct ArtPaintedBesideBuild {
+    ArtPaintedBesideBuild() { engine::UiArt::PaintInBackground(true); }
+    ~ArtPaintedBesideBuild() { engine::UiArt::PaintInBackground(false); }
+    ArtPaintedBesideBuild(const ArtPaintedBesideBuild&) = delete;
+    ArtPaintedBesideBuild& operator=(const ArtPaintedBesideBuild&) = delete;
+};
+
 std::unique_ptr<SceneValue> BuildScene(SceneContext& context, const Plan& plan) {
     engine::Scene& scene = context.world.GetScene();
     try {
         scene.BeginLoad();
-        std::unique_ptr<SceneValue> value = (*plan.builder)(context);
+        std::unique_ptr<SceneValue> value;
+        {
+            const ArtPaintedBesideBuild art;
+            value = (*plan.builder)(context);
+        }
         scene.EndLoad();
         return value;
     } catch (const engine::ContentError& e) {

@@ -12,6 +12,9 @@
 // game's heap settings. The goal stays against the plain bare process; the ratio against the tuned
 // one shows what the scene itself costs beyond the surface.
 //
+// The gallery scenes open over stand-in covers that an earlier run kept (the first, uncounted round
+// makes them once in the temporary folder), as a player's gallery opens over covers already there.
+//
 // Usage: bench_startup [runs] [--scene NAME]... [--program PATH]
 //        (default 7 runs, every scene but "empty", the covertake built beside this bench)
 

@@ -30,6 +30,8 @@ public:
 
     // Draws width x height texels with `coverage(x, y)` (alpha 0..1 for the texel whose centre is at
     // x + 0.5, y + 0.5, origin bottom left) and returns the picture, or the cached one for `key`.
+    // The texels may be written later (see UiArt::PaintInBackground), so `coverage` holds copies of
+    // all it uses.
     std::shared_ptr<Picture> Get(const std::string& key, int width, int height,
                                  const std::function<float(float, float)>& coverage) {
         if (auto cached = Find(key)) return cached;
@@ -39,11 +41,7 @@ public:
             throw std::runtime_error("UiArt: no room left in the UI atlas for '" + key + "' (" + std::to_string(width) + "x" +
                                      std::to_string(height) + ")");
         }
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                atlas.WriteCoverage(region, x, y, coverage(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
-            }
-        }
+        atlas.WriteCoverageLater(region, coverage);
         auto picture = Picture::Create(atlas.Texture(),
                                        Rect{static_cast<float>(region.x), static_cast<float>(region.y),
                                             static_cast<float>(width), static_cast<float>(height)},
@@ -125,7 +123,9 @@ std::shared_ptr<Picture> UiArt::GlyphPicture(const std::shared_ptr<Font>& font, 
     }
     const int offsetX = (size - glyph.width) / 2;
     const int offsetY = (size - glyph.height) / 2;
-    return Atlas().Get(key, size, size, [&](float x, float y) {
+    auto bitmap = std::make_shared<const Font::Bitmap>(std::move(glyph));
+    return Atlas().Get(key, size, size, [bitmap, offsetX, offsetY](float x, float y) {
+        const Font::Bitmap& glyph = *bitmap;
         const int gx = static_cast<int>(x) - offsetX;
         const int gyFromBottom = static_cast<int>(y) - offsetY;
         if (gx < 0 || gyFromBottom < 0 || gx >= glyph.width || gyFromBottom >= glyph.height) return 0.0f;
@@ -135,5 +135,7 @@ std::shared_ptr<Picture> UiArt::GlyphPicture(const std::shared_ptr<Font>& font, 
 }
 
 const std::shared_ptr<Texture2D>& UiArt::AtlasTexture() { return UiAtlas::Shared().Texture(); }
+
+void UiArt::PaintInBackground(bool on) { UiAtlas::Shared().PaintLater(on); }
 
 }  // namespace engine

@@ -32,6 +32,12 @@ public:
 
     // The texture every picture above lives in.
     static const std::shared_ptr<Texture2D>& AtlasTexture();
+
+    // While on, the art's texels are computed on a painting thread and written into the atlas
+    // before it is next drawn or uploaded, or when this is turned off (which waits for them): the
+    // app turns it on while a scene is built, whose builder asks for most of the art. The pictures
+    // themselves (their places in the atlas) are handed out at once, as always.
+    static void PaintInBackground(bool on);
 };
 
 }  // namespace engine

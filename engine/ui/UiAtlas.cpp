@@ -1,8 +1,12 @@
 #include "engine/ui/UiAtlas.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "engine/platform/Log.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/WorkerPool.h"
 
 namespace engine {
 namespace {
@@ -76,9 +80,18 @@ void UiAtlas::WriteCoverageTopDown(const Region& region, const std::uint8_t* cov
     MarkDirty(region.y, region.y + region.height);
 }
 
+void UiAtlas::WriteCoverageBottomUp(const Region& region, const std::uint8_t* alpha) {
+    for (int y = 0; y < region.height; ++y) {
+        const std::uint8_t* row = alpha + static_cast<std::ptrdiff_t>(y) * region.width;
+        for (int x = 0; x < region.width; ++x) _texture->SetPixel(region.x + x, region.y + y, Color32{255, 255, 255, row[x]});
+    }
+    MarkDirty(region.y, region.y + region.height);
+}
+
+std::uint8_t UiAtlas::AlphaByte(float alpha) { return static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
 void UiAtlas::WriteCoverage(const Region& region, int x, int y, float alpha) {
-    const auto a = static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
-    _texture->SetPixel(region.x + x, region.y + y, Color32{255, 255, 255, a});
+    _texture->SetPixel(region.x + x, region.y + y, Color32{255, 255, 255, AlphaByte(alpha)});
     MarkDirty(region.y + y, region.y + y + 1);
 }
 
@@ -92,7 +105,44 @@ void UiAtlas::MarkDirty(int rowBegin, int rowEnd) {
     }
 }
 
+void UiAtlas::PaintLater(bool on) {
+    if (!on) FinishWrites();
+    _paintLater = on;
+}
+
+void UiAtlas::WriteCoverageLater(const Region& region, std::function<float(float, float)> coverage) {
+    const auto paint = [width = region.width, height = region.height, coverage = std::move(coverage)] {
+        std::vector<std::uint8_t> alpha(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                alpha[static_cast<std::size_t>(y) * width + x] = AlphaByte(coverage(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+            }
+        }
+        return alpha;
+    };
+    if (!_paintLater) {
+        WriteCoverageBottomUp(region, paint().data());
+        return;
+    }
+    if (_painters.empty()) {
+        const int painters = std::clamp(UsableCoreCount() - 1, 1, kPainters);
+        for (int i = 0; i < painters; ++i) {
+            _painters.push_back(std::make_unique<BackgroundQueue>([](const std::string& message) { LogError("Painting UI art failed: " + message); }));
+        }
+    }
+    // The texels written so far go in now, so the last wait is short.
+    for (const auto& painter : _painters) painter->RunFollowUps();
+    _painters[_nextPainter++ % _painters.size()]->Post([this, region, paint]() -> BackgroundQueue::FollowUp {
+        return [this, region, alpha = paint()] { WriteCoverageBottomUp(region, alpha.data()); };
+    });
+}
+
+void UiAtlas::FinishWrites() {
+    for (const auto& painter : _painters) painter->Drain();
+}
+
 UiTextureUpdate UiAtlas::TakeUpdate() {
+    FinishWrites();
     UiTextureUpdate update{_texture.get(), _dirtyBegin, _dirtyEnd};
     _dirtyBegin = _dirtyEnd = 0;
     return update;

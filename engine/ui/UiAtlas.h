@@ -11,11 +11,14 @@
 // side (TakeUpdate), which uploads just those rows.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "engine/math/Rect.h"
+#include "engine/platform/BackgroundQueue.h"
 #include "engine/render/UiDrawData.h"
 
 namespace engine {
@@ -57,8 +60,22 @@ public:
     // Sets the alpha of the region's texels from a coverage bitmap whose rows run top to bottom
     // (FreeType's order); colour channels are white.
     void WriteCoverageTopDown(const Region& region, const std::uint8_t* coverage, int pitch);
+    // Sets the alpha of the region's texels from `alpha`, one byte per texel, rows bottom to top.
+    void WriteCoverageBottomUp(const Region& region, const std::uint8_t* alpha);
     // Sets one texel's alpha (x, y from the region's bottom-left corner).
     void WriteCoverage(const Region& region, int x, int y, float alpha);
+    // The byte that WriteCoverage stores for `alpha` (0..1, clamped).
+    static std::uint8_t AlphaByte(float alpha);
+
+    // ---- Painting on a thread ----------------------------------------------------------------------
+    // While on, WriteCoverageLater evaluates `coverage` on a painting thread, and its texels are
+    // written when FinishWrites() runs (TakeUpdate and PaintLater(false) run it first, so nothing
+    // drawn or uploaded misses them). Off (the default), it writes at once.
+    // `coverage(x, y)` is the alpha 0..1 of the texel whose centre is at x + 0.5, y + 0.5 from the
+    // region's bottom-left corner; it must use nothing but what it holds.
+    void PaintLater(bool on);
+    void WriteCoverageLater(const Region& region, std::function<float(float, float)> coverage);
+    void FinishWrites();
 
     // The rows changed since the last call (an empty range when none), for upload.
     UiTextureUpdate TakeUpdate();
@@ -80,6 +97,11 @@ private:
     std::uint64_t _glyphGeneration = 1;
     int _dirtyBegin = 0;
     int _dirtyEnd = 0;
+    bool _paintLater = false;
+    // Made when first painting later: one fewer than the cores, 1 to kPainters. They go before the texture.
+    static constexpr int kPainters = 3;
+    std::vector<std::unique_ptr<BackgroundQueue>> _painters;
+    std::size_t _nextPainter = 0;
 };
 
 }  // namespace engine

@@ -29,11 +29,12 @@ namespace engine {
 namespace {
 
 // Below this share of a camera's image reached by depth-tested items, a draw sets their depth
-// instead of a clear of the whole depth buffer.
+// instead of a clear of the whole depth buffer. On the software rasteriser the draw costs about
+// three times as much per pixel as the clear, so it pays below a quarter or so.
 struct Share {
     long num, den;
 };
-constexpr Share kFarDepthShare{1, 2};
+constexpr Share kFarDepthShare{1, 4};
 
 
 bool InScene(const Component& component, const Scene& scene) {

@@ -68,14 +68,15 @@ TEST(DepthReachTest, PixelsOfWhatTheItemsReach) {
 }
 
 // The depth a frame's clear left alone still holds an earlier frame's surfaces; what this frame
-// draws must never be hidden by them. A near quad leaves its depth in the top left, then moves to
-// the bottom right while a farther quad appears where it was.
+// draws must never be hidden by them. A near quad leaves its depth in one corner, then moves to the
+// opposite one while a farther quad appears where it was. The quads are small, so that what they
+// reach is a small part of the image and the clear leaves depth to the renderer's own draw.
 TEST_F(RenderTest, AnEarlierFramesDepthNeverHidesWhatIsDrawnNow) {
     MakeCamera("Camera");
     MeshRenderer* backdrop = MakeQuad("Backdrop", Color::kBlue, {0, 0, 0}, 8.0f);
     backdrop->SharedMaterial()->Queue(DrawQueue::Backdrop);
-    MeshRenderer* nearQuad = MakeQuad("Near", Color::kGreen, {-0.9f, 0.9f, -1.0f}, 0.6f);
-    MeshRenderer* farQuad = MakeQuad("Far", Color::kRed, {-1.1f, 1.1f, 1.0f}, 1.0f);
+    MeshRenderer* nearQuad = MakeQuad("Near", Color::kGreen, {-0.5f, 0.5f, -1.0f}, 0.3f);
+    MeshRenderer* farQuad = MakeQuad("Far", Color::kRed, {-0.6f, 0.6f, 1.0f}, 0.5f);
     farQuad->GetSceneObject()->SetActive(false);
 
     World().Step();
@@ -84,12 +85,12 @@ TEST_F(RenderTest, AnEarlierFramesDepthNeverHidesWhatIsDrawnNow) {
     int nearX = -1, nearY = -1;
     for (int y = 0; y < 64 && nearX < 0; ++y) {
         for (int x = 0; x < 64 && nearX < 0; ++x) {
-            if (Near(first.Pixel(x, y), {0, 255, 0, 255}, 0)) nearX = x + 2, nearY = y + 2;
+            if (Near(first.Pixel(x, y), {0, 255, 0, 255}, 0)) nearX = x + 1, nearY = y + 1;
         }
     }
     ASSERT_GE(nearX, 0) << "the near quad is not on screen";
 
-    nearQuad->GetTransform().Position({0.9f, -0.9f, -1.0f});
+    nearQuad->GetTransform().Position({0.5f, -0.5f, -1.0f});
     farQuad->GetSceneObject()->SetActive(true);
     World().Step();
     EXPECT_TRUE(Near(ScreenPixel(nearX, nearY), {255, 0, 0, 255}, 0)) << "at " << nearX << ", " << nearY;

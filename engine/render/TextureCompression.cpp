@@ -67,6 +67,21 @@ void DecodeAlphaBlock(const std::uint8_t* block, std::uint8_t out[16][4]) {
 }
 }  // namespace
 
+bool DxtIsOpaque(const std::uint8_t* blocks, int width, int height, DxtFormat format) {
+    if (format == DxtFormat::DXT1) return false;  // its three-colour blocks may hold transparent texels
+    const std::size_t count = static_cast<std::size_t>((width + 3) / 4) * static_cast<std::size_t>((height + 3) / 4);
+    std::uint8_t decoded[16][4];
+    for (std::size_t b = 0; b < count; ++b) {
+        const std::uint8_t* block = blocks + b * 16;
+        if (block[0] == 255 && block[1] == 255) continue;  // both ends opaque: so is every texel
+        DecodeAlphaBlock(block, decoded);
+        for (const auto& texel : decoded) {
+            if (texel[3] != 255) return false;
+        }
+    }
+    return true;
+}
+
 std::size_t DxtByteSize(int width, int height, DxtFormat format) {
     const std::size_t bw = static_cast<std::size_t>((width + 3) / 4);
     const std::size_t bh = static_cast<std::size_t>((height + 3) / 4);

@@ -68,6 +68,10 @@ enum class DxtQuality {
     High,    // stb_dxt with its refinement passes
 };
 
+// Whether every texel of a compressed image decodes with alpha 255: a DXT5 image whose alpha blocks
+// say so (DXT1 answers false, as its three-colour blocks may mean transparent black).
+bool DxtIsOpaque(const std::uint8_t* blocks, int width, int height, DxtFormat format);
+
 // Bytes of a compressed image of this size.
 std::size_t DxtByteSize(int width, int height, DxtFormat format);
 

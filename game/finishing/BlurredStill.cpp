@@ -98,7 +98,7 @@ std::shared_ptr<engine::Picture> BlurredStill(const engine::Picture* photo, cons
         }
         out[i * 4 + 3] = 255;
     }
-    auto still = engine::Texture2D::Create(width, height, engine::TextureFormat::RGBA32, engine::Mipmaps::None);
+    auto still = engine::Texture2D::Create(width, height, engine::TextureFormat::RGB24, engine::Mipmaps::None);
     still->Name("Blurred Still");
     still->Filter(engine::FilterMode::Bilinear);
     still->Wrap(engine::WrapMode::Clamp);

@@ -32,6 +32,7 @@ struct GlTexture final : GpuResource {
     std::uint64_t uploadedContent = 0;
     std::uint64_t uploadedSampler = 0;
     bool compressed = false;
+    bool opaque = false;  // every texel the GPU holds has alpha 1
     // Levels on the GPU; a texture whose smaller levels were still being encoded at its upload gets
     // them in a later frame than the one of that upload (`baseFrame`).
     int levels = 0;
@@ -118,9 +119,14 @@ void Upload(Texture2D& texture, GlTexture& half) {
         }
         UploadCompressedLevels(texture, 0, levelsOnGpu);
         half.compressed = HasS3tc();
+        // Checked on level 0 alone: the smaller levels are box filters of it, which keep alpha 255,
+        // and every encoder here keeps a block of one alpha exact.
+        half.opaque = format == TextureFormat::DXT5 &&
+                      DxtIsOpaque(texture.LevelData(0).data(), width, height, DxtFormat::DXT5);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levelsOnGpu - 1);
     } else {
         const bool rgb = format == TextureFormat::RGB24;
+        half.opaque = rgb;  // RGBA32 pixels may change behind the upload (UI atlas rows), so are not checked
         glTexImage2D(GL_TEXTURE_2D, 0, rgb ? GL_RGB8 : GL_RGBA8, width, height, 0, rgb ? GL_RGB : GL_RGBA,
                      GL_UNSIGNED_BYTE, texture.RawData().data());
         if (texture.HasMipmaps()) {
@@ -190,6 +196,12 @@ GLuint TextureName(Texture2D& texture) {
 }
 
 void BeginFrame() { ++gFrame; }
+
+bool IsOpaqueOnGpu(const Texture2D& texture) {
+    const GlTexture* half = HalfOf(texture);
+    return half && half->name && IsCurrentGeneration(half->generation) && half->uploadedContent == texture.ContentVersion() &&
+           half->opaque;
+}
 
 bool IsCompressedOnGpu(const Texture2D& texture) {
     const GlTexture* half = HalfOf(texture);

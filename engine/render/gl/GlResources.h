@@ -29,6 +29,9 @@ namespace engine::gl {
 GLuint TextureName(Texture2D& texture);
 // A renderer's frame begins (what "a later frame" above counts).
 void BeginFrame();
+// True when the GPU holds the texture's current content and knows every texel of it has alpha 1: an
+// RGB24 texture, or a DXT5 one whose alpha blocks say so (RGBA32 textures are not checked).
+bool IsOpaqueOnGpu(const Texture2D& texture);
 // True when the GPU holds the texture in a compressed format (after its first upload).
 bool IsCompressedOnGpu(const Texture2D& texture);
 

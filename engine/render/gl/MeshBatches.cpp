@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -88,6 +89,43 @@ bool SphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 center, flo
         if (glm::dot(glm::vec3(p), center) + p.w < -radius) return false;
     }
     return true;
+}
+
+void DepthReach::Add(const glm::mat4& viewProjection, glm::vec3 center, float radius) {
+    if (!bounded) return;
+    // The sphere lies inside its axis-aligned cube; with every corner in front of the camera the
+    // projection of the cube, and so of the sphere, lies inside the corners' projections.
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 offset((corner & 1) ? radius : -radius, (corner & 2) ? radius : -radius,
+                               (corner & 4) ? radius : -radius);
+        const glm::vec4 clip = viewProjection * glm::vec4(center + offset, 1.0f);
+        if (!(clip.w > 1e-5f)) {
+            bounded = false;
+            return;
+        }
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        min = glm::min(min, ndc);
+        max = glm::max(max, ndc);
+    }
+    empty = false;
+}
+
+PixelRect ReachedPixels(const DepthReach& reach, int x, int y, int width, int height) {
+    if (!reach.bounded) return {x, y, x + width, y + height};
+    const glm::vec2 lo = glm::max(reach.min, glm::vec2(-1.0f));
+    const glm::vec2 hi = glm::min(reach.max, glm::vec2(1.0f));
+    if (reach.empty || lo.x > hi.x || lo.y > hi.y) return {};
+    constexpr int kMargin = 2;
+    const auto pixel = [](float ndc, int origin, int size, bool up) {
+        const float p = static_cast<float>(origin) + (ndc * 0.5f + 0.5f) * static_cast<float>(size);
+        return static_cast<int>(up ? std::ceil(p) + kMargin : std::floor(p) - kMargin);
+    };
+    PixelRect r;
+    r.x0 = std::clamp(pixel(lo.x, x, width, false), x, x + width);
+    r.y0 = std::clamp(pixel(lo.y, y, height, false), y, y + height);
+    r.x1 = std::clamp(pixel(hi.x, x, width, true), x, x + width);
+    r.y1 = std::clamp(pixel(hi.y, y, height, true), y, y + height);
+    return r;
 }
 
 void CheckedUpload(Mesh& mesh, GLuint instanceBuffer) {
@@ -193,6 +231,12 @@ void Renderer::BuildBatches(const CameraView& view, std::uint32_t cullingMask) {
         if (ka == kb) return a < b;
         return ka < kb;
     });
+    // Backdrops neither test nor write depth; everything after them does.
+    gpu.depthReach = {};
+    for (const std::size_t i : gpu.order) {
+        const FrameItem& item = gpu.items[i];
+        if (item.key.queue != DrawQueue::Backdrop) gpu.depthReach.Add(view.viewProjection, item.center, item.radius);
+    }
     std::vector<Batch>& batches = gpu.batches;
     batches.clear();
     gpu.instances.clear();
@@ -262,6 +306,10 @@ void Renderer::DrawBatches(const CameraView& view, Handover handover) {
             else glEnable(GL_DEPTH_TEST);
             glDepthMask(backdrop || blend != BlendMode::Opaque ? GL_FALSE : GL_TRUE);
         }
+        if (key.queue != DrawQueue::Backdrop && gpu.farDepth.Area() > 0) {
+            gpu.DrawFarDepth(blend == BlendMode::Opaque ? GL_TRUE : GL_FALSE);
+            bound = nullptr;
+        }
         if (key.blend != blend) {
             blend = key.blend;
             if (blend == BlendMode::Opaque) {
@@ -297,6 +345,7 @@ void Renderer::DrawBatches(const CameraView& view, Handover handover) {
         _stats.instances += static_cast<int>(batch.count);
     }
     glBindVertexArray(0);
+    gpu.farDepth = {};
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);

@@ -9,10 +9,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <tuple>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -123,6 +125,29 @@ struct FrameItem {
     float radius;
     InstanceData instance;
 };
+// What of a camera's image its depth-tested items can reach, in normalized device coordinates. A
+// depth clear is needed only there: elsewhere nothing tests depth, and on a software rasteriser
+// clearing it costs as much per byte as drawing. Unbounded when an item reaches the camera plane.
+struct DepthReach {
+    bool empty = true;
+    bool bounded = true;
+    glm::vec2 min{std::numeric_limits<float>::max()};
+    glm::vec2 max{-std::numeric_limits<float>::max()};
+
+    // Widens the reach by a world-space sphere (with `viewProjection` the camera's).
+    void Add(const glm::mat4& viewProjection, glm::vec3 center, float radius);
+};
+
+// A pixel rectangle [x0, x1) x [y0, y1) of the bound framebuffer.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    long Area() const { return static_cast<long>(x1 - x0) * static_cast<long>(y1 - y0); }
+};
+
+// The pixels of the viewport (x, y, width, height) that `reach` covers, with a margin for the
+// rasteriser's rounding; empty when nothing is reached.
+PixelRect ReachedPixels(const DepthReach& reach, int x, int y, int width, int height);
+
 // The six planes of a view-projection matrix (inward normals in xyz, offset in w).
 std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m);
 bool SphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 center, float radius);

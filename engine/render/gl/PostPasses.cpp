@@ -123,7 +123,8 @@ void Renderer::RunPostEffects(const CameraPass& pass) {
 void Renderer::WarmPostEffect() {
     // The driver turns a program into machine code at its first draw. The mesh programs draw in the
     // first frame, within start-up; the post effect would first draw when a camera with an effect
-    // does (the first time one draws, often well into a run), so it draws once here, into a pixel nobody sees.
+    // does (the first time one draws, often well into a run), so it draws once here, into a pixel
+    // nobody sees, and so does the far-depth draw.
     Gpu& gpu = *_gpu;
     RenderTarget& source = gpu.AcquireScratch(1, 1);
     RenderTarget& destination = gpu.AcquireScratch(1, 1);
@@ -134,6 +135,12 @@ void Renderer::WarmPostEffect() {
     gpu.post.Begin();
     gpu.post.Draw(source, *lut);
     gpu.post.End();
+    // The far-depth draw of a camera whose items reach a small part of its image, likewise.
+    glEnable(GL_DEPTH_TEST);
+    gpu.farDepth = {0, 0, 1, 1};
+    gpu.DrawFarDepth(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, _context.Width(), _context.Height());

@@ -22,10 +22,20 @@
 #include "engine/render/gl/GlResources.h"
 #include "engine/render/gl/GlUtil.h"
 #include "engine/render/gl/RendererParts.h"
+#include "engine/render/gl/Shaders.h"
 #include "engine/render/gl/UiBatch.h"
 
 namespace engine {
 namespace {
+
+// Below this share of a camera's image reached by depth-tested items, a draw sets their depth
+// instead of a clear of the whole depth buffer. On the software rasteriser the draw costs about
+// three times as much per pixel as the clear, so it pays below a quarter or so.
+struct Share {
+    long num, den;
+};
+constexpr Share kFarDepthShare{1, 4};
+
 
 bool InScene(const Component& component, const Scene& scene) {
     const SceneObject* object = component.GetSceneObject();
@@ -69,7 +79,29 @@ Renderer::Gpu::~Gpu() {
         for (const gl::MeshProgram& program : entry.programs) glDeleteProgram(program.program);
     }
     post.Delete();
+    glDeleteProgram(farDepthProgram);
     glDeleteBuffers(1, &instanceBuffer);
+}
+
+void Renderer::Gpu::DrawFarDepth(GLboolean depthMask) {
+    // Built at its first use, after the first frame (WarmPostEffect) unless a camera needs it sooner:
+    // start-up compiles only what the first frame draws.
+    if (!farDepthProgram) farDepthProgram = gl::BuildProgram("far depth", gl::shaders::kFarDepthVertex, gl::shaders::kFarDepthFragment);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(farDepth.x0, farDepth.y0, farDepth.x1 - farDepth.x0, farDepth.y1 - farDepth.y0);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glUseProgram(farDepthProgram);
+    glBindVertexArray(post.emptyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(depthMask);
+    glEnable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    farDepth = {};
 }
 
 // ---- Renderer -----------------------------------------------------------------------------------
@@ -261,9 +293,9 @@ void Renderer::RenderCamera(Camera& camera, RenderTarget* target, AfterRender af
     ++_stats.cameras;
     CollectPostEffects(camera);
     BindCameraTarget(camera, pass);
-    ClearCameraTarget(camera, pass);
     const CameraView view = ViewOf(camera, pass.width, pass.height);
     BuildBatches(view, camera.CullingMask());
+    ClearCameraTarget(camera, pass);
     // Only the frame's first camera, drawing to the screen, hands its backdrop over early: after an
     // off-screen camera the rasteriser already has work while this one is set up.
     const bool firstOfFrame = _stats.cameras == 1;
@@ -310,12 +342,26 @@ void Renderer::ClearCameraTarget(const Camera& camera, const CameraPass& pass) {
     }
     glStencilMask(0xff);
     const ClearFlags flags = camera.ClearFlags();
+    GLbitfield depth = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    _gpu->farDepth = {};
+    const bool clearsDepth = flags == ClearFlags::SolidColor || flags == ClearFlags::DepthOnly || pass.scene;
+    if (clearsDepth && !partial) {
+        // Depth is tested only where the camera's depth-tested items can reach (BuildBatches). When
+        // that is a small part of the image, the clear leaves depth alone and the batches set that
+        // part to far just before the first of them (DrawBatches): a draw over a few pixels costs
+        // less than clearing them all, and the pixels nothing reaches never read their depth.
+        const gl::PixelRect reached = gl::ReachedPixels(_gpu->depthReach, 0, 0, pass.width, pass.height);
+        if (reached.Area() * kFarDepthShare.den < static_cast<long>(pass.width) * pass.height * kFarDepthShare.num) {
+            depth = 0;
+            _gpu->farDepth = reached;
+        }
+    }
     if (flags == ClearFlags::SolidColor) {
         const Color bg = camera.BackgroundColor();
         glClearColor(bg.r, bg.g, bg.b, bg.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    } else if (flags == ClearFlags::DepthOnly || pass.scene) {
-        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | depth);
+    } else if ((flags == ClearFlags::DepthOnly || pass.scene) && depth != 0) {
+        glClear(depth);
     }
     glDisable(GL_SCISSOR_TEST);
 }

@@ -29,6 +29,7 @@ struct Renderer::Gpu {
     };
     std::vector<LitPrograms> lit;
     gl::PostProgram post;
+    GLuint farDepthProgram = 0;
     GLuint instanceBuffer = 0;
     std::size_t instanceCapacity = 0;
     std::uint64_t generation = 0;
@@ -44,11 +45,19 @@ struct Renderer::Gpu {
     gl::LightUniforms lights;
     gl::LightUniforms defaultLights;  // the studio set, for scenes without live lights
     int frame = 0;
+    // What the camera being drawn reaches with depth-tested items, and the pixels whose depth its
+    // clear left to be set to far just before they are first tested (none: nothing left).
+    gl::DepthReach depthReach;
+    gl::PixelRect farDepth;
 
     Gpu();
     ~Gpu();
     // The lit programs for `layout`, built the first time it is met.
     const LitPrograms& LitFor(const gl::LightLayout& layout);
+
+    // Sets depth to far inside `farDepth` (with the depth state of the batches after it restored) and
+    // forgets the rectangle.
+    void DrawFarDepth(GLboolean depthMask);
 
     RenderTarget& AcquireScratch(int width, int height) { return scratch.Acquire(width, height, frame); }
     void ReleaseScratch() { scratch.Release(frame); }

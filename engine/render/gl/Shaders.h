@@ -142,6 +142,19 @@ void main() {
 }
 )";
 
+// The same triangle on the far plane, writing nothing but depth: with colour writes off and the
+// depth test passing always it sets depth to exactly what a clear to 1 leaves, inside the scissor.
+inline constexpr const char* kFarDepthVertex = R"(#version 330 core
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kFarDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
 inline constexpr const char* kPostFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uSource;

@@ -124,17 +124,23 @@ bool Invisible(std::span<const UiVertex> vertices, const std::uint32_t* triangle
 // How a triangle is drawn: with its texture, or, when it samples only opaque white texels, with its
 // colour alone, blended, or without blending when that colour is opaque too (source over
 // destination with alpha 1 is the source).
-enum class Shading : std::uint8_t { Textured, Plain, PlainOpaque };
+// A textured triangle of an opaque colour sampling a texture whose every texel is opaque is drawn
+// without blending too (a photo, the blurred still behind a screen).
+enum class Shading : std::uint8_t { Textured, TexturedOpaque, Plain, PlainOpaque };
+
+bool Opaque(const Shading shading) { return shading == Shading::PlainOpaque || shading == Shading::TexturedOpaque; }
 
 Shading ShadingOf(std::span<const UiVertex> vertices, const std::uint32_t* triangle, const Texture2D& texture,
                   bool whiteCapable, OpaqueWhiteTexels& white) {
-    if (!whiteCapable) return Shading::Textured;
     const UiVertex& a = vertices[triangle[0]];
     const UiVertex& b = vertices[triangle[1]];
     const UiVertex& c = vertices[triangle[2]];
+    const bool opaqueColour = (a.color >> 24) == 255 && (b.color >> 24) == 255 && (c.color >> 24) == 255;
+    const Shading textured = opaqueColour && gl::IsOpaqueOnGpu(texture) ? Shading::TexturedOpaque : Shading::Textured;
+    if (!whiteCapable) return textured;
     const glm::vec2 uvMin = glm::min(a.uv, glm::min(b.uv, c.uv));
     const glm::vec2 uvMax = glm::max(a.uv, glm::max(b.uv, c.uv));
-    if (!white.AllWhite(texture, uvMin, uvMax)) return Shading::Textured;
+    if (!white.AllWhite(texture, uvMin, uvMax)) return textured;
     // The colour is taken flat from the provoking (last) vertex.
     return (c.color >> 24) == 255 ? Shading::PlainOpaque : Shading::Plain;
 }
@@ -263,8 +269,9 @@ int UiBatch::Draw(const UiDrawList& list, const UiTextureUpdate& update, int wid
             if (Invisible(vertices, triangle)) continue;
             const Shading shading = ShadingOf(vertices, triangle, *command.texture, whiteCapable, gpu.white);
             // Plain triangles of different textures share a run: they fetch from none.
+            const bool textured = shading == Shading::Textured || shading == Shading::TexturedOpaque;
             if (gpu.runs.empty() || gpu.runs.back().shading != shading ||
-                (shading == Shading::Textured && gpu.runs.back().texture != command.texture)) {
+                (textured && gpu.runs.back().texture != command.texture)) {
                 gpu.runs.push_back({command.texture, static_cast<std::uint32_t>(gpu.drawn.size()), 0, shading});
             }
             gpu.drawn.insert(gpu.drawn.end(), triangle, triangle + 3);
@@ -310,11 +317,12 @@ int UiBatch::Draw(const UiDrawList& list, const UiTextureUpdate& update, int wid
     int draws = 0;
     Shading bound = Shading::Textured;
     const Texture2D* boundTexture = nullptr;
+    auto isPlain = [](Shading shading) { return shading == Shading::Plain || shading == Shading::PlainOpaque; };
     for (const Gpu::Run& run : gpu.runs) {
-        const bool plain = run.shading != Shading::Textured;
-        if (plain != (bound != Shading::Textured)) glUseProgram(plain ? gpu.plainProgram : gpu.program);
-        if ((run.shading == Shading::PlainOpaque) != (bound == Shading::PlainOpaque)) {
-            if (run.shading == Shading::PlainOpaque) glDisable(GL_BLEND);
+        const bool plain = isPlain(run.shading);
+        if (plain != isPlain(bound)) glUseProgram(plain ? gpu.plainProgram : gpu.program);
+        if (Opaque(run.shading) != Opaque(bound)) {
+            if (Opaque(run.shading)) glDisable(GL_BLEND);
             else glEnable(GL_BLEND);
         }
         bound = run.shading;

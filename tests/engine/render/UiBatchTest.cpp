@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCompression.h"
+#include "engine/render/gl/GlResources.h"
 #include "engine/render/UiDrawData.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/UiBatch.h"
@@ -171,6 +173,83 @@ TEST(UiBatch, RowsRewrittenByAnUpdateAreSampled) {
     ClearScreen();
     batch.Draw(list, {texture.get(), 6, 10}, kWidth, kHeight);
     ExpectPixel(8, 10, 0, 128, 0);
+}
+
+// Textures the GPU knows to be opaque (RGB24, DXT5 whose alpha blocks say so) are drawn without
+// blending under an opaque colour; one transparent texel, an RGBA32 texture or a translucent colour
+// keeps the blend, so what lies behind shows where it should. Each list is drawn twice: the first
+// draw uploads the textures, the second is the one that knows their alpha.
+TEST(UiBatch, OnlyTexturesKnownOpaqueAreDrawnWithoutBlending) {
+    auto context = GlContext::Create({.headless = true, .width = kWidth, .height = kHeight, .vsync = false});
+    auto make = [](TextureFormat format, bool hole, bool compress) {
+        auto texture = Texture2D::Create(16, 16, format, Mipmaps::None);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const bool transparent = hole && x >= 8;
+                texture->SetPixel(x, y, transparent ? Color32{0, 0, 0, 0} : Color32{0, 0, 255, 255});
+            }
+        }
+        if (compress) texture->Compress(CompressionQuality::High);
+        else texture->Apply();
+        return texture;
+    };
+    struct Case {
+        const char* name;
+        std::shared_ptr<Texture2D> texture;
+        int alpha;
+        bool opaque;                   // what the GPU is expected to know after the first draw
+        int leftR, leftB, rightR, rightB;  // at (4, 10) and (60, 10), over red
+    };
+    const Case cases[] = {
+        {"rgb24", make(TextureFormat::RGB24, false, false), 255, true, 0, 255, 0, 255},
+        {"dxt5 opaque", make(TextureFormat::RGBA32, false, true), 255, true, 0, 255, 0, 255},
+        {"dxt5 with a hole", make(TextureFormat::RGBA32, true, true), 255, false, 0, 255, 255, 0},
+        {"rgba32 opaque", make(TextureFormat::RGBA32, false, false), 255, false, 0, 255, 0, 255},
+        {"rgba32 with a hole", make(TextureFormat::RGBA32, true, false), 255, false, 0, 255, 255, 0},
+        {"rgb24 translucent", make(TextureFormat::RGB24, false, false), 128, true, 127, 128, 127, 128},
+    };
+    for (const Case& c : cases) {
+        UiBatch batch;
+        UiDrawList list;
+        const glm::vec2 corners[4] = {{0, 0}, {0, kHeight}, {kWidth, kHeight}, {kWidth, 0}};
+        const glm::vec2 uvs[4] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+        list.AddQuad(c.texture.get(), corners, uvs, Rgba(255, 255, 255, c.alpha), kUiNoClip);
+        EXPECT_FALSE(gl::IsOpaqueOnGpu(*c.texture)) << c.name << ": not uploaded yet";
+        for (int round = 0; round < 2; ++round) {
+            ClearScreen();
+            batch.Draw(list, {}, kWidth, kHeight);
+            EXPECT_EQ(gl::IsOpaqueOnGpu(*c.texture), c.opaque) << c.name;
+            SCOPED_TRACE(std::string(c.name) + " round " + std::to_string(round));
+            ExpectPixel(4, 10, c.leftR, 0, c.leftB);
+            ExpectPixel(60, 10, c.rightR, 0, c.rightB);
+        }
+    }
+    // Content changed since the upload: the GPU's knowledge is of the old content.
+    auto photo = make(TextureFormat::RGB24, false, false);
+    gl::TextureName(*photo);
+    EXPECT_TRUE(gl::IsOpaqueOnGpu(*photo));
+    photo->Apply();
+    EXPECT_FALSE(gl::IsOpaqueOnGpu(*photo));
+}
+
+// Opaque or not, read from the alpha blocks: a block whose ends are not both 255 may still be opaque
+// by its indices, and one transparent texel anywhere makes the image not opaque. DXT1 never counts.
+TEST(UiBatch, CompressedImagesAreOpaqueByTheirAlphaBlocks) {
+    std::vector<std::uint8_t> pixels(8 * 4 * 4, 255);
+    auto compress = [&](DxtFormat format) { return CompressDxt(pixels.data(), 8, 4, 4, format, DxtQuality::High); };
+    EXPECT_TRUE(DxtIsOpaque(compress(DxtFormat::DXT5).data(), 8, 4, DxtFormat::DXT5));
+    EXPECT_FALSE(DxtIsOpaque(compress(DxtFormat::DXT1).data(), 8, 4, DxtFormat::DXT1));
+    auto blocks = compress(DxtFormat::DXT5);
+    // Second block: ends 0 and 255 (six-value mode), every index 1 (the 255 end): still opaque.
+    blocks[16] = 0;
+    blocks[17] = 255;
+    const std::uint64_t ones = 0x249249249249ull;  // sixteen 3-bit indices of 1
+    for (int i = 0; i < 6; ++i) blocks[18 + i] = static_cast<std::uint8_t>(ones >> (8 * i));
+    EXPECT_TRUE(DxtIsOpaque(blocks.data(), 8, 4, DxtFormat::DXT5));
+    blocks[18] = static_cast<std::uint8_t>(blocks[18] & ~7u);  // its first texel takes index 0: alpha 0
+    EXPECT_FALSE(DxtIsOpaque(blocks.data(), 8, 4, DxtFormat::DXT5));
+    pixels[8 * 4 * 3 + 7 * 4 + 3] = 254;  // the last texel of the first image, nearly opaque
+    EXPECT_FALSE(DxtIsOpaque(compress(DxtFormat::DXT5).data(), 8, 4, DxtFormat::DXT5));
 }
 
 TEST(UiBatch, AnInvisibleListDrawsNothing) {

@@ -6,6 +6,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "engine/render/RenderTarget.h"
 #include "engine/render/TextureCompression.h"
@@ -54,6 +55,8 @@ void Texture2D::Materialize() const {
     if (_compressionError) std::rethrow_exception(_compressionError);
     if (_pendingBase.valid()) {
         try {
+            // Encode what is left of level 0 here rather than sleep until the encoder's threads have.
+            if (_helpWithBase) std::exchange(_helpWithBase, {})();
             ByteBuffer base = _pendingBase.get();
             if (base.size() != DxtByteSize(_width, _height, StoredFormat(_format))) {
                 throw std::invalid_argument("Texture2D \"" + Name() + "\": the encoder gave level 0 " +
@@ -244,6 +247,7 @@ void Texture2D::CompressInBackground(CompressionQuality compression) {
     PendingDxtLevels pending = CompressDxtWithMipmapsInBackground(std::move(pixels), _width, _height, bpp, dxt, quality);
     _pendingBase = std::move(pending.base);
     _pendingSmaller = std::move(pending.smaller);
+    _helpWithBase = std::move(pending.helpWithBase);
     _format = CompressedFormat(dxt);
     ++_contentVersion;
 }

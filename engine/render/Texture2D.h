@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <future>
 #include <memory>
 #include <span>
@@ -166,6 +167,7 @@ private:
     // texture's owner thread takes them.
     mutable std::future<ByteBuffer> _pendingBase;
     mutable std::future<std::vector<ByteBuffer>> _pendingSmaller;
+    mutable std::function<void()> _helpWithBase;  // the waiting thread's share of level 0 (see PendingDxtLevels)
     mutable std::exception_ptr _compressionError;
 
     std::unique_ptr<GpuResource> _gpu;

@@ -503,36 +503,89 @@ private:
 
 }  // namespace
 
+namespace {
+// Level 0 of a background compression: its block rows handed out one at a time to whoever asks, the
+// background pool's threads and a thread waiting for the result alike; whoever encodes the last row
+// fulfils the promise.
+struct BaseLevelJob {
+    ByteBuffer pixels;
+    int width = 0, height = 0, bytesPerPixel = 0;
+    DxtFormat format = DxtFormat::DXT5;
+    DxtQuality quality = DxtQuality::High;
+    ByteBuffer out;
+    int rows = 0;
+    std::size_t rowBytes = 0;
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::promise<ByteBuffer> promise;
+
+    void Work() {
+        for (;;) {
+            const int row = next.fetch_add(1, std::memory_order_relaxed);
+            if (row >= rows) return;
+            // The pixels stay until every row is done (AwaitRows), so they are read only with a row in hand.
+            const DxtSource source{pixels.data(), width, height, quality};
+            CompressBlockRow(source, bytesPerPixel, format, row, out.data() + static_cast<std::size_t>(row) * rowBytes);
+            if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == rows) {
+                promise.set_value(std::move(out));
+                done.notify_all();
+            }
+        }
+    }
+
+    // Returns once every row is encoded, by whichever thread took it.
+    void AwaitRows() {
+        for (int seen = done.load(std::memory_order_acquire); seen != rows; seen = done.load(std::memory_order_acquire)) {
+            done.wait(seen, std::memory_order_acquire);
+        }
+    }
+};
+}  // namespace
+
 PendingDxtLevels CompressDxtWithMipmapsInBackground(ByteBuffer pixels, int width, int height, int bytesPerPixel,
                                                     DxtFormat format, DxtQuality quality) {
-    auto base = std::make_shared<std::promise<ByteBuffer>>();
     auto smaller = std::make_shared<std::promise<std::vector<ByteBuffer>>>();
-    PendingDxtLevels pending{base->get_future(), smaller->get_future()};
-    BackgroundCompressor::Job job(
-        [pixels = std::move(pixels), width, height, bytesPerPixel, format, quality, base, smaller](WorkerPool& pool) mutable {
-            // Level 0 first, in a hand-out of its own, so whoever waits for it does not wait for the rest.
-            try {
-                auto levels = CompressChainLevels(pixels.data(), width, height, bytesPerPixel, format, quality, 0, 1, 0, &pool);
-                base->set_value(std::move(levels.front()));
-            } catch (...) {
-                const std::exception_ptr failure = std::current_exception();
-                base->set_exception(failure);
-                smaller->set_exception(failure);
-                GiveBackByteBuffer(std::move(pixels));
-                return;
-            }
-            std::vector<ByteBuffer> levels;
-            std::exception_ptr failure;
-            try {
-                levels = CompressChainLevels(pixels.data(), width, height, bytesPerPixel, format, quality, 1, -1, 0, &pool);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            // Done with the pixels, before anyone hears of it: the next texture of their size reads into them.
-            GiveBackByteBuffer(std::move(pixels));
-            if (failure) smaller->set_exception(failure);
-            else smaller->set_value(std::move(levels));
-        });
+    auto base = std::make_shared<BaseLevelJob>();
+    PendingDxtLevels pending{base->promise.get_future(), smaller->get_future(), {}};
+    if (width <= 0 || height <= 0 || (bytesPerPixel != 3 && bytesPerPixel != 4)) {
+        // The encoder's own message, through both futures.
+        try {
+            (void)CompressChainLevels(pixels.data(), width, height, bytesPerPixel, format, quality, 0, 1, 1, nullptr);
+        } catch (...) {
+            base->promise.set_exception(std::current_exception());
+            smaller->set_exception(std::current_exception());
+        }
+        return pending;
+    }
+    base->pixels = std::move(pixels);
+    base->width = width;
+    base->height = height;
+    base->bytesPerPixel = bytesPerPixel;
+    base->format = format;
+    base->quality = quality;
+    base->out.resize(DxtByteSize(width, height, format));
+    base->rows = (height + 3) / 4;
+    base->rowBytes = static_cast<std::size_t>((width + 3) / 4) * static_cast<std::size_t>(BlockBytes(format));
+    pending.helpWithBase = [base] { base->Work(); };
+    BackgroundCompressor::Job job([base, smaller](WorkerPool& pool) {
+        // Level 0 first, in a hand-out of its own, so whoever waits for it does not wait for the rest.
+        pool.Run(pool.Size(), [&base](int) { base->Work(); });
+        // Rows a waiting thread took may still be in its hands; the smaller levels need only the pixels.
+        std::vector<ByteBuffer> levels;
+        std::exception_ptr failure;
+        try {
+            levels = CompressChainLevels(base->pixels.data(), base->width, base->height, base->bytesPerPixel, base->format,
+                                         base->quality, 1, -1, 0, &pool);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Done with the pixels once a waiting thread's last row of level 0 is done too, and before
+        // anyone hears of the smaller levels: the next texture of their size reads into them.
+        base->AwaitRows();
+        GiveBackByteBuffer(std::move(base->pixels));
+        if (failure) smaller->set_exception(failure);
+        else smaller->set_value(std::move(levels));
+    });
     BackgroundCompressor::Shared().Post(std::move(job));
     return pending;
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <new>
 #include <utility>
@@ -118,6 +119,10 @@ std::vector<ByteBuffer> CompressDxtWithMipmaps(const std::uint8_t* pixels, int w
 struct PendingDxtLevels {
     std::future<ByteBuffer> base;                  // level 0
     std::future<std::vector<ByteBuffer>> smaller;  // levels 1 and below, from level 1 down
+    // For a thread about to wait for `base`: encodes level 0's rows that nobody has taken yet on
+    // that thread, so it works instead of sleeping through them (and sees the end at once when it
+    // finishes the last row). The same bytes whoever encodes a row. Empty when there is nothing to do.
+    std::function<void()> helpWithBase;
 };
 PendingDxtLevels CompressDxtWithMipmapsInBackground(ByteBuffer pixels, int width, int height, int bytesPerPixel,
                                                     DxtFormat format, DxtQuality quality);

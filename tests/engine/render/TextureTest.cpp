@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <random>
+#include <tuple>
 
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
@@ -108,11 +109,27 @@ TEST(TextureCompression, MipmapsBuiltInsideTheTasksMatchTheChainBuiltFirst) {
                                                             DxtFormat::DXT5, DxtQuality::High)),
                   expected)
             << w << "x" << h;
+        // With the waiting thread encoding level 0's rows nobody has taken yet: the same bytes.
+        PendingDxtLevels helped = CompressDxtWithMipmapsInBackground(ByteBuffer(image.begin(), image.end()), w, h, 4,
+                                                                     DxtFormat::DXT5, DxtQuality::High);
+        ASSERT_TRUE(helped.helpWithBase);
+        helped.helpWithBase();
+        EXPECT_EQ(Joined(std::move(helped)), expected) << w << "x" << h << ", helped";
     }
 }
 
 // Blocks compressed elsewhere become the texture's content when they fit it level by level, and are
 // refused with the texture's name when they do not.
+// An image the encoder refuses: both futures report the encoder's message, and no work is offered.
+TEST(TextureCompression, ABackgroundCompressionOfABadImageFailsThroughBothFutures) {
+    for (auto [w, h, bpp] : {std::tuple{0, 4, 4}, std::tuple{4, 4, 2}}) {
+        PendingDxtLevels pending = CompressDxtWithMipmapsInBackground(ByteBuffer(64), w, h, bpp, DxtFormat::DXT5, DxtQuality::High);
+        EXPECT_FALSE(pending.helpWithBase);
+        EXPECT_THROW(pending.base.get(), std::invalid_argument) << w << "x" << h << " at " << bpp;
+        EXPECT_THROW(pending.smaller.get(), std::invalid_argument) << w << "x" << h << " at " << bpp;
+    }
+}
+
 TEST(TextureCompression, CompressedLevelsFromTheBackgroundFitTheTextureOrAreRefused) {
     const auto image = TestImage(37, 13);
     auto blocks = Joined(CompressDxtWithMipmapsInBackground(ByteBuffer(image.begin(), image.end()), 37, 13, 4,
@@ -172,11 +189,15 @@ TEST(TextureCompression, BackgroundCompressionIsTheSameTextureAsCompressOnceRead
         dropped->Fill(Color32{10, 20, 30, 255});
         dropped->CompressInBackground(CompressionQuality::High);
     }
-    // The jobs run in order: this one finishing means the dropped ones have too.
+    // The jobs run in order: this one's smaller levels coming means the dropped ones are done too
+    // (its level 0 may come sooner: the reading thread encodes what is left of it).
     auto last = Texture2D::Create(8, 8, TextureFormat::RGBA32, Mipmaps::Full);
     last->CompressInBackground(CompressionQuality::High);
     EXPECT_TRUE(last->CompressionPending());
     EXPECT_EQ(last->GetPixel(3, 3), (Color32{0, 0, 0, 0}));
+    EXPECT_TRUE(last->SmallerLevelsPending());
+    EXPECT_EQ(last->StoredLevelCount(), last->MipmapCount());
+    EXPECT_FALSE(last->CompressionPending());
 }
 
 // The encoder gives a large image's pixels back once done, and the next texture of that byte size reads

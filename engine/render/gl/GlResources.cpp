@@ -33,10 +33,9 @@ struct GlTexture final : GpuResource {
     std::uint64_t uploadedSampler = 0;
     bool compressed = false;
     bool opaque = false;  // every texel the GPU holds has alpha 1
-    // Levels on the GPU; a texture whose smaller levels were still being encoded at its upload gets
-    // them in a later frame than the one of that upload (`baseFrame`).
+    // Levels on the GPU; a compressed texture holding fewer than its mip count had its smaller levels
+    // still being encoded at its upload, and gets them in a later frame than that upload's (`baseFrame`).
     int levels = 0;
-    bool smallerToCome = false;
     std::uint64_t baseFrame = 0;
     GlTexture() { ++gLive.textures; }
     ~GlTexture() override {
@@ -105,14 +104,12 @@ void Upload(Texture2D& texture, GlTexture& half) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     int levelsOnGpu = 1;
-    half.smallerToCome = false;
     if (texture.IsCompressed()) {
         // Smaller levels still being encoded come in a later frame (CompleteLevels), so that the frame
         // that first draws a capture waits for its level 0 alone. Decided by whether they were taken
         // in, never by whether they happen to be ready, so runs draw alike.
         if (texture.SmallerLevelsPending()) {
             levelsOnGpu = 1;
-            half.smallerToCome = true;
             half.baseFrame = gFrame;
         } else {
             levelsOnGpu = texture.StoredLevelCount();
@@ -173,7 +170,6 @@ void CompleteLevels(Texture2D& texture, GlTexture& half) {
     SetSampler(texture, levels);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     half.levels = levels;
-    half.smallerToCome = false;
 }
 
 }  // namespace
@@ -189,7 +185,7 @@ GLuint TextureName(Texture2D& texture) {
     if (!half->name || !IsCurrentGeneration(half->generation) || half->uploadedContent != texture.ContentVersion() ||
         half->uploadedSampler != texture.SamplerVersion()) {
         Upload(texture, *half);
-    } else if (half->smallerToCome && gFrame > half->baseFrame) {
+    } else if (texture.IsCompressed() && half->levels < texture.MipmapCount() && gFrame > half->baseFrame) {
         CompleteLevels(texture, *half);
     }
     return half->name;

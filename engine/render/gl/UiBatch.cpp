@@ -131,12 +131,12 @@ enum class Shading : std::uint8_t { Textured, TexturedOpaque, Plain, PlainOpaque
 bool Opaque(const Shading shading) { return shading == Shading::PlainOpaque || shading == Shading::TexturedOpaque; }
 
 Shading ShadingOf(std::span<const UiVertex> vertices, const std::uint32_t* triangle, const Texture2D& texture,
-                  bool whiteCapable, OpaqueWhiteTexels& white) {
+                  bool whiteCapable, bool opaqueTexture, OpaqueWhiteTexels& white) {
     const UiVertex& a = vertices[triangle[0]];
     const UiVertex& b = vertices[triangle[1]];
     const UiVertex& c = vertices[triangle[2]];
     const bool opaqueColour = (a.color >> 24) == 255 && (b.color >> 24) == 255 && (c.color >> 24) == 255;
-    const Shading textured = opaqueColour && gl::IsOpaqueOnGpu(texture) ? Shading::TexturedOpaque : Shading::Textured;
+    const Shading textured = opaqueColour && opaqueTexture ? Shading::TexturedOpaque : Shading::Textured;
     if (!whiteCapable) return textured;
     const glm::vec2 uvMin = glm::min(a.uv, glm::min(b.uv, c.uv));
     const glm::vec2 uvMax = glm::max(a.uv, glm::max(b.uv, c.uv));
@@ -263,11 +263,12 @@ int UiBatch::Draw(const UiDrawList& list, const UiTextureUpdate& update, int wid
         if (command.indexCount == 0 || !command.texture) continue;
         // The GPU copy must be the CPU copy's pixels for the texels to tell what a fetch returns.
         const bool whiteCapable = !command.texture->IsCompressed() && !gl::IsCompressedOnGpu(*command.texture);
+        const bool opaqueTexture = gl::IsOpaqueOnGpu(*command.texture);
         const std::uint32_t end = command.firstIndex + command.indexCount;
         for (std::uint32_t i = std::max(command.firstIndex, startIndex); i + 3 <= end; i += 3) {
             const std::uint32_t* triangle = listIndices.data() + i;
             if (Invisible(vertices, triangle)) continue;
-            const Shading shading = ShadingOf(vertices, triangle, *command.texture, whiteCapable, gpu.white);
+            const Shading shading = ShadingOf(vertices, triangle, *command.texture, whiteCapable, opaqueTexture, gpu.white);
             // Plain triangles of different textures share a run: they fetch from none.
             const bool textured = shading == Shading::Textured || shading == Shading::TexturedOpaque;
             if (gpu.runs.empty() || gpu.runs.back().shading != shading ||

@@ -20,6 +20,18 @@ namespace engine {
 namespace {
 int BlockBytes(DxtFormat format) { return format == DxtFormat::DXT1 ? 8 : 16; }
 
+// The encoders' checks of what they are given (std::invalid_argument).
+void RequireImageSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        throw std::invalid_argument("CompressDxt: invalid image size " + std::to_string(width) + "x" + std::to_string(height));
+    }
+}
+void RequireRgbOrRgba(int bytesPerPixel) {
+    if (bytesPerPixel != 3 && bytesPerPixel != 4) {
+        throw std::invalid_argument("CompressDxt: " + std::to_string(bytesPerPixel) + " bytes per pixel is not RGB or RGBA");
+    }
+}
+
 void Rgb565ToRgb(std::uint16_t c, std::uint8_t* out) {
     const int r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
     out[0] = static_cast<std::uint8_t>((r << 3) | (r >> 2));
@@ -220,15 +232,8 @@ void CompressBlockRow(const DxtSource& image, int bytesPerPixel, DxtFormat forma
 
 std::vector<ByteBuffer> CompressDxtImages(const std::vector<DxtSource>& images, int bytesPerPixel,
                                                          DxtFormat format, int threads) {
-    if (bytesPerPixel != 3 && bytesPerPixel != 4) {
-        throw std::invalid_argument("CompressDxt: " + std::to_string(bytesPerPixel) + " bytes per pixel is not RGB or RGBA");
-    }
-    for (const auto& image : images) {
-        if (image.width <= 0 || image.height <= 0) {
-            throw std::invalid_argument("CompressDxt: invalid image size " + std::to_string(image.width) + "x" +
-                                        std::to_string(image.height));
-        }
-    }
+    RequireRgbOrRgba(bytesPerPixel);
+    for (const auto& image : images) RequireImageSize(image.width, image.height);
     const int blockBytes = BlockBytes(format);
     std::vector<ByteBuffer> out(images.size());
     // One task per block row of every image; each writes only its own row of blocks.
@@ -278,12 +283,8 @@ namespace {
 std::vector<ByteBuffer> CompressChainLevels(const std::uint8_t* pixels, int width, int height, int bytesPerPixel,
                                             DxtFormat format, DxtQuality quality, int firstLevel, int lastLevel,
                                             int threads, WorkerPool* pool) {
-    if (width <= 0 || height <= 0) {
-        throw std::invalid_argument("CompressDxt: invalid image size " + std::to_string(width) + "x" + std::to_string(height));
-    }
-    if (bytesPerPixel != 3 && bytesPerPixel != 4) {
-        throw std::invalid_argument("CompressDxt: " + std::to_string(bytesPerPixel) + " bytes per pixel is not RGB or RGBA");
-    }
+    RequireImageSize(width, height);
+    RequireRgbOrRgba(bytesPerPixel);
     const int bpp = bytesPerPixel;
     const int blockBytes = BlockBytes(format);
     // Level sizes.
@@ -547,14 +548,13 @@ PendingDxtLevels CompressDxtWithMipmapsInBackground(ByteBuffer pixels, int width
     auto smaller = std::make_shared<std::promise<std::vector<ByteBuffer>>>();
     auto base = std::make_shared<BaseLevelJob>();
     PendingDxtLevels pending{base->promise.get_future(), smaller->get_future(), {}};
-    if (width <= 0 || height <= 0 || (bytesPerPixel != 3 && bytesPerPixel != 4)) {
+    try {
+        RequireImageSize(width, height);
+        RequireRgbOrRgba(bytesPerPixel);
+    } catch (...) {
         // The encoder's own message, through both futures.
-        try {
-            (void)CompressChainLevels(pixels.data(), width, height, bytesPerPixel, format, quality, 0, 1, 1, nullptr);
-        } catch (...) {
-            base->promise.set_exception(std::current_exception());
-            smaller->set_exception(std::current_exception());
-        }
+        base->promise.set_exception(std::current_exception());
+        smaller->set_exception(std::current_exception());
         return pending;
     }
     base->pixels = std::move(pixels);
